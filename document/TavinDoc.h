@@ -1,0 +1,83 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/Document.h"
+
+#include <cstdint>
+#include <memory>
+
+class CWinApp;
+
+// Selection and statistic modes of a document.
+enum : int { SelectSingle = 0, SelectRange = 1 };
+enum : int { StatAverage = 0, StatRms = 1 };
+
+// A series of unsigned 16-bit samples with its count and maximum, the selection and statistic
+// modes, and the labels of the readout. A source document holds a new, loaded or generated
+// series; a spectrum document holds the magnitudes made by the Fourier command and offers
+// none of the document's commands.
+class CTavinDoc : public CDocument
+{
+public:
+    CTavinDoc();
+    ~CTavinDoc() override;
+
+    // Loads a sample file: one sample per line, at most 1023 (see SampleReader.h). Storing
+    // writes nothing.
+    void Serialize(CArchive& ar) override;
+    // Sets the radio marks of the selection and statistic items on the main window's menu.
+    BOOL OnNewDocument() override;
+
+    // Sample i as a double; 0.0 outside the samples.
+    double GetValue(int i) const;
+    // Average (sum / n) or root mean square of samples first..last, by the statistic mode;
+    // 0.0 for another mode or for a range that is not within the samples.
+    double ComputeStatistic(int first, int last) const;
+    const std::uint16_t* GetSamples() const { return m_pSamples.get(); }
+    std::uint16_t GetCount() const { return m_nCount; }
+    std::uint16_t GetMax() const { return m_nMax; }
+    const CString& GetXCaption() const { return m_strXCaption; }
+    const CString& GetYCaption() const { return m_strYCaption; }
+    const CString& GetValueLabel() const { return m_strValueLabel; }
+    const CString& GetStatLabel() const { return m_strStatLabel; }
+    int GetSelectMode() const { return m_nSelectMode; }
+
+    // Replaces the samples with the 800-sample test curve.
+    void GenerateDummyData();
+    // Replaces the samples with a copy of count values (a spectrum, a batch input); the
+    // maximum is recomputed. No notification.
+    void SetSamples(const std::uint16_t* pValues, std::uint16_t count);
+
+    // Command handlers and their update handlers.
+    void OnSelectSingle();
+    void OnSelectRange();
+    void OnCalcAverage();
+    void OnCalcRms();
+    void OnCalcFourier();
+    void OnLoadDummyData();
+    void OnUpdateSelectSingle(CCmdUI* pCmdUI);
+    void OnUpdateSelectRange(CCmdUI* pCmdUI);
+    void OnUpdateCalcAverage(CCmdUI* pCmdUI);
+    void OnUpdateCalcRms(CCmdUI* pCmdUI);
+    void OnUpdateCalcFourier(CCmdUI* pCmdUI);
+    void OnUpdateLoadDummyData(CCmdUI* pCmdUI);
+
+    BOOL IsSourceData() const { return m_bSourceData == 1; }
+
+    DECLARE_COMMAND_TABLE()
+private:
+    void RecomputeMax();
+
+    CWinApp* m_pApp;
+    int m_bSourceData = 1;
+    std::unique_ptr<std::uint16_t[]> m_pSamples;  // 1024 entries for a file, 800 for the curve
+    std::uint16_t m_nCount = 0;
+    std::uint16_t m_nMax = 0;
+    CString m_strXCaption;
+    CString m_strYCaption;
+    CString m_strValueLabel = "Value";
+    CString m_strStatLabel = "Average";
+    int m_nSelectMode = SelectSingle;
+    int m_nStatMode = StatAverage;
+};

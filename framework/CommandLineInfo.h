@@ -1,0 +1,37 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/Afx.h"
+
+#include <vector>
+
+// What the command line asks the application to do at start-up.
+class CCommandLineInfo
+{
+public:
+    virtual ~CCommandLineInfo() = default;
+
+    enum {
+        FileNew,      // no file: a new empty document
+        FileOpen,     // open m_strFileName
+        FilePrint,    // print m_strFileName to the default printer, then exit
+        FilePrintTo,  // print m_strFileName to m_strPrinterName, then exit
+        FileNothing,  // open no document
+        AppHelp,      // --help was given: m_strMessage holds the text, exit 0
+        AppVersion,   // --version was given: m_strMessage holds the text, exit 0
+        AppBadUsage,  // m_strMessage says what was wrong, exit 2
+    } m_nShellCommand = FileNew;
+
+    CString m_strFileName;
+    CString m_strPrinterName;
+    CString m_strMessage;
+
+    // Called by CWinApp::ParseCommandLine for every argument after the program name, in order.
+    // bFlag is TRUE for a switch (its leading '/' or '-'s removed), bLast for the last argument.
+    virtual void ParseParam(const CString& param, BOOL bFlag, BOOL bLast);
+
+private:
+    enum class Pending { None, PrintFile, PrintToFile, PrintToPrinter };
+    Pending m_pending = Pending::None;
+};

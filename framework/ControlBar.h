@@ -1,0 +1,26 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/Wnd.h"
+
+class CFrameWnd;
+
+// A bar docked to a frame: the tool bar or the status bar. Its child id equals the View
+// command that shows and hides it.
+class CControlBar : public CWnd
+{
+public:
+    ~CControlBar() override;
+    UINT GetDlgCtrlID() const { return m_nID; }
+    CFrameWnd* GetParentFrame() const { return m_pFrame; }
+    // Dock sides this bar accepts (CBRS_ALIGN_*).
+    void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    DWORD GetDockStyle() const { return m_dwDockStyle; }
+
+protected:
+    void SetOwner(CFrameWnd* pFrame, UINT nID);
+    CFrameWnd* m_pFrame = nullptr;
+    UINT m_nID = 0;
+    DWORD m_dwDockStyle = 0;
+};

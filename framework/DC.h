@@ -1,0 +1,70 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/Afx.h"
+
+#include <memory>
+
+class CBitmap;
+class CBrush;
+class CPen;
+class CScrollView;
+
+// A drawing surface: a window being painted, a memory surface holding a CBitmap, a printer or
+// preview page, or a picture file. Coordinates are logical units (one unit one device-
+// independent pixel); the viewport origin maps logical (0, 0) to the device.
+//
+// Exact pixels: LineTo leaves out its end point; FillRect leaves out the right and bottom
+// edges; TextOut puts the text's top-left corner at the point on an opaque background of the
+// text background colour, in the default font; colours are used exactly as given.
+class CDC
+{
+public:
+    CDC();
+    virtual ~CDC();
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    // Makes this a memory surface with the resolution of pDC (nullptr: the screen's).
+    BOOL CreateCompatibleDC(CDC* pDC);
+    BOOL DeleteDC();
+    BOOL IsPrinting() const;
+
+    // Select return the object selected before (nullptr for the stock one).
+    CPen* SelectObject(CPen* pPen);
+    CBitmap* SelectObject(CBitmap* pBitmap);
+
+    CPoint MoveTo(int x, int y);
+    BOOL LineTo(int x, int y);
+    COLORREF SetBkColor(COLORREF crColor);
+    COLORREF GetBkColor() const;
+    COLORREF SetTextColor(COLORREF crColor);
+    BOOL TextOut(int x, int y, const CString& str);
+    void FillRect(const CRect& rect, CBrush* pBrush);
+    // Copies nWidth x nHeight logical pixels at (xSrc, ySrc) of pSrcDC to (x, y) here.
+    BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
+                DWORD dwRop = SRCCOPY);
+    // The colour of one logical pixel of a memory surface (for checks), or (COLORREF)-1.
+    COLORREF GetPixel(int x, int y) const;
+
+    int SetMapMode(int nMapMode);
+    CPoint GetViewportOrg() const;
+    CPoint SetViewportOrg(int x, int y);
+    // Device to logical points and back: logical = device - viewport origin.
+    void DPtoLP(CPoint* pPoint) const;
+    void LPtoDP(CPoint* pPoint) const;
+
+    struct Private;
+    Private* GetPrivate() const { return d.get(); }
+
+protected:
+    std::unique_ptr<Private> d;
+};
+
+// A surface for a view's window outside painting: only coordinate conversion works on it.
+class CClientDC : public CDC
+{
+public:
+    explicit CClientDC(CScrollView* pView);
+};

@@ -1,0 +1,72 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/CmdTarget.h"
+
+#include <vector>
+
+class CArchive;
+class CDocTemplate;
+class CView;
+
+// A document: data shown by one or more views. Plain C++. It is never marked modified, so
+// nothing asks to save it; closing its last view destroys it.
+class CDocument : public CCmdTarget
+{
+public:
+    CDocument() = default;
+    ~CDocument() override;
+    CDocument(const CDocument&) = delete;
+    CDocument& operator=(const CDocument&) = delete;
+
+    const CString& GetTitle() const { return m_strTitle; }
+    // Stores the title and tells every view, so that window captions show it.
+    virtual void SetTitle(const CString& title);
+    // The full path of the file the document was opened from; empty for a new document.
+    const CString& GetPathName() const { return m_strPathName; }
+    // Stores the path and sets the title to its file-name part.
+    virtual void SetPathName(const CString& path);
+
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    void SetDocTemplate(CDocTemplate* pTemplate) { m_pDocTemplate = pTemplate; }
+
+    // Views in the order they were added.
+    const std::vector<CView*>& GetViews() const { return m_views; }
+    void AddView(CView* pView);
+    // Removes a view; removing the last one destroys an auto-deleting document.
+    void RemoveView(CView* pView);
+    // Runs OnUpdate of every view but pSender, in order, before returning.
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
+
+    // Initialises a new document; FALSE aborts its creation.
+    virtual BOOL OnNewDocument();
+    // Opens the file at path and loads it through Serialize with a loading archive; a file of
+    // zero bytes is not handed to Serialize. FALSE, with GetOpenError() telling why, when the
+    // file cannot be opened or read; the document's contents are then undefined and the
+    // caller discards it.
+    virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
+    // Why the last OnOpenDocument failed, as a sentence naming the file.
+    const CString& GetOpenError() const { return m_strOpenError; }
+    // Loads or stores the document's contents.
+    virtual void Serialize(CArchive& ar);
+    // Closes every window of the document, then destroys it.
+    virtual void OnCloseDocument();
+    BOOL IsModified() const { return FALSE; }
+
+    // Whether the document destroys itself when its last view goes (TRUE by default).
+    BOOL m_bAutoDelete = TRUE;
+
+    DECLARE_COMMAND_TABLE()
+protected:
+    // ID_FILE_CLOSE.
+    void OnFileClose();
+
+private:
+    CString m_strTitle;
+    CString m_strPathName;
+    CString m_strOpenError;
+    CDocTemplate* m_pDocTemplate = nullptr;
+    std::vector<CView*> m_views;
+    bool m_bClosing = false;
+};

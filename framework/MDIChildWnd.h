@@ -1,0 +1,46 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/FrameWnd.h"
+
+#include <memory>
+
+class CMDIFrameWnd;
+class CMenu;
+
+// A document child window inside the main window. It holds one view, created from the
+// creation context; closing it destroys the view (and the document with its last view).
+class CMDIChildWnd : public CFrameWnd
+{
+public:
+    CMDIChildWnd();
+    ~CMDIChildWnd() override;
+
+    // pParentWnd is the main frame; pContext names the document and the view maker.
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
+                   CCreateContext* pContext = nullptr) override;
+    CMenu* GetMenu() const override;
+
+    CMDIFrameWnd* GetMDIFrame() const;
+    CView* GetActiveView() const override;
+    void SetActiveView(CView* pView);
+    CDocument* GetActiveDocument() const override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    // Shows, and with bMakeVisible activates, the window after the view's initial update.
+    void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    void MDIActivate();
+
+    // Routes to the active view, then its document, then this frame's own table.
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+    // The shared document menu this child shows while active.
+    void SetSharedMenu(CMenu* pMenu) { m_pSharedMenu = pMenu; }
+
+    struct Private;
+    Private* GetPrivate() const { return d.get(); }
+
+private:
+    std::unique_ptr<Private> d;
+    CMenu* m_pSharedMenu = nullptr;
+};

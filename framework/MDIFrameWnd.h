@@ -1,0 +1,67 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/FrameWnd.h"
+
+#include <memory>
+
+class CMDIChildWnd;
+class CMenu;
+
+// The main window of a multiple-document program: a menu bar, control bars, and an area of
+// document child windows. It shows its own menu while no child is open and the active
+// child's shared document menu otherwise; the caption is the title, with the active
+// document's title added when FWS_ADDTOTITLE is set ("Sorvel - Data1").
+class CMDIFrameWnd : public CFrameWnd
+{
+public:
+    CMDIFrameWnd();
+    ~CMDIFrameWnd() override;
+
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
+                   CCreateContext* pContext = nullptr) override;
+    CMenu* GetMenu() const override;
+
+    // The active child window, or nullptr.
+    CMDIChildWnd* MDIGetActive() const;
+    std::vector<CMDIChildWnd*> GetChildren() const;
+    CView* GetActiveView() const override;
+    CDocument* GetActiveDocument() const override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+    // Routes a command: the active child (its view, then its document, then the child frame),
+    // then this frame's own table, then the application.
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+    // Runs the update handlers of the tool-bar buttons (done at idle by the layer).
+    void OnIdleUpdateCmdUI();
+    // Executes a command if its update leaves it enabled (or it has no update handler but a
+    // command handler); a disabled or unhandled command does nothing. TRUE when it ran.
+    BOOL ExecuteCommand(UINT nID);
+    // Whether the command is enabled now, by the same routing.
+    BOOL IsCommandEnabled(UINT nID);
+
+    // Shows the document menu pMenu (or the frame's own menu when nullptr) on the menu bar.
+    void SetActiveMenu(CMenu* pMenu);
+    // The frame's own menu (resource nIDResource of LoadFrame).
+    CMenu* GetDefaultMenu() const;
+
+    DECLARE_COMMAND_TABLE()
+protected:
+    void OnWindowNew();
+    void OnWindowCascade();
+    void OnWindowTile();
+    void OnWindowArrange();
+    void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
+    void OnViewToolbar();
+    void OnViewStatusBar();
+    void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+
+public:
+    // The layer's own state (the window system objects); opaque to program code.
+    struct Private;
+    Private* GetPrivate() const { return d.get(); }
+
+private:
+    std::unique_ptr<Private> d;
+};

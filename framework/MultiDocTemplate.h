@@ -1,0 +1,64 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/DocTemplate.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CMDIChildWnd;
+class CMenu;
+class CView;
+
+// Makes documents, their child frames and their views for a multiple-document program.
+// Resource nIDResource gives the shared document menu and the document string
+// "\nDocName\nFileNewName\nFilterName\n.ext\nRegId" (new documents are titled DocName1,
+// DocName2, ...; the Open dialog filters by FilterName).
+class CMultiDocTemplate : public CDocTemplate
+{
+public:
+    using DocumentMaker = std::function<std::unique_ptr<CDocument>()>;
+    using FrameMaker = std::function<std::unique_ptr<CMDIChildWnd>()>;
+    using ViewMaker = std::function<std::unique_ptr<CView>()>;
+
+    CMultiDocTemplate(UINT nIDResource, DocumentMaker makeDocument, FrameMaker makeFrame,
+                      ViewMaker makeView);
+    ~CMultiDocTemplate() override;
+
+    // A maker for any default-constructible class: CMultiDocTemplate::Maker<CTavinDoc>().
+    template <class T>
+    static auto Maker()
+    {
+        return [] { return std::make_unique<T>(); };
+    }
+
+    // See CDocTemplate. A file that cannot be opened gets a message box naming the file
+    // (or, with no window system shown, the message goes to the error reporter).
+    CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    void RemoveDocument(CDocument* pDoc) override;
+
+    // Another child window with its own view on pDoc (Window > New Window).
+    CMDIChildWnd* CreateNewFrame(CDocument* pDoc);
+    void InitialUpdateFrame(CMDIChildWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE);
+
+    // Field n (0-based) of the document string.
+    CString GetDocString(int nField) const;
+    CMenu* GetSharedMenu() const;
+    const std::vector<CDocument*>& GetDocuments() const { return m_documents; }
+
+    // Where open failures are told; by default a message box. Batch runs redirect it.
+    using ErrorReporter = std::function<void(const CString& message)>;
+    void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
+
+private:
+    UINT m_nIDResource;
+    DocumentMaker m_makeDocument;
+    FrameMaker m_makeFrame;
+    ViewMaker m_makeView;
+    ErrorReporter m_reportError;
+    std::unique_ptr<CMenu> m_pSharedMenu;
+    std::vector<CDocument*> m_documents;
+    int m_nUntitledCount = 0;
+};

@@ -1,0 +1,33 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/Afx.h"
+
+// A pen: style, width in logical units and colour.
+class CPen
+{
+public:
+    CPen() = default;
+    CPen(int nPenStyle, int nWidth, COLORREF crColor) { CreatePen(nPenStyle, nWidth, crColor); }
+    BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor)
+    {
+        m_nStyle = nPenStyle;
+        m_nWidth = nWidth;
+        m_crColor = crColor;
+        m_bCreated = true;
+        return TRUE;
+    }
+    BOOL DeleteObject() { m_bCreated = false; return TRUE; }
+
+    int GetStyle() const { return m_nStyle; }
+    int GetWidth() const { return m_nWidth; }
+    COLORREF GetColor() const { return m_crColor; }
+    bool IsCreated() const { return m_bCreated; }
+
+private:
+    int m_nStyle = PS_SOLID;
+    int m_nWidth = 1;
+    COLORREF m_crColor = 0;
+    bool m_bCreated = false;
+};

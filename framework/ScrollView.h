@@ -1,0 +1,75 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/FrameWnd.h"
+#include "framework/View.h"
+
+#include <memory>
+
+class CDC;
+class CMDIChildWnd;
+struct CPrintInfo;
+
+// A view in a scrolling window. Logical size, page and line steps in the text mapping mode;
+// painting goes through OnDraw on a surface whose viewport origin is minus the scroll
+// position; the background is never erased before painting; printing and print preview run
+// OnDraw on the page.
+class CScrollView : public CView
+{
+public:
+    CScrollView();
+    ~CScrollView() override;
+
+    static constexpr CSize sizeDefault{-1, -1};
+    // Total logical size; a default page is a tenth of the total, a line a tenth of a page.
+    void SetScrollSizes(int nMapMode, CSize sizeTotal, const CSize& sizePage = sizeDefault,
+                        const CSize& sizeLine = sizeDefault);
+    CSize GetTotalSize() const;
+    CSize GetPageSize() const;
+    CSize GetLineSize() const;
+    CPoint GetScrollPosition() const;
+    void ScrollToPosition(CPoint pt);
+
+    // Sets pDC's viewport origin to minus the scroll position; printing surfaces keep (0, 0).
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+
+    void GetClientRect(CRect* pRect) const;
+    // Requests a repaint of the whole client area.
+    void Invalidate(BOOL bErase = TRUE);
+    CMDIChildWnd* GetParentFrame() const { return m_pFrame; }
+
+    // Mouse and erase messages, in client device coordinates.
+    virtual void OnLButtonDown(UINT nFlags, CPoint point);
+    virtual void OnMouseMove(UINT nFlags, CPoint point);
+    virtual void OnLButtonUp(UINT nFlags, CPoint point);
+    virtual BOOL OnEraseBkgnd(CDC* pDC);
+    // The layer's default processing of the message being handled.
+    void Default();
+
+    // Printing: the handlers for the print commands, and the hooks they call.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // Shows the print dialog (or, for preview and direct printing, takes the printer as set);
+    // FALSE when the user cancels.
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // Prints one job without a dialog to pInfo's printer; FALSE when it cannot.
+    BOOL PrintDirect(CPrintInfo* pInfo);
+
+    void OnDocumentTitleChanged() override;
+    void CloseParentFrame() override;
+
+    // Set by the child frame that holds the view.
+    void SetParentFrame(CMDIChildWnd* pFrame) { m_pFrame = pFrame; }
+
+    struct Private;
+    Private* GetPrivate() const { return d.get(); }
+
+private:
+    std::unique_ptr<Private> d;
+    CMDIChildWnd* m_pFrame = nullptr;
+};

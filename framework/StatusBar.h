@@ -1,0 +1,32 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/AfxRes.h"
+#include "framework/ControlBar.h"
+
+#include <memory>
+
+// The status bar: a message pane (ID_SEPARATOR) showing "Ready" at rest and the prompt of the
+// highlighted menu item or tool-bar button, then indicator panes (CAP, NUM, SCRL) whose text
+// shows while their key lock is on.
+class CStatusBar : public CControlBar
+{
+public:
+    CStatusBar();
+    ~CStatusBar() override;
+
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+                UINT nID = AFX_IDW_STATUS_BAR);
+    BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
+    int GetCount() const;
+    UINT GetItemID(int nIndex) const;
+    CString GetPaneText(int nIndex) const;
+    void SetPaneText(int nIndex, const CString& text);
+
+    struct Private;
+    Private* GetPrivate() const { return d.get(); }
+
+private:
+    std::unique_ptr<Private> d;
+};

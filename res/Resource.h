@@ -1,0 +1,18 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Ids of the program's own resources and commands.
+
+#include "framework/Afx.h"
+
+constexpr UINT IDD_ABOUTBOX = 100;
+constexpr UINT IDR_MAINFRAME = 128;
+constexpr UINT IDR_TAVINTYPE = 129;
+
+constexpr UINT ID_SELECT_SINGLE = 32771;
+constexpr UINT ID_SELECT_RANGE = 32772;
+constexpr UINT ID_CALC_AVERAGE = 32781;
+constexpr UINT ID_CALC_RMS = 32782;
+constexpr UINT ID_CALC_FOURIER = 32783;
+constexpr UINT ID_LOAD_DUMMY_DATA = 32784;
