@@ -1,1 +1,106 @@
-// placeholder
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/TavinDoc.h"
+
+#include "document/SampleReader.h"
+#include "document/TestCurve.h"
+#include "framework/Archive.h"
+#include "framework/Menu.h"
+#include "framework/WinApp.h"
+#include "framework/Wnd.h"
+#include "res/Resource.h"
+
+#include <algorithm>
+#include <cmath>
+
+CTavinDoc::CTavinDoc()
+    : m_pApp(AfxGetApp())
+{
+}
+
+CTavinDoc::~CTavinDoc() = default;
+
+void CTavinDoc::Serialize(CArchive& ar)
+{
+    if (!ar.IsLoading())
+        return;
+    // Read into a fresh array and take it only when the whole read succeeded: a read error
+    // leaves the document as it was.
+    auto pSamples = std::make_unique<std::uint16_t[]>(kFileSampleArrayLength);
+    const SampleReadResult read = ReadSamples(ar, pSamples.get());
+    m_pSamples = std::move(pSamples);
+    m_nCount = read.nCount;
+    m_nMax = read.nMax;
+}
+
+BOOL CTavinDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    CMenu* pMenu = nullptr;
+    if (m_pApp && m_pApp->m_pMainWnd)
+        pMenu = m_pApp->m_pMainWnd->GetMenu();
+    if (pMenu) {
+        // The main window's own menu holds neither group; the calls then find nothing.
+        pMenu->CheckMenuRadioItem(ID_SELECT_SINGLE, ID_SELECT_RANGE,
+            m_nSelectMode == SelectSingle ? ID_SELECT_SINGLE : ID_SELECT_RANGE, MF_BYCOMMAND);
+        pMenu->CheckMenuRadioItem(ID_CALC_AVERAGE, ID_CALC_RMS, ID_CALC_AVERAGE, MF_BYCOMMAND);
+    }
+    return TRUE;
+}
+
+double CTavinDoc::GetValue(int i) const
+{
+    if (!m_pSamples || i < 0 || i >= m_nCount)
+        return 0.0;
+    return static_cast<double>(m_pSamples[i]);
+}
+
+double CTavinDoc::ComputeStatistic(int first, int last) const
+{
+    if (!m_pSamples || first < 0 || first > last || last >= m_nCount)
+        return 0.0;
+    if (m_nStatMode != StatAverage && m_nStatMode != StatRms)
+        return 0.0;
+    // At most 65535 samples below 2^16: both sums stay exact in 64 bits and below 2^53, so
+    // converting them to double loses nothing.
+    std::uint64_t sum = 0;
+    for (int i = first; i <= last; ++i) {
+        const std::uint64_t v = m_pSamples[i];
+        sum += m_nStatMode == StatAverage ? v : v * v;
+    }
+    const double n = static_cast<double>(last - first + 1);
+    if (m_nStatMode == StatAverage)
+        return static_cast<double>(sum) / n;
+    return std::sqrt(static_cast<double>(sum) / n);
+}
+
+void CTavinDoc::GenerateDummyData()
+{
+    auto pSamples = std::make_unique<std::uint16_t[]>(kTestCurveLength);
+    FillTestCurve(pSamples.get());
+    ReplaceSamples(std::move(pSamples), static_cast<std::uint16_t>(kTestCurveLength));
+}
+
+void CTavinDoc::SetSamples(const std::uint16_t* pValues, std::uint16_t count)
+{
+    if (!pValues)
+        count = 0;
+    auto pSamples = std::make_unique<std::uint16_t[]>(count);
+    std::copy(pValues, pValues + count, pSamples.get());
+    ReplaceSamples(std::move(pSamples), count);
+}
+
+void CTavinDoc::ReplaceSamples(std::unique_ptr<std::uint16_t[]> pSamples, std::uint16_t count)
+{
+    m_pSamples = std::move(pSamples);
+    m_nCount = m_pSamples ? count : 0;
+    RecomputeMax();
+}
+
+void CTavinDoc::RecomputeMax()
+{
+    m_nMax = 0;
+    for (int i = 0; i < m_nCount; ++i)
+        m_nMax = std::max(m_nMax, m_pSamples[i]);
+}

@@ -67,11 +67,14 @@ public:
 
     DECLARE_COMMAND_TABLE()
 private:
+    // Takes pSamples, of which the first count entries are valid, as the series and
+    // recomputes the maximum.
+    void ReplaceSamples(std::unique_ptr<std::uint16_t[]> pSamples, std::uint16_t count);
     void RecomputeMax();
 
     CWinApp* m_pApp;
     int m_bSourceData = 1;
-    std::unique_ptr<std::uint16_t[]> m_pSamples;  // 1024 entries for a file, 800 for the curve
+    std::unique_ptr<std::uint16_t[]> m_pSamples; // 1024 entries for a file, 800 for the curve
     std::uint16_t m_nCount = 0;
     std::uint16_t m_nMax = 0;
     CString m_strXCaption;
