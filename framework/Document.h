@@ -4,6 +4,7 @@
 
 #include "framework/CmdTarget.h"
 
+#include <iosfwd>
 #include <vector>
 
 class CArchive;
@@ -46,7 +47,11 @@ public:
     // file cannot be opened or read; the document's contents are then undefined and the
     // caller discards it.
     virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
-    // Why the last OnOpenDocument failed, as a sentence naming the file.
+    // Loads the document from an open stream as OnOpenDocument does once it has opened the
+    // file: an empty stream is not handed to Serialize. FALSE, with GetOpenError() naming
+    // lpszName, when the stream cannot be read to its end or memory runs out.
+    BOOL LoadFromStream(std::istream& stream, LPCTSTR lpszName);
+    // Why the last OnOpenDocument or LoadFromStream failed, as a sentence naming the file.
     const CString& GetOpenError() const { return m_strOpenError; }
     // Loads or stores the document's contents.
     virtual void Serialize(CArchive& ar);

@@ -2,9 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/Archive.h"
 
-CArchive::CArchive(std::istream& stream) : m_nMode(load), m_pStream(&stream) {}
+#include <exception>
+#include <new>
 
-CArchive::CArchive() : m_nMode(store) {}
+CArchive::CArchive(std::istream& stream)
+    : m_nMode(load)
+    , m_pStream(&stream)
+{
+}
+
+CArchive::CArchive()
+    : m_nMode(store)
+{
+}
 
 void CArchive::Refill()
 {
@@ -12,14 +22,23 @@ void CArchive::Refill()
     m_nEnd = 0;
     if (m_bAtEnd || !m_pStream)
         return;
-    m_pStream->read(m_buffer, sizeof m_buffer);
-    m_nEnd = static_cast<std::size_t>(m_pStream->gcount());
-    if (m_pStream->eof()) {
-        m_bAtEnd = true;
-    } else if (m_pStream->fail()) {
-        // A short read that is not the end of the file is an I/O error.
-        throw CArchiveException("read error");
+    try {
+        m_pStream->read(m_buffer, sizeof m_buffer);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A stream with exceptions enabled rethrows its buffer's failure; to the reader it is
+        // the same read error as a bad stream.
+        throw CArchiveException(e.what());
     }
+    m_nEnd = static_cast<std::size_t>(m_pStream->gcount());
+    // badbit first: a buffer that fails sets it, and may set eofbit with it.
+    if (m_pStream->bad())
+        throw CArchiveException("read error");
+    if (m_pStream->eof())
+        m_bAtEnd = true;
+    else if (m_pStream->fail())
+        throw CArchiveException("read error");
 }
 
 int CArchive::ReadByte()

@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <istream>
+#include <new>
 #include <sys/stat.h>
 
 BEGIN_COMMAND_TABLE(CDocument, CCmdTarget)
-    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
 END_COMMAND_TABLE()
 
 CDocument::~CDocument()
@@ -41,7 +43,7 @@ void CDocument::SetPathName(const CString& path)
 
 void CDocument::AddView(CView* pView)
 {
-    if (std::find(m_views.begin(), m_views.end(), pView) != m_views.end())
+    if (!pView || std::find(m_views.begin(), m_views.end(), pView) != m_views.end())
         return;
     if (pView->m_pDocument && pView->m_pDocument != this)
         pView->m_pDocument->RemoveView(pView);
@@ -62,11 +64,13 @@ void CDocument::RemoveView(CView* pView)
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
 {
-    // A copy: a view's update may not change the list, but the copy keeps iteration safe.
+    // Iterate over a copy and skip views that an earlier view's update removed, so that a
+    // view closed on the way is never called.
     const std::vector<CView*> views = m_views;
     for (CView* pView : views) {
-        if (pView != pSender)
-            pView->OnUpdate(pSender, lHint, pHint);
+        if (pView == pSender || std::find(m_views.begin(), m_views.end(), pView) == m_views.end())
+            continue;
+        pView->OnUpdate(pSender, lHint, pHint);
     }
 }
 
@@ -80,7 +84,9 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 {
     m_strOpenError.clear();
     const CString path = lpszPathName ? lpszPathName : "";
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0) {
         m_strOpenError = "Cannot open \"" + path + "\": " + std::strerror(errno) + ".";
         return FALSE;
@@ -94,27 +100,39 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
         m_strOpenError = "Cannot open \"" + path + "\": " + std::strerror(errno) + ".";
         return FALSE;
     }
-    if (file.peek() == std::ifstream::traits_type::eof()) {
-        if (file.bad()) {
-            m_strOpenError = "Cannot read \"" + path + "\": " + std::strerror(errno) + ".";
-            return FALSE;
-        }
-        return TRUE;  // an empty file is not handed to Serialize
-    }
+    return LoadFromStream(file, path.c_str());
+}
+
+BOOL CDocument::LoadFromStream(std::istream& stream, LPCTSTR lpszName)
+{
+    m_strOpenError.clear();
+    const auto fail = [this, lpszName](const char* prefix, const char* reason) {
+        m_strOpenError = CString(prefix) + " \"" + (lpszName ? lpszName : "") + "\": " + reason;
+        return FALSE;
+    };
+    const char* const notToItsEnd = "the file could not be read to its end.";
+    if (!stream)
+        return fail("Cannot read", notToItsEnd);
     try {
-        CArchive ar(file);
+        if (stream.peek() == std::istream::traits_type::eof()) {
+            if (stream.bad())
+                return fail("Cannot read", notToItsEnd);
+            return TRUE; // an empty file is not handed to Serialize
+        }
+        CArchive ar(stream);
         Serialize(ar);
     } catch (const CArchiveException&) {
-        m_strOpenError = "Cannot read \"" + path + "\": the file could not be read to its end.";
-        return FALSE;
+        return fail("Cannot read", notToItsEnd);
+    } catch (const std::ios_base::failure&) {
+        // Only a stream with exceptions enabled throws this, from its first peek.
+        return fail("Cannot read", notToItsEnd);
     } catch (const std::bad_alloc&) {
-        m_strOpenError = "Cannot open \"" + path + "\": out of memory.";
-        return FALSE;
+        return fail("Cannot open", "out of memory.");
     }
     return TRUE;
 }
 
-void CDocument::Serialize(CArchive&) {}
+void CDocument::Serialize(CArchive&) { }
 
 void CDocument::OnCloseDocument()
 {

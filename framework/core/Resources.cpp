@@ -54,7 +54,7 @@ const std::map<UINT, CString>& StandardStrings()
     return strings;
 }
 
-}  // namespace
+} // namespace
 
 void AfxSetResources(const CResourceSet& resources)
 {

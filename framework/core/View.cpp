@@ -15,7 +15,7 @@ void CView::OnInitialUpdate()
     OnUpdate(nullptr, 0, nullptr);
 }
 
-void CView::OnUpdate(CView*, LPARAM, CObject*) {}
+void CView::OnUpdate(CView*, LPARAM, CObject*) { }
 
 void CView::CloseParentFrame()
 {
