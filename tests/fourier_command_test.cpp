@@ -1,1 +1,269 @@
-// placeholder
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TavinDocTestSupport.h"
+#include "document/TavinDoc.h"
+#include "document/TestCurve.h"
+#include "res/Resource.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+// Allocation failure on demand: while g_allocationsLeft is not negative, that many more
+// allocations succeed and the next one throws std::bad_alloc.
+namespace {
+std::atomic<long> g_allocationsLeft {-1};
+}
+
+void* operator new(std::size_t size)
+{
+    long left = g_allocationsLeft.load();
+    while (left >= 0) {
+        if (left == 0)
+            throw std::bad_alloc();
+        if (g_allocationsLeft.compare_exchange_weak(left, left - 1))
+            break;
+    }
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+std::vector<std::uint16_t> SamplesOf(const CTavinDoc& doc)
+{
+    if (!doc.GetSamples())
+        return {};
+    return {doc.GetSamples(), doc.GetSamples() + doc.GetCount()};
+}
+
+// A source document made by the template, its samples set, and the command run on it.
+class FourierCommand : public ::testing::Test
+{
+protected:
+    CTavinDoc* MakeSource(const std::vector<std::uint16_t>& samples, const char* path = nullptr)
+    {
+        auto* pDoc = dynamic_cast<CTavinDoc*>(m_template.OpenDocumentFile(nullptr));
+        if (!pDoc)
+            return nullptr;
+        if (path)
+            pDoc->SetPathName(path);
+        pDoc->SetSamples(samples.data(), static_cast<std::uint16_t>(samples.size()));
+        return pDoc;
+    }
+
+    // Runs the command on pSource; the spectrum document it made, or nullptr.
+    CTavinDoc* Run(CTavinDoc* pSource)
+    {
+        const std::size_t before = m_template.documents.size();
+        pSource->OnCmdMsg(ID_CALC_FOURIER, nullptr);
+        if (m_template.documents.size() != before + 1)
+            return nullptr;
+        return dynamic_cast<CTavinDoc*>(m_template.documents.back());
+    }
+
+    FakeDocTemplate m_template;
+};
+
+struct SpectrumCase
+{
+    const char* name;
+    std::vector<std::uint16_t> source;
+    std::vector<std::uint16_t> spectrum;
+    std::uint16_t max;
+};
+
+const SpectrumCase kSpectrumCases[] = {
+    {"Empty", {}, {}, 0},
+    {"One", {1234}, {0}, 0},
+    {"Two", {2000, 7}, {0, 0}, 0},
+    {"Constant", std::vector<std::uint16_t>(8, 100), std::vector<std::uint16_t>(8, 0), 0},
+    {"Constant1023", std::vector<std::uint16_t>(1023, 2000), std::vector<std::uint16_t>(1023, 0),
+        0},
+    // 500.00000000005 and 499.99999999984 before truncation.
+    {"Cosine", {2000, 1000, 0, 1000, 2000, 1000, 0, 1000}, {0, 0, 500, 0, 0, 0, 499, 0}, 500},
+    {"Impulse", {800, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 100, 100, 100, 100, 100, 100}, 100},
+    {"Alternating", {2000, 0, 2000, 0, 2000, 0, 2000, 0}, {0, 0, 0, 0, 1000, 0, 0, 0}, 1000},
+};
+
+class FourierSpectrum : public FourierCommand, public ::testing::WithParamInterface<SpectrumCase>
+{
+};
+
+TEST_P(FourierSpectrum, Samples)
+{
+    const SpectrumCase& c = GetParam();
+    CTavinDoc* pSource = MakeSource(c.source);
+    ASSERT_NE(pSource, nullptr);
+    CTavinDoc* pSpectrum = Run(pSource);
+    ASSERT_NE(pSpectrum, nullptr);
+    EXPECT_NE(pSpectrum->GetSamples(), nullptr);
+    EXPECT_EQ(SamplesOf(*pSpectrum), c.spectrum);
+    EXPECT_EQ(pSpectrum->GetMax(), c.max);
+    EXPECT_FALSE(pSpectrum->IsSourceData());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spectra, FourierSpectrum, ::testing::ValuesIn(kSpectrumCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FourierCommand, TestCurveSpectrum)
+{
+    std::vector<std::uint16_t> curve(kTestCurveLength);
+    FillTestCurve(curve.data());
+    CTavinDoc* pSpectrum = Run(MakeSource(curve));
+    ASSERT_NE(pSpectrum, nullptr);
+    const std::vector<std::uint16_t> samples = SamplesOf(*pSpectrum);
+    ASSERT_EQ(samples.size(), 800u);
+    EXPECT_EQ(std::vector<std::uint16_t>(samples.begin(), samples.begin() + 12),
+        (std::vector<std::uint16_t> {0, 0, 45, 29, 22, 17, 14, 12, 11, 9, 8, 8}));
+    EXPECT_EQ(std::vector<std::uint16_t>(samples.end() - 6, samples.end()),
+        (std::vector<std::uint16_t> {14, 17, 22, 29, 45, 93}));
+    EXPECT_EQ(pSpectrum->GetMax(), 93);
+}
+
+// The new document is filled, titled and marked before its views hear of it, and then they do.
+TEST_F(FourierCommand, NewDocumentIsComplete)
+{
+    CTavinDoc* pSpectrum = Run(MakeSource({800, 0, 0, 0}, "/home/lab/run1.csv"));
+    ASSERT_NE(pSpectrum, nullptr);
+    EXPECT_EQ(pSpectrum->GetTitle(), "/home/lab/run1 - FFT.csv");
+    EXPECT_EQ(pSpectrum->GetPathName(), "");
+    EXPECT_EQ(pSpectrum->GetSelectMode(), SelectSingle);
+    EXPECT_EQ(pSpectrum->GetStatLabel(), "Average");
+    EXPECT_EQ(pSpectrum->GetValueLabel(), "Value");
+    const RecordingView* pView = m_template.ViewOf(pSpectrum);
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->updates, 2); // the initial update, then the command's
+    EXPECT_EQ(pView->count, 4);
+    EXPECT_EQ(pView->samples, pSpectrum->GetSamples());
+    EXPECT_EQ(pView->max, 200);
+    EXPECT_FALSE(pView->isSource);
+}
+
+TEST_F(FourierCommand, Titles)
+{
+    const std::pair<const char*, const char*> titles[] = {
+        {nullptr, " - FFT"},
+        {"/home/lab/run1.csv", "/home/lab/run1 - FFT.csv"},
+        {"/home/lab.old/run1", "/home/lab.old/run1 - FFT"},
+        {"/home/lab/run1.old.csv", "/home/lab/run1.old - FFT.csv"},
+    };
+    for (const auto& [path, title] : titles) {
+        CTavinDoc* pSpectrum = Run(MakeSource({1, 2, 3}, path));
+        ASSERT_NE(pSpectrum, nullptr) << title;
+        EXPECT_EQ(pSpectrum->GetTitle(), title);
+    }
+}
+
+// The source keeps everything, its views are not told, and a second run makes a second,
+// independent spectrum with the same title.
+TEST_F(FourierCommand, SourceUnchangedAndRunsIndependent)
+{
+    CTavinDoc* pSource = MakeSource({}, "/data/run1.csv");
+    ASSERT_NE(pSource, nullptr);
+    pSource->OnLoadDummyData(); // a file refilled with the test curve keeps the file's path
+    pSource->OnSelectRange();
+    pSource->OnCalcRms();
+    const std::vector<std::uint16_t> samples = SamplesOf(*pSource);
+    const std::uint16_t* pSamples = pSource->GetSamples();
+    const int updates = m_template.ViewOf(pSource)->updates;
+
+    CTavinDoc* pFirst = Run(pSource);
+    CTavinDoc* pSecond = Run(pSource);
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_NE(pFirst, pSecond);
+    EXPECT_NE(pFirst->GetSamples(), pSecond->GetSamples());
+    EXPECT_EQ(SamplesOf(*pFirst), SamplesOf(*pSecond));
+    EXPECT_EQ(pFirst->GetTitle(), "/data/run1 - FFT.csv");
+    EXPECT_EQ(pSecond->GetTitle(), pFirst->GetTitle());
+
+    EXPECT_EQ(SamplesOf(*pSource), samples);
+    EXPECT_EQ(pSource->GetSamples(), pSamples);
+    EXPECT_EQ(pSource->GetMax(), 558);
+    EXPECT_TRUE(pSource->IsSourceData());
+    EXPECT_EQ(pSource->GetSelectMode(), SelectRange);
+    EXPECT_EQ(pSource->GetStatLabel(), "RMS");
+    EXPECT_EQ(pSource->GetTitle(), "run1.csv");
+    EXPECT_EQ(pSource->GetPathName(), "/data/run1.csv");
+    EXPECT_EQ(m_template.ViewOf(pSource)->updates, updates);
+
+    // Closing one spectrum leaves the other and the source alone.
+    pFirst->OnCloseDocument();
+    EXPECT_EQ(m_template.documents.size(), 2u);
+    EXPECT_EQ(SamplesOf(*pSecond).size(), 800u);
+}
+
+TEST_F(FourierCommand, NoTemplateOrNoDocument)
+{
+    CTavinDoc orphan;
+    const std::uint16_t values[] = {1, 2, 3};
+    orphan.SetSamples(values, 3);
+    orphan.OnCalcFourier();
+    EXPECT_EQ(SamplesOf(orphan), (std::vector<std::uint16_t> {1, 2, 3}));
+
+    CTavinDoc* pSource = MakeSource({2000, 1000, 0, 1000});
+    m_template.failOpen = true;
+    EXPECT_EQ(Run(pSource), nullptr);
+    EXPECT_EQ(m_template.documents.size(), 1u);
+    EXPECT_EQ(SamplesOf(*pSource), (std::vector<std::uint16_t> {2000, 1000, 0, 1000}));
+    EXPECT_TRUE(pSource->IsSourceData());
+}
+
+// A template that made some other kind of document: it is closed again.
+TEST_F(FourierCommand, ForeignDocumentIsClosed)
+{
+    CTavinDoc* pSource = MakeSource({1, 2, 3});
+    ASSERT_NE(pSource, nullptr);
+    m_template.makeDocument = [] { return std::make_unique<CDocument>(); };
+    EXPECT_EQ(Run(pSource), nullptr);
+    EXPECT_EQ(m_template.documents.size(), 1u);
+    EXPECT_EQ(SamplesOf(*pSource), (std::vector<std::uint16_t> {1, 2, 3}));
+}
+
+// Every allocation of the command, the template's included, fails in turn: each time the
+// command stops with no spectrum document left and the source as it was; once nothing fails
+// it completes. The sanitizer build also sees that nothing leaks.
+TEST_F(FourierCommand, AllocationFailureAnywhereStopsCleanly)
+{
+    const std::vector<std::uint16_t> values = {2000, 1000, 0, 1000, 2000, 1000, 0, 1000};
+    CTavinDoc* pSource = MakeSource(values, "/home/lab/a-rather-long-name-for-a-run.csv");
+    ASSERT_NE(pSource, nullptr);
+    bool bCompleted = false;
+    for (long allowed = 0; allowed < 200 && !bCompleted; ++allowed) {
+        g_allocationsLeft = allowed;
+        pSource->OnCalcFourier();
+        g_allocationsLeft = -1;
+        EXPECT_EQ(SamplesOf(*pSource), values) << allowed;
+        EXPECT_TRUE(pSource->IsSourceData());
+        if (m_template.documents.size() == 1)
+            continue;
+        ASSERT_EQ(m_template.documents.size(), 2u) << allowed;
+        auto* pSpectrum = dynamic_cast<CTavinDoc*>(m_template.documents.back());
+        ASSERT_NE(pSpectrum, nullptr);
+        EXPECT_EQ(SamplesOf(*pSpectrum), (std::vector<std::uint16_t> {0, 0, 500, 0, 0, 0, 499, 0}));
+        EXPECT_EQ(pSpectrum->GetTitle(), "/home/lab/a-rather-long-name-for-a-run - FFT.csv");
+        EXPECT_FALSE(pSpectrum->IsSourceData());
+        EXPECT_GT(allowed, 0);
+        bCompleted = true;
+    }
+    EXPECT_TRUE(bCompleted);
+}
+
+} // namespace
