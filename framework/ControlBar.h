@@ -17,6 +17,8 @@ public:
     // Dock sides this bar accepts (CBRS_ALIGN_*).
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
     DWORD GetDockStyle() const { return m_dwDockStyle; }
+    // Called at idle: buttons run their update handlers, indicators follow the key locks.
+    virtual void OnUpdateCmdUI(CFrameWnd* pTarget) { (void)pTarget; }
 
 protected:
     void SetOwner(CFrameWnd* pFrame, UINT nID);

@@ -39,8 +39,11 @@ public:
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
                            CCreateContext* pContext = nullptr) = 0;
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
-    // The window exists; returns 0 to go on or -1 to fail the creation.
+    // The window exists; returns 0 to go on or -1 to fail the creation. The base makes the
+    // client (OnCreateClient) when LoadFrame was given a creation context.
     virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    // Makes the frame's view from pContext; FALSE fails the creation. The base makes nothing.
+    virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
 
     virtual CView* GetActiveView() const { return nullptr; }
     virtual CDocument* GetActiveDocument() const;
@@ -54,6 +57,8 @@ public:
     void ShowControlBar(CControlBar* pBar, BOOL bShow);
     // The bar with child id nID (AFX_IDW_TOOLBAR, AFX_IDW_STATUS_BAR), or nullptr.
     CControlBar* GetControlBar(UINT nID) const;
+    // Every bar of this frame, in the order they were created.
+    const std::vector<CControlBar*>& GetControlBars() const { return m_controlBars; }
 
 protected:
     friend class CControlBar;
@@ -62,6 +67,8 @@ protected:
 
     DWORD m_dwDockStyle = 0;
     DWORD m_dwStyle = 0;
+    // The context LoadFrame was given, while OnCreate runs.
+    CCreateContext* m_pCreateContext = nullptr;
 
 private:
     std::vector<CControlBar*> m_controlBars;

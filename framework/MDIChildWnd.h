@@ -11,6 +11,8 @@ class CMenu;
 
 // A document child window inside the main window. It holds one view, created from the
 // creation context; closing it destroys the view (and the document with its last view).
+// Made with new: once LoadFrame has succeeded the window owns the object, and closing or
+// destroying the window deletes it.
 class CMDIChildWnd : public CFrameWnd
 {
 public:
@@ -20,6 +22,8 @@ public:
     // pParentWnd is the main frame; pContext names the document and the view maker.
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
                    CCreateContext* pContext = nullptr) override;
+    // Makes the view from pContext and puts its window in this frame.
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     CMenu* GetMenu() const override;
 
     CMDIFrameWnd* GetMDIFrame() const;

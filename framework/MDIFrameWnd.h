@@ -12,7 +12,9 @@ class CMenu;
 // The main window of a multiple-document program: a menu bar, control bars, and an area of
 // document child windows. It shows its own menu while no child is open and the active
 // child's shared document menu otherwise; the caption is the title, with the active
-// document's title added when FWS_ADDTOTITLE is set ("Sorvel - Data1").
+// document's title added when FWS_ADDTOTITLE is set ("Sorvel - Data1"). Closing the window
+// closes every child first. Deleting the object destroys the window and its children;
+// CWinApp deletes its m_pMainWnd at the end of Run and in its destructor.
 class CMDIFrameWnd : public CFrameWnd
 {
 public:

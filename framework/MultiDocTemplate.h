@@ -45,7 +45,11 @@ public:
 
     // Field n (0-based) of the document string.
     CString GetDocString(int nField) const;
+    // The document menu all child windows share, made from resource nIDResource on first use
+    // (nullptr when there is no such menu).
     CMenu* GetSharedMenu() const;
+    // The child windows of the main frame that show pDoc, in creation order.
+    std::vector<CMDIChildWnd*> FramesOf(const CDocument* pDoc) const;
     const std::vector<CDocument*>& GetDocuments() const { return m_documents; }
 
     // Where open failures are told; by default a message box. Batch runs redirect it.
@@ -58,7 +62,7 @@ private:
     FrameMaker m_makeFrame;
     ViewMaker m_makeView;
     ErrorReporter m_reportError;
-    std::unique_ptr<CMenu> m_pSharedMenu;
+    mutable std::unique_ptr<CMenu> m_pSharedMenu;
     std::vector<CDocument*> m_documents;
     int m_nUntitledCount = 0;
 };

@@ -23,6 +23,9 @@ public:
     UINT GetItemID(int nIndex) const;
     CString GetPaneText(int nIndex) const;
     void SetPaneText(int nIndex, const CString& text);
+    // Shows each indicator's text while its key lock is on; without a way to read the locks
+    // (no X11 display) the texts stay as they are.
+    void OnUpdateCmdUI(CFrameWnd* pTarget) override;
 
     struct Private;
     Private* GetPrivate() const { return d.get(); }

@@ -48,7 +48,7 @@ public:
     // Command ids of the buttons a user sees, in order, ID_SEPARATOR for separators.
     std::vector<UINT> GetVisibleItems() const;
     // Runs the update handlers of every button through the frame's routing.
-    void OnUpdateCmdUI(CFrameWnd* pTarget);
+    void OnUpdateCmdUI(CFrameWnd* pTarget) override;
 
     struct Private;
     Private* GetPrivate() const { return d.get(); }

@@ -4,6 +4,7 @@
 
 #include "framework/CmdTarget.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,9 @@ public:
     ~CWinApp() override;
 
     // Creates the window system (offscreen when no display is needed), calls InitInstance and,
-    // when it returns TRUE, runs the message loop; then ExitInstance. Returns the exit status.
+    // when it returns TRUE, runs the message loop; then ExitInstance. Returns the exit status:
+    // the message loop's, or the one SetExitCode gave, or 1 when InitInstance failed without
+    // one. The main window (m_pMainWnd) and the templates are destroyed before it returns.
     int Run(int argc, char** argv);
 
     // Start-up; FALSE ends the program at once with a non-zero exit status.
@@ -39,12 +42,16 @@ public:
 
     // Fills rCmdInfo from the program's arguments (ParseParam for each).
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // The arguments Run was given after the program's name (tests may set them).
+    const std::vector<CString>& GetArguments() const;
+    void SetArguments(std::vector<CString> args);
     // Carries out what the command line asks. FALSE ends start-up (a file that cannot be
     // opened, a print that finished or failed, --help); SetExitCode tells the status.
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
     // Opens a file into a new document through the first template and adds it to the
-    // recent-file list; nullptr when it fails (the template has shown why).
+    // recent-file list; nullptr when it fails (the template has shown why). A file that is
+    // open already is not opened again: its first window is activated.
     virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
     void AddToRecentFileList(LPCTSTR lpszPathName);
     // Recent files, newest first.
@@ -60,7 +67,11 @@ public:
     CString LoadString(UINT nID) const;
 
     const CString& GetAppName() const { return m_strAppName; }
-    void SetExitCode(int nCode) { m_nExitCode = nCode; }
+    void SetExitCode(int nCode)
+    {
+        m_nExitCode = nCode;
+        m_bExitCodeSet = true;
+    }
     int GetExitCode() const { return m_nExitCode; }
 
     // The main window (a CMDIFrameWnd), set by InitInstance.
@@ -69,6 +80,11 @@ public:
 
     DECLARE_COMMAND_TABLE()
 protected:
+    // Asked by Run before the window system exists: TRUE runs it on the offscreen platform,
+    // where no window shows. The base says TRUE for --help and --version, and for the print
+    // switches when no display is set.
+    virtual BOOL UseOffscreenPlatform(const std::vector<CString>& args) const;
+
     void OnRecentFile(UINT nID);
     void OnRecentFile1() { OnRecentFile(0); }
     void OnRecentFile2() { OnRecentFile(1); }
@@ -77,16 +93,30 @@ protected:
     void OnUpdateRecentFile(CCmdUI* pCmdUI);
 
 private:
+    void ResolveAppName();
+
     struct Private;
     std::unique_ptr<Private> d;
     CString m_strAppName;
     int m_nExitCode = 0;
+    bool m_bExitCodeSet = false;
 };
 
 // The running application object, or nullptr (plain tests run without one).
 CWinApp* AfxGetApp();
 // Used by CWinApp's constructor and destructor only.
 void AfxSetCurrentApp(CWinApp* pApp);
-// Shows a modal message box over the main window with the application's title as caption.
+// Shows a modal message box over the main window with the application's title as caption and
+// returns the button chosen (IDOK). With a hook set, the hook gets the text and type instead
+// and its result is returned; on the offscreen platform, with no hook, the text goes to the
+// standard error stream and IDOK is returned at once.
 int AfxMessageBox(const CString& text, UINT nType = MB_OK);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK);
+using AfxMessageBoxHook = std::function<int(const CString& text, UINT nType)>;
+// Sets (or, with an empty hook, clears) the hook; returns the one it replaces.
+AfxMessageBoxHook AfxSetMessageBoxHook(AfxMessageBoxHook hook);
+// OnFileOpen asks this hook, when set, for the file to open instead of showing the Open dialog;
+// it gets the dialog's filter ("CSV (*.csv);;All files (*)") and returns a path, or an empty
+// string for Cancel.
+using AfxOpenFileHook = std::function<CString(const CString& filter)>;
+AfxOpenFileHook AfxSetOpenFileHook(AfxOpenFileHook hook);

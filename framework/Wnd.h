@@ -33,7 +33,12 @@ public:
     QWidget* GetSafeHwnd() const { return m_pWidget; }
 
 protected:
-    // Set by the layer when it creates the window system object.
-    void Attach(QWidget* pWidget) { m_pWidget = pWidget; }
+    // Set by the layer when it creates the window system object; reset to nullptr when that
+    // object is destroyed.
+    void Attach(QWidget* pWidget);
     QWidget* m_pWidget = nullptr;
+
+private:
+    struct Watch;
+    Watch* m_pWatch = nullptr;  // owned
 };

@@ -1,0 +1,54 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/qt/ChildSubWindow.h"
+
+#include "framework/qt/MDIChildPrivate.h"
+
+#include <QCloseEvent>
+
+CChildSubWindow::CChildSubWindow(CMDIChildWnd* pOwner)
+    : m_pOwner(pOwner)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+CChildSubWindow::~CChildSubWindow()
+{
+    m_bClosing = true;
+    DestroyViewWindow();
+    if (CMDIChildWnd* pOwner = m_pOwner) {
+        m_pOwner = nullptr;
+        pOwner->GetPrivate()->pSubWindow = nullptr;
+        delete pOwner;
+    }
+}
+
+void CChildSubWindow::SetViewWindow(QWidget* pViewWindow)
+{
+    m_pViewWindow = pViewWindow;
+    setWidget(pViewWindow);
+}
+
+void CChildSubWindow::DestroyViewWindow()
+{
+    if (QWidget* pViewWindow = m_pViewWindow) {
+        m_pViewWindow = nullptr;
+        setWidget(nullptr);
+        delete pViewWindow;
+    }
+}
+
+void CChildSubWindow::closeEvent(QCloseEvent* pEvent)
+{
+    if (m_bClosing) {
+        pEvent->accept();
+        return;
+    }
+    QMdiSubWindow::closeEvent(pEvent);
+    if (!pEvent->isAccepted())
+        return;
+    m_bClosing = true;
+    DestroyViewWindow();
+    if (onClosed)
+        onClosed();
+}

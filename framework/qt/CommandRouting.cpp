@@ -1,0 +1,47 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/qt/CommandRouting.h"
+
+#include "framework/CmdTarget.h"
+#include "framework/qt/ActionCmdUI.h"
+
+#include <QAction>
+
+namespace {
+
+// Records what the update handlers say without touching any element.
+class CProbeCmdUI : public CCmdUI
+{
+public:
+    explicit CProbeCmdUI(UINT nID)
+        : CCmdUI(nID)
+    {
+        m_bEnabled = true;
+    }
+};
+
+} // namespace
+
+BOOL AfxIsRoutedCommandEnabled(CCmdTarget* pTarget, UINT nID)
+{
+    if (!pTarget || nID == 0)
+        return FALSE;
+    CProbeCmdUI probe(nID);
+    if (!pTarget->OnCmdMsg(nID, &probe))
+        return FALSE;
+    return probe.m_bEnabled ? TRUE : FALSE;
+}
+
+BOOL AfxExecuteRoutedCommand(CCmdTarget* pTarget, UINT nID)
+{
+    if (!AfxIsRoutedCommandEnabled(pTarget, nID))
+        return FALSE;
+    return pTarget->OnCmdMsg(nID, nullptr);
+}
+
+void AfxUpdateActionState(CCmdTarget* pTarget, QAction* pAction, UINT nID)
+{
+    CActionCmdUI state(pAction, nID);
+    if (!pTarget || !pTarget->OnCmdMsg(nID, &state))
+        pAction->setEnabled(false);
+}

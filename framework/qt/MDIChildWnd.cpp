@@ -1,0 +1,218 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/MDIChildWnd.h"
+
+#include "framework/Document.h"
+#include "framework/MDIFrameWnd.h"
+#include "framework/Resources.h"
+#include "framework/ScrollView.h"
+#include "framework/WinApp.h"
+#include "framework/qt/MDIChildPrivate.h"
+#include "framework/qt/MDIFramePrivate.h"
+#include "framework/qt/ViewHost.h"
+
+#include <QIcon>
+#include <QLayout>
+#include <QMdiArea>
+
+#include <algorithm>
+
+CMDIChildWnd::CMDIChildWnd()
+    : d(std::make_unique<Private>())
+{
+}
+
+CMDIChildWnd::~CMDIChildWnd()
+{
+    if (CChildSubWindow* pSub = d->pSubWindow) {
+        // Deleted by its owner rather than by its window: the window goes too.
+        d->pSubWindow = nullptr;
+        pSub->DetachOwner();
+        delete pSub;
+    }
+    if (d->pMainFrame) {
+        CMDIFrameWnd::Private* pFrame = d->pMainFrame->GetPrivate();
+        if (pFrame && !pFrame->bDestroying) {
+            pFrame->RefreshCaptions();
+            pFrame->ArmIdle();
+        }
+    }
+}
+
+BOOL CMDIChildWnd::LoadFrame(
+    UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (d->pSubWindow)
+        return FALSE;
+    auto* pMainFrame = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
+    if (!pMainFrame && AfxGetApp())
+        pMainFrame = dynamic_cast<CMDIFrameWnd*>(AfxGetApp()->m_pMainWnd);
+    CMDIFrameWnd::Private* pFramePrivate = pMainFrame ? pMainFrame->GetPrivate() : nullptr;
+    if (!pFramePrivate || !pFramePrivate->pArea || pFramePrivate->bDestroying)
+        return FALSE;
+
+    CREATESTRUCT cs;
+    cs.style = dwDefaultStyle;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    m_dwStyle = cs.style;
+
+    auto* pSub = new CChildSubWindow(this);
+    const CResourceSet& resources = AfxGetResources();
+    if (const auto it = resources.iconPaths.find(nIDResource); it != resources.iconPaths.end())
+        pSub->setWindowIcon(QIcon(QString::fromStdString(it->second)));
+    pFramePrivate->pArea->addSubWindow(pSub);
+    pSub->hide();
+    pSub->onClosed = [this] {
+        d->pView = nullptr;
+        if (CMDIFrameWnd::Private* pFrame = d->pMainFrame ? d->pMainFrame->GetPrivate() : nullptr) {
+            pFrame->RefreshCaptions();
+            pFrame->ArmIdle();
+        }
+    };
+    d->pSubWindow = pSub;
+    d->pMainFrame = pMainFrame;
+    Attach(pSub);
+
+    m_pCreateContext = pContext;
+    const int nResult = OnCreate(&cs);
+    m_pCreateContext = nullptr;
+    if (nResult == -1) {
+        // The caller still owns this object: take the window away without deleting it.
+        d->pSubWindow = nullptr;
+        d->pView = nullptr;
+        pSub->DetachOwner();
+        delete pSub;
+        Attach(nullptr);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CMDIChildWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
+{
+    if (!pContext || !pContext->m_newView)
+        return TRUE;
+    std::unique_ptr<CView> pView = pContext->m_newView();
+    if (!pView || !d->pSubWindow)
+        return FALSE;
+    if (pContext->m_pCurrentDoc)
+        pContext->m_pCurrentDoc->AddView(pView.get());
+    if (auto* pScrollView = dynamic_cast<CScrollView*>(pView.get()))
+        pScrollView->SetParentFrame(this);
+    CView* pRaw = pView.get();
+    QWidget* pViewWindow = AfxCreateViewWindow(pView.release(), d->pSubWindow);
+    if (!pViewWindow) {
+        delete pRaw;
+        return FALSE;
+    }
+    d->pSubWindow->SetViewWindow(pViewWindow);
+    d->pView = pRaw;
+    return TRUE;
+}
+
+CMenu* CMDIChildWnd::GetMenu() const
+{
+    return m_pSharedMenu;
+}
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
+{
+    return d->pMainFrame;
+}
+
+CView* CMDIChildWnd::GetActiveView() const
+{
+    if (!d->pSubWindow || !d->pSubWindow->ViewWindow())
+        return nullptr;
+    return d->pView;
+}
+
+void CMDIChildWnd::SetActiveView(CView* pView)
+{
+    // This frame holds one view; another one cannot become its active view.
+    if (pView == nullptr || pView == d->pView)
+        d->pView = pView;
+}
+
+CDocument* CMDIChildWnd::GetActiveDocument() const
+{
+    const CView* pView = GetActiveView();
+    return pView ? pView->GetDocument() : nullptr;
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if (!d->pSubWindow)
+        return;
+    const CDocument* pDoc = GetActiveDocument();
+    CString caption;
+    if (pDoc) {
+        caption = pDoc->GetTitle();
+        if (bAddToTitle && d->pMainFrame) {
+            // "Data1:2" while the document has several windows, numbered in creation order.
+            std::vector<CMDIChildWnd*> frames = d->pMainFrame->GetChildren();
+            frames.erase(std::remove_if(frames.begin(), frames.end(),
+                             [pDoc](CMDIChildWnd* p) { return p->GetActiveDocument() != pDoc; }),
+                frames.end());
+            const auto it = std::find(frames.begin(), frames.end(), this);
+            if (frames.size() > 1 && it != frames.end())
+                caption += ":" + std::to_string(it - frames.begin() + 1);
+        }
+    } else {
+        caption = d->strCaption;
+    }
+    if (caption != d->strCaption || d->pSubWindow->windowTitle().isEmpty()) {
+        d->strCaption = caption;
+        d->pSubWindow->setWindowTitle(QString::fromStdString(caption));
+    }
+    if (d->pMainFrame && d->pMainFrame->MDIGetActive() == this)
+        d->pMainFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible)
+{
+    if (!d->pSubWindow)
+        return;
+    if (CView* pView = GetActiveView())
+        pView->OnInitialUpdate();
+    CMDIFrameWnd::Private* pFrame = d->pMainFrame->GetPrivate();
+    if (bMakeVisible) {
+        if (pFrame->pWindow && !pFrame->pWindow->isVisible() && pFrame->pWindow->layout())
+            pFrame->pWindow->layout()->activate();
+        const QSize area = pFrame->pArea->viewport()->size();
+        const QSize size
+            = area.width() >= 200 && area.height() >= 150 ? area * 3 / 4 : QSize(640, 480);
+        d->pSubWindow->resize(size);
+        d->pSubWindow->show();
+        MDIActivate();
+    } else {
+        d->pSubWindow->hide();
+    }
+    pFrame->RefreshCaptions();
+    pFrame->ArmIdle();
+}
+
+void CMDIChildWnd::MDIActivate()
+{
+    if (!d->pSubWindow || !d->pMainFrame)
+        return;
+    CMDIFrameWnd::Private* pFrame = d->pMainFrame->GetPrivate();
+    if (pFrame->pArea)
+        pFrame->pArea->setActiveSubWindow(d->pSubWindow);
+    // The area does not signal a window that was current already.
+    pFrame->OnChildActivated();
+}
+
+BOOL CMDIChildWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    if (CView* pView = GetActiveView()) {
+        if (pView->OnCmdMsg(nID, pCmdUI))
+            return TRUE;
+        if (CDocument* pDoc = pView->GetDocument()) {
+            if (pDoc->OnCmdMsg(nID, pCmdUI))
+                return TRUE;
+        }
+    }
+    return DispatchOwnTable(nID, pCmdUI);
+}

@@ -1,0 +1,361 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/MDIFrameWnd.h"
+#include "framework/AfxRes.h"
+
+#include "framework/ControlBar.h"
+#include "framework/Document.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/MultiDocTemplate.h"
+#include "framework/Resources.h"
+#include "framework/WinApp.h"
+#include "framework/qt/ChildSubWindow.h"
+#include "framework/qt/CommandRouting.h"
+#include "framework/qt/MDIFramePrivate.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLayout>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+
+BEGIN_COMMAND_TABLE(CMDIFrameWnd, CFrameWnd)
+ON_COMMAND_AND_UPDATE(ID_WINDOW_NEW, OnWindowNew, OnUpdateMDIWindowCmd)
+ON_COMMAND_AND_UPDATE(ID_WINDOW_CASCADE, OnWindowCascade, OnUpdateMDIWindowCmd)
+ON_COMMAND_AND_UPDATE(ID_WINDOW_TILE_HORZ, OnWindowTile, OnUpdateMDIWindowCmd)
+ON_COMMAND_AND_UPDATE(ID_WINDOW_ARRANGE, OnWindowArrange, OnUpdateMDIWindowCmd)
+ON_COMMAND_AND_UPDATE(ID_VIEW_TOOLBAR, OnViewToolbar, OnUpdateControlBarMenu)
+ON_COMMAND_AND_UPDATE(ID_VIEW_STATUS_BAR, OnViewStatusBar, OnUpdateControlBarMenu)
+END_COMMAND_TABLE()
+
+namespace {
+
+CString FirstField(const CString& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+} // namespace
+
+CMDIFrameWnd::CMDIFrameWnd()
+    : d(std::make_unique<Private>(this))
+{
+}
+
+CMDIFrameWnd::~CMDIFrameWnd()
+{
+    d->Destroy();
+}
+
+void CMDIFrameWnd::Private::Destroy()
+{
+    if (bDestroying)
+        return;
+    bDestroying = true;
+    // The area reports a null activation while it is torn down: nobody may listen by then.
+    if (pArea)
+        QObject::disconnect(pArea, nullptr, nullptr, nullptr);
+    pIdle.reset();
+    if (pArea) {
+        for (QMdiSubWindow* pSub : pArea->subWindowList())
+            delete pSub;
+    }
+    if (auto* pQtMenu = dynamic_cast<CQtMenu*>(pActiveMenu); pQtMenu && pWindow)
+        pQtMenu->Uninstall(pWindow->menuBar());
+    pActiveMenu = nullptr;
+    if (pWindow) {
+        pWindow->onDestroying = nullptr;
+        pWindow->onCloseRequested = nullptr;
+        pWindow->onFilesDropped = nullptr;
+        if (!bWindowDying)
+            delete pWindow;
+    }
+    accelerators.clear();
+    pDefaultMenu.reset();
+}
+
+BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCreateContext*)
+{
+    if (d->pWindow)
+        return FALSE;
+    const CResourceSet& resources = AfxGetResources();
+    d->nIDResource = nIDResource;
+    d->strTitle = FirstField(AfxLoadString(nIDResource));
+    if (d->strTitle.empty() && AfxGetApp())
+        d->strTitle = AfxGetApp()->GetAppName();
+
+    CREATESTRUCT cs;
+    cs.style = dwDefaultStyle;
+    cs.lpszName = d->strTitle;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    m_dwStyle = cs.style;
+    d->strTitle = cs.lpszName;
+
+    auto* pWindow = new CFrameMainWindow;
+    d->pWindow = pWindow;
+    d->pArea = new QMdiArea(pWindow);
+    pWindow->setCentralWidget(d->pArea);
+    if (const auto it = resources.iconPaths.find(nIDResource); it != resources.iconPaths.end())
+        pWindow->setWindowIcon(QIcon(QString::fromStdString(it->second)));
+    if (cs.cx > 0 && cs.cy > 0) {
+        pWindow->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
+    } else if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
+        pWindow->resize(pScreen->availableGeometry().size() * 3 / 4);
+    }
+    Attach(pWindow);
+
+    const auto menu = resources.menus.find(nIDResource);
+    d->pDefaultMenu = std::make_unique<CQtMenu>(
+        menu != resources.menus.end() ? menu->second : CMenuResource {});
+    if (const auto keys = resources.accelerators.find(nIDResource);
+        keys != resources.accelerators.end()) {
+        for (const CAcceleratorResource& key : keys->second) {
+            // Every accelerator is an action of the main window itself: a shortcut of an action
+            // that sits only in a menu off the bar would never fire.
+            auto* pAction = new QAction(pWindow);
+            pAction->setShortcut(QKeySequence(QString::fromStdString(key.strKey)));
+            pAction->setShortcutContext(Qt::WindowShortcut);
+            const UINT nID = key.nID;
+            QObject::connect(
+                pAction, &QAction::triggered, pAction, [this, nID] { ExecuteCommand(nID); });
+            pWindow->addAction(pAction);
+            d->accelerators.push_back(pAction);
+        }
+    }
+
+    pWindow->onDestroying = [this] {
+        d->bWindowDying = true;
+        d->Destroy();
+    };
+    pWindow->onCloseRequested = [this] {
+        if (d->pArea)
+            d->pArea->closeAllSubWindows();
+        return GetChildren().empty();
+    };
+    pWindow->onFilesDropped = [](const QStringList& paths) {
+        if (CWinApp* pApp = AfxGetApp()) {
+            for (const QString& path : paths)
+                pApp->OpenDocumentFile(path.toStdString().c_str());
+        }
+    };
+    QObject::connect(
+        d->pArea, &QMdiArea::subWindowActivated, pWindow, [this] { d->OnChildActivated(); });
+    d->pIdle = std::make_unique<CIdleUpdater>([this] { OnIdleUpdateCmdUI(); });
+
+    SetActiveMenu(nullptr);
+    if (OnCreate(&cs) == -1) {
+        d->Destroy();
+        Attach(nullptr);
+        d = std::make_unique<Private>(this);
+        return FALSE;
+    }
+    OnUpdateFrameTitle(TRUE);
+    d->ArmIdle();
+    return TRUE;
+}
+
+CMenu* CMDIFrameWnd::GetMenu() const
+{
+    return d->pActiveMenu;
+}
+
+CMenu* CMDIFrameWnd::GetDefaultMenu() const
+{
+    return d->pDefaultMenu.get();
+}
+
+void CMDIFrameWnd::SetActiveMenu(CMenu* pMenu)
+{
+    if (!d->pWindow || d->bDestroying)
+        return;
+    CMenu* pTarget = pMenu ? pMenu : d->pDefaultMenu.get();
+    auto* pQtMenu = dynamic_cast<CQtMenu*>(pTarget);
+    QMenuBar* pBar = d->pWindow->menuBar();
+    if (!pQtMenu || (pTarget == d->pActiveMenu && pQtMenu->GetInstalledBar() == pBar))
+        return;
+    if (auto* pOld = dynamic_cast<CQtMenu*>(d->pActiveMenu))
+        pOld->Uninstall(pBar);
+    // The bar keeps its place: its content changes, the menus stay alive.
+    pQtMenu->Install(pBar, this);
+    d->pActiveMenu = pTarget;
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
+{
+    if (!d->pArea || d->bDestroying)
+        return nullptr;
+    // The current window, not the active one: the area has no active window while another
+    // top-level window (a dialog, a message box) has the focus.
+    auto* pSub = dynamic_cast<CChildSubWindow*>(d->pArea->currentSubWindow());
+    if (!pSub || pSub->IsClosing())
+        return nullptr;
+    return pSub->Owner();
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildren() const
+{
+    std::vector<CMDIChildWnd*> children;
+    if (!d->pArea || d->bDestroying)
+        return children;
+    for (QMdiSubWindow* pSubWindow : d->pArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* pSub = dynamic_cast<CChildSubWindow*>(pSubWindow);
+        if (pSub && !pSub->IsClosing() && pSub->Owner())
+            children.push_back(pSub->Owner());
+    }
+    return children;
+}
+
+CView* CMDIFrameWnd::GetActiveView() const
+{
+    const CMDIChildWnd* pChild = MDIGetActive();
+    return pChild ? pChild->GetActiveView() : nullptr;
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument() const
+{
+    const CMDIChildWnd* pChild = MDIGetActive();
+    return pChild ? pChild->GetActiveDocument() : nullptr;
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    if (!d->pWindow || d->bDestroying)
+        return;
+    CString caption = d->strTitle;
+    if (bAddToTitle && (m_dwStyle & FWS_ADDTOTITLE)) {
+        if (const CDocument* pDoc = GetActiveDocument())
+            caption += " - " + pDoc->GetTitle();
+    }
+    if (caption != d->strCaption) {
+        d->strCaption = caption;
+        d->pWindow->setWindowTitle(QString::fromStdString(caption));
+    }
+}
+
+void CMDIFrameWnd::Private::RefreshCaptions()
+{
+    if (bDestroying)
+        return;
+    for (CMDIChildWnd* pChild : pOwner->GetChildren())
+        pChild->OnUpdateFrameTitle(TRUE);
+    pOwner->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIFrameWnd::Private::OnChildActivated()
+{
+    if (bDestroying)
+        return;
+    CMDIChildWnd* pChild = pOwner->MDIGetActive();
+    pOwner->SetActiveMenu(pChild ? pChild->GetMenu() : nullptr);
+    pOwner->OnUpdateFrameTitle(TRUE);
+    ArmIdle();
+}
+
+BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    if (CMDIChildWnd* pChild = MDIGetActive()) {
+        if (pChild->OnCmdMsg(nID, pCmdUI))
+            return TRUE;
+    }
+    if (DispatchOwnTable(nID, pCmdUI))
+        return TRUE;
+    if (CWinApp* pApp = AfxGetApp())
+        return pApp->OnCmdMsg(nID, pCmdUI);
+    return FALSE;
+}
+
+void CMDIFrameWnd::OnIdleUpdateCmdUI()
+{
+    if (!d->pWindow || d->bDestroying)
+        return;
+    // A copy: an update handler may not add or remove bars, but the copy keeps this safe.
+    const std::vector<CControlBar*> bars = GetControlBars();
+    for (CControlBar* pBar : bars)
+        pBar->OnUpdateCmdUI(this);
+    d->RefreshCaptions();
+}
+
+BOOL CMDIFrameWnd::ExecuteCommand(UINT nID)
+{
+    const BOOL bRan = AfxExecuteRoutedCommand(this, nID);
+    d->ArmIdle();
+    return bRan;
+}
+
+BOOL CMDIFrameWnd::IsCommandEnabled(UINT nID)
+{
+    return AfxIsRoutedCommandEnabled(this, nID);
+}
+
+void CMDIFrameWnd::OnWindowNew()
+{
+    CDocument* pDoc = GetActiveDocument();
+    auto* pTemplate = pDoc ? dynamic_cast<CMultiDocTemplate*>(pDoc->GetDocTemplate()) : nullptr;
+    if (!pTemplate)
+        return;
+    if (CMDIChildWnd* pFrame = pTemplate->CreateNewFrame(pDoc))
+        pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
+}
+
+void CMDIFrameWnd::OnWindowCascade()
+{
+    if (d->pArea)
+        d->pArea->cascadeSubWindows();
+}
+
+void CMDIFrameWnd::OnWindowTile()
+{
+    if (d->pArea)
+        d->pArea->tileSubWindows();
+}
+
+void CMDIFrameWnd::OnWindowArrange()
+{
+    if (!d->pArea)
+        return;
+    // Minimised windows line up along the bottom edge of the area, left to right.
+    const int nBottom = d->pArea->viewport()->height();
+    int x = 0;
+    for (QMdiSubWindow* pSub : d->pArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!pSub->isMinimized() || pSub->isHidden())
+            continue;
+        pSub->move(x, nBottom - pSub->height());
+        x += pSub->width();
+    }
+}
+
+void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)
+{
+    const CMDIChildWnd* pChild = MDIGetActive();
+    if (pCmdUI->m_nID == ID_WINDOW_NEW)
+        pCmdUI->Enable(pChild && pChild->GetActiveDocument());
+    else
+        pCmdUI->Enable(pChild != nullptr);
+}
+
+void CMDIFrameWnd::OnViewToolbar()
+{
+    if (CControlBar* pBar = GetControlBar(AFX_IDW_TOOLBAR))
+        ShowControlBar(pBar, pBar->GetSafeHwnd() && pBar->GetSafeHwnd()->isHidden());
+}
+
+void CMDIFrameWnd::OnViewStatusBar()
+{
+    if (CControlBar* pBar = GetControlBar(AFX_IDW_STATUS_BAR))
+        ShowControlBar(pBar, pBar->GetSafeHwnd() && pBar->GetSafeHwnd()->isHidden());
+}
+
+void CMDIFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
+{
+    const CControlBar* pBar = GetControlBar(pCmdUI->m_nID);
+    if (!pBar || !pBar->GetSafeHwnd()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    pCmdUI->SetCheck(pBar->GetSafeHwnd()->isHidden() ? 0 : 1);
+    pCmdUI->Enable(TRUE);
+}

@@ -1,0 +1,70 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/AfxRes.h"
+#include "framework/Resources.h"
+#include "framework/WinApp.h"
+#include "framework/Wnd.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace {
+
+AfxMessageBoxHook& MessageBoxHook()
+{
+    static AfxMessageBoxHook hook;
+    return hook;
+}
+
+QMessageBox::Icon IconOf(UINT nType)
+{
+    switch (nType & 0xF0) {
+    case 0x10:
+        return QMessageBox::Critical;
+    case 0x20:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+AfxMessageBoxHook AfxSetMessageBoxHook(AfxMessageBoxHook hook)
+{
+    std::swap(MessageBoxHook(), hook);
+    return hook;
+}
+
+int AfxMessageBox(const CString& text, UINT nType)
+{
+    if (const AfxMessageBoxHook& hook = MessageBoxHook())
+        return hook(text, nType);
+    const CWinApp* pApp = AfxGetApp();
+    CString caption = pApp ? pApp->GetAppName() : CString();
+    if (caption.empty())
+        caption = AfxLoadString(AFX_IDS_APP_TITLE);
+    // Nobody could see or close a box on the offscreen platform: say it where it is seen.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())
+        || QGuiApplication::platformName() == QLatin1String("offscreen")
+        || QGuiApplication::platformName() == QLatin1String("minimal")) {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        return IDOK;
+    }
+    QWidget* pParent = pApp && pApp->m_pMainWnd ? pApp->m_pMainWnd->GetSafeHwnd() : nullptr;
+    QMessageBox box(IconOf(nType), QString::fromStdString(caption), QString::fromStdString(text),
+        QMessageBox::Ok, pParent);
+    box.exec();
+    return IDOK;
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType)
+{
+    return AfxMessageBox(AfxLoadString(nIDPrompt), nType);
+}

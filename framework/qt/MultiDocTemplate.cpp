@@ -1,0 +1,167 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/MultiDocTemplate.h"
+
+#include "framework/Document.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/MDIFrameWnd.h"
+#include "framework/Resources.h"
+#include "framework/View.h"
+#include "framework/WinApp.h"
+#include "framework/qt/QtMenu.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+CMultiDocTemplate::CMultiDocTemplate(
+    UINT nIDResource, DocumentMaker makeDocument, FrameMaker makeFrame, ViewMaker makeView)
+    : m_nIDResource(nIDResource)
+    , m_makeDocument(std::move(makeDocument))
+    , m_makeFrame(std::move(makeFrame))
+    , m_makeView(std::move(makeView))
+    , m_reportError(
+          [](const CString& message) { AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION); })
+{
+}
+
+CMultiDocTemplate::~CMultiDocTemplate()
+{
+    // Documents still open go with their windows; a document without one is deleted here.
+    const std::vector<CDocument*> documents = m_documents;
+    for (CDocument* pDoc : documents) {
+        if (std::find(m_documents.begin(), m_documents.end(), pDoc) == m_documents.end())
+            continue;
+        pDoc->m_bAutoDelete = FALSE;
+        for (CMDIChildWnd* pFrame : FramesOf(pDoc))
+            pFrame->DestroyWindow();
+        pDoc->SetDocTemplate(nullptr);
+        m_documents.erase(
+            std::remove(m_documents.begin(), m_documents.end(), pDoc), m_documents.end());
+        delete pDoc;
+    }
+}
+
+CString CMultiDocTemplate::GetDocString(int nField) const
+{
+    const CString text = AfxLoadString(m_nIDResource);
+    std::size_t nStart = 0;
+    for (int i = 0; i < nField; ++i) {
+        nStart = text.find('\n', nStart);
+        if (nStart == CString::npos)
+            return {};
+        ++nStart;
+    }
+    return text.substr(nStart, text.find('\n', nStart) - nStart);
+}
+
+CMenu* CMultiDocTemplate::GetSharedMenu() const
+{
+    if (!m_pSharedMenu) {
+        const CResourceSet& resources = AfxGetResources();
+        const auto it = resources.menus.find(m_nIDResource);
+        if (it == resources.menus.end())
+            return nullptr;
+        m_pSharedMenu = std::make_unique<CQtMenu>(it->second);
+    }
+    return m_pSharedMenu.get();
+}
+
+std::vector<CMDIChildWnd*> CMultiDocTemplate::FramesOf(const CDocument* pDoc) const
+{
+    std::vector<CMDIChildWnd*> frames;
+    const CWinApp* pApp = AfxGetApp();
+    const auto* pMainFrame = pApp ? dynamic_cast<const CMDIFrameWnd*>(pApp->m_pMainWnd) : nullptr;
+    if (!pMainFrame)
+        return frames;
+    for (CMDIChildWnd* pFrame : pMainFrame->GetChildren()) {
+        if (pFrame->GetActiveDocument() == pDoc)
+            frames.push_back(pFrame);
+    }
+    return frames;
+}
+
+CMDIChildWnd* CMultiDocTemplate::CreateNewFrame(CDocument* pDoc)
+{
+    CWinApp* pApp = AfxGetApp();
+    CWnd* pMainWnd = pApp ? pApp->m_pMainWnd : nullptr;
+    if (!pDoc || !pMainWnd || !m_makeFrame)
+        return nullptr;
+    std::unique_ptr<CMDIChildWnd> pFrame = m_makeFrame();
+    if (!pFrame)
+        return nullptr;
+    pFrame->SetSharedMenu(GetSharedMenu());
+    CCreateContext context;
+    context.m_pCurrentDoc = pDoc;
+    context.m_newView = m_makeView;
+    // A failure half-way must not take the document with its view.
+    const BOOL bAutoDelete = pDoc->m_bAutoDelete;
+    pDoc->m_bAutoDelete = FALSE;
+    const BOOL bLoaded = pFrame->LoadFrame(
+        m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, pMainWnd, &context);
+    pDoc->m_bAutoDelete = bAutoDelete;
+    if (!bLoaded)
+        return nullptr;
+    // The window owns the frame from now on.
+    return pFrame.release();
+}
+
+void CMultiDocTemplate::InitialUpdateFrame(CMDIChildWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible)
+{
+    if (pFrame)
+        pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
+}
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible)
+{
+    std::unique_ptr<CDocument> pOwned = m_makeDocument ? m_makeDocument() : nullptr;
+    if (!pOwned)
+        return nullptr;
+    CDocument* pDoc = pOwned.get();
+    pDoc->SetDocTemplate(this);
+    m_documents.push_back(pDoc);
+
+    CMDIChildWnd* pFrame = CreateNewFrame(pDoc);
+    if (!pFrame)
+        return nullptr; // pOwned deletes the document, which leaves m_documents
+    pOwned.release();
+
+    // Undoes the work: the document stays alive while its windows go, then goes itself.
+    auto discard = [this, pDoc] {
+        pDoc->m_bAutoDelete = FALSE;
+        for (CMDIChildWnd* pOther : FramesOf(pDoc))
+            pOther->DestroyWindow();
+        if (std::find(m_documents.begin(), m_documents.end(), pDoc) != m_documents.end())
+            delete pDoc;
+    };
+    if (lpszPathName == nullptr) {
+        pDoc->SetTitle(GetDocString(1) + std::to_string(m_nUntitledCount + 1));
+        if (!pDoc->OnNewDocument()) {
+            discard();
+            return nullptr;
+        }
+        ++m_nUntitledCount;
+    } else {
+        const CString path
+            = QFileInfo(QString::fromStdString(lpszPathName)).absoluteFilePath().toStdString();
+        if (!pDoc->OnOpenDocument(path.c_str())) {
+            CString message = pDoc->GetOpenError();
+            if (message.empty())
+                message = "Cannot open \"" + path + "\".";
+            discard();
+            if (m_reportError)
+                m_reportError(message);
+            return nullptr;
+        }
+        pDoc->SetPathName(path);
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->AddToRecentFileList(path.c_str());
+    }
+    InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
+    return pDoc;
+}
+
+void CMultiDocTemplate::RemoveDocument(CDocument* pDoc)
+{
+    m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), pDoc), m_documents.end());
+}

@@ -1,0 +1,44 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/Afx.h"
+
+#include <vector>
+
+class QSettings;
+
+// The recent-file list: paths, newest first, at most GetMaxSize() of them. Adding a path that
+// is already listed moves it to the top; adding beyond the cap drops the oldest.
+class CRecentFileList
+{
+public:
+    explicit CRecentFileList(int nMaxSize = 4);
+
+    // Changes the cap (0 to 16) and drops the entries beyond it.
+    void SetMaxSize(int nMaxSize);
+    int GetMaxSize() const { return m_nMaxSize; }
+
+    // Puts path at the top; an empty path is ignored.
+    void Add(const CString& path);
+    // Drops entry nIndex; an index outside the list is ignored.
+    void Remove(int nIndex);
+    const std::vector<CString>& GetFiles() const { return m_files; }
+
+    // The menu text of entry nIndex: "&1 run.csv", each '&' of the name doubled. The name is
+    // the file's name, or its whole path when another entry has the same file name.
+    CString GetMenuLabel(int nIndex) const { return MenuLabel(m_files, nIndex); }
+    static CString MenuLabel(const std::vector<CString>& files, int nIndex);
+
+    // Reads and writes the list in the profile (array "RecentFiles", key "path").
+    void Load(QSettings& settings);
+    void Save(QSettings& settings) const;
+
+    static constexpr int kMaxSize = 16;
+
+private:
+    void Trim();
+
+    int m_nMaxSize;
+    std::vector<CString> m_files;
+};

@@ -1,0 +1,140 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/StatusBar.h"
+
+#include "framework/FrameWnd.h"
+#include "framework/Resources.h"
+#include "framework/qt/KeyLockState.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStatusBar>
+
+struct CStatusBar::Private
+{
+    struct Pane
+    {
+        UINT nID = ID_SEPARATOR;
+        QLabel* pLabel = nullptr;
+        CString strText; // an indicator's text while its lock is on
+    };
+
+    QPointer<QStatusBar> pBar;
+    std::vector<Pane> panes;
+};
+
+CStatusBar::CStatusBar()
+    : d(std::make_unique<Private>())
+{
+}
+
+CStatusBar::~CStatusBar()
+{
+    if (d->pBar)
+        delete d->pBar;
+}
+
+BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
+{
+    auto* pWindow = pParentWnd ? qobject_cast<QMainWindow*>(pParentWnd->GetSafeHwnd()) : nullptr;
+    if (!pWindow || d->pBar)
+        return FALSE;
+    auto* pBar = new QStatusBar(pWindow);
+    // The message pane shows a prompt as the bar's temporary message, over the idle text.
+    pWindow->setStatusBar(pBar);
+    pBar->setVisible((dwStyle & WS_VISIBLE) != 0);
+    d->pBar = pBar;
+    Attach(pBar);
+    SetOwner(dynamic_cast<CFrameWnd*>(pParentWnd), nID);
+    return TRUE;
+}
+
+BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
+{
+    if (!d->pBar || nIDCount < 0 || (nIDCount > 0 && !lpIDArray))
+        return FALSE;
+    for (const Private::Pane& pane : d->panes)
+        delete pane.pLabel;
+    d->panes.clear();
+    bool bHaveMessagePane = false;
+    for (int i = 0; i < nIDCount; ++i) {
+        Private::Pane pane;
+        pane.nID = lpIDArray[i];
+        pane.pLabel = new QLabel(d->pBar);
+        if (pane.nID == ID_SEPARATOR && !bHaveMessagePane) {
+            bHaveMessagePane = true;
+            pane.strText = AfxLoadString(AFX_IDS_IDLEMESSAGE);
+            pane.pLabel->setText(QString::fromStdString(pane.strText));
+            d->pBar->addWidget(pane.pLabel, 1);
+        } else {
+            pane.strText = AfxLoadString(pane.nID);
+            if (pane.nID != ID_SEPARATOR && pane.strText.empty())
+                return FALSE;
+            const QString text = QString::fromStdString(pane.strText);
+            pane.pLabel->setText(text);
+            pane.pLabel->setAlignment(Qt::AlignCenter);
+            pane.pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            const QFontMetrics metrics(pane.pLabel->font());
+            pane.pLabel->setMinimumWidth(
+                metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth());
+            d->pBar->addPermanentWidget(pane.pLabel);
+        }
+        d->panes.push_back(pane);
+    }
+    OnUpdateCmdUI(m_pFrame);
+    return TRUE;
+}
+
+int CStatusBar::GetCount() const
+{
+    return static_cast<int>(d->panes.size());
+}
+
+UINT CStatusBar::GetItemID(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= GetCount())
+        return ID_SEPARATOR;
+    return d->panes[static_cast<std::size_t>(nIndex)].nID;
+}
+
+CString CStatusBar::GetPaneText(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= GetCount())
+        return {};
+    const Private::Pane& pane = d->panes[static_cast<std::size_t>(nIndex)];
+    if (pane.nID == ID_SEPARATOR && d->pBar && !d->pBar->currentMessage().isEmpty())
+        return d->pBar->currentMessage().toStdString();
+    return pane.pLabel->text().toStdString();
+}
+
+void CStatusBar::SetPaneText(int nIndex, const CString& text)
+{
+    if (nIndex < 0 || nIndex >= GetCount())
+        return;
+    Private::Pane& pane = d->panes[static_cast<std::size_t>(nIndex)];
+    pane.strText = text;
+    pane.pLabel->setText(QString::fromStdString(text));
+}
+
+void CStatusBar::OnUpdateCmdUI(CFrameWnd*)
+{
+    const CKeyLockState locks = AfxGetKeyLockState();
+    if (!locks.bKnown)
+        return;
+    for (const Private::Pane& pane : d->panes) {
+        bool bOn = true;
+        if (pane.nID == ID_INDICATOR_CAPS)
+            bOn = locks.bCaps;
+        else if (pane.nID == ID_INDICATOR_NUM)
+            bOn = locks.bNum;
+        else if (pane.nID == ID_INDICATOR_SCRL)
+            bOn = locks.bScroll;
+        else
+            continue;
+        const QString text = bOn ? QString::fromStdString(pane.strText) : QString();
+        if (pane.pLabel->text() != text)
+            pane.pLabel->setText(text);
+    }
+}

@@ -1,0 +1,401 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/WinApp.h"
+#include "framework/AfxRes.h"
+
+#include "framework/CommandLineInfo.h"
+#include "framework/Document.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/MultiDocTemplate.h"
+#include "framework/PrintInfo.h"
+#include "framework/Resources.h"
+#include "framework/ScrollView.h"
+#include "framework/Wnd.h"
+#include "framework/qt/PrinterState.h"
+#include "framework/qt/RecentFileList.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QSettings>
+#include <QWidget>
+
+#include <algorithm>
+#include <cctype>
+
+#include <cstdio>
+#include <cstdlib>
+
+BEGIN_COMMAND_TABLE(CWinApp, CCmdTarget)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND_AND_UPDATE(ID_FILE_MRU_FILE1, OnRecentFile1, OnUpdateRecentFile)
+ON_COMMAND_AND_UPDATE(ID_FILE_MRU_FILE2, OnRecentFile2, OnUpdateRecentFile)
+ON_COMMAND_AND_UPDATE(ID_FILE_MRU_FILE3, OnRecentFile3, OnUpdateRecentFile)
+ON_COMMAND_AND_UPDATE(ID_FILE_MRU_FILE4, OnRecentFile4, OnUpdateRecentFile)
+END_COMMAND_TABLE()
+
+namespace {
+
+AfxOpenFileHook& OpenFileHook()
+{
+    static AfxOpenFileHook hook;
+    return hook;
+}
+
+bool IsOneOf(const CString& arg, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (arg == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+struct CWinApp::Private
+{
+    int argc = 0;
+    std::vector<CString> args;
+    std::unique_ptr<QApplication> pQtApp;
+    CString strRegistryKey;
+    std::unique_ptr<QSettings> pSettings;
+    std::vector<std::unique_ptr<CDocTemplate>> templates;
+    CRecentFileList recentFiles;
+    bool bProfileLoaded = false;
+};
+
+AfxOpenFileHook AfxSetOpenFileHook(AfxOpenFileHook hook)
+{
+    std::swap(OpenFileHook(), hook);
+    return hook;
+}
+
+CWinApp::CWinApp(LPCTSTR lpszAppName)
+    : d(std::make_unique<Private>())
+    , m_strAppName(lpszAppName ? lpszAppName : "")
+{
+    AfxSetCurrentApp(this);
+}
+
+CWinApp::~CWinApp()
+{
+    CWnd* pMainWnd = m_pMainWnd;
+    m_pMainWnd = nullptr;
+    delete pMainWnd;
+    d->templates.clear();
+    d->pSettings.reset();
+    if (AfxGetApp() == this)
+        AfxSetCurrentApp(nullptr);
+}
+
+void CWinApp::ResolveAppName()
+{
+    if (m_strAppName.empty())
+        m_strAppName = AfxLoadString(AFX_IDS_APP_TITLE);
+    if (m_strAppName.empty())
+        m_strAppName = "Sorvel";
+}
+
+BOOL CWinApp::UseOffscreenPlatform(const std::vector<CString>& args) const
+{
+    const bool bHaveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    for (const CString& arg : args) {
+        if (IsOneOf(arg, {"-h", "--help", "-?", "/?", "-v", "--version"}))
+            return TRUE;
+        if (!bHaveDisplay
+            && (IsOneOf(arg, {"/p", "/pt", "/P", "/PT", "-p", "--print", "--pt", "--print-to"})
+                || arg.rfind("--print=", 0) == 0 || arg.rfind("--print-to=", 0) == 0))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+int CWinApp::Run(int argc, char** argv)
+{
+    d->argc = argc;
+    d->args.clear();
+    for (int i = 1; i < argc; ++i)
+        d->args.emplace_back(argv[i]);
+    ResolveAppName();
+    if (!QCoreApplication::instance()) {
+        if (UseOffscreenPlatform(d->args))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        d->pQtApp = std::make_unique<QApplication>(d->argc, argv);
+    }
+    QCoreApplication::setApplicationName(QString::fromStdString(m_strAppName));
+    QCoreApplication::setApplicationVersion(QString::fromStdString(AfxGetResources().strVersion));
+
+    if (InitInstance()) {
+        const int nCode = QApplication::exec();
+        if (!m_bExitCodeSet)
+            m_nExitCode = nCode;
+    } else if (!m_bExitCodeSet) {
+        SetExitCode(1);
+    }
+    // Windows and documents go while the window system still exists.
+    CWnd* pMainWnd = m_pMainWnd;
+    m_pMainWnd = nullptr;
+    delete pMainWnd;
+    const int nResult = ExitInstance();
+    d->templates.clear();
+    d->pSettings.reset();
+    d->pQtApp.reset();
+    return nResult;
+}
+
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+
+int CWinApp::ExitInstance()
+{
+    if (d->bProfileLoaded && d->pSettings) {
+        d->recentFiles.Save(*d->pSettings);
+        AfxSavePrintPreviewState(*d->pSettings);
+        d->pSettings->sync();
+    }
+    return m_nExitCode;
+}
+
+void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)
+{
+    ResolveAppName();
+    d->strRegistryKey = lpszRegistryKey ? lpszRegistryKey : "";
+    QCoreApplication::setOrganizationName(QString::fromStdString(d->strRegistryKey));
+    d->pSettings.reset();
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
+{
+    ResolveAppName();
+    if (!d->pSettings) {
+        const CString organisation = d->strRegistryKey.empty() ? m_strAppName : d->strRegistryKey;
+        d->pSettings = std::make_unique<QSettings>(
+            QString::fromStdString(organisation), QString::fromStdString(m_strAppName));
+    }
+    d->recentFiles.SetMaxSize(static_cast<int>(std::min<UINT>(nMaxMRU, CRecentFileList::kMaxSize)));
+    d->recentFiles.Load(*d->pSettings);
+    AfxLoadPrintPreviewState(*d->pSettings);
+    d->bProfileLoaded = true;
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
+{
+    if (pTemplate)
+        d->templates.emplace_back(pTemplate);
+}
+
+CDocTemplate* CWinApp::GetFirstDocTemplate() const
+{
+    return d->templates.empty() ? nullptr : d->templates.front().get();
+}
+
+const std::vector<CString>& CWinApp::GetArguments() const
+{
+    return d->args;
+}
+
+void CWinApp::SetArguments(std::vector<CString> args)
+{
+    d->args = std::move(args);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
+{
+    // Switches start with '-' or '--'; of the '/' forms only the known ones, since a path
+    // starts with '/' too. After "--" everything is a file name.
+    std::vector<std::pair<CString, BOOL>> params;
+    bool bOptionsEnded = false;
+    for (const CString& arg : d->args) {
+        const CString lower = [&] {
+            CString text = arg;
+            for (char& c : text)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return text;
+        }();
+        if (bOptionsEnded || arg.size() < 2) {
+            params.emplace_back(arg, FALSE);
+        } else if (arg == "--") {
+            bOptionsEnded = true;
+        } else if (arg[0] == '-') {
+            CString flag = arg.substr(arg[1] == '-' ? 2 : 1);
+            const std::size_t nEquals = flag.find('=');
+            if (arg[1] == '-' && nEquals != CString::npos) {
+                params.emplace_back(flag.substr(0, nEquals), TRUE);
+                params.emplace_back(flag.substr(nEquals + 1), FALSE);
+            } else {
+                params.emplace_back(flag, TRUE);
+            }
+        } else if (arg[0] == '/'
+            && IsOneOf(lower, {"/p", "/pt", "/?", "/dde", "/automation", "/embedding"})) {
+            params.emplace_back(arg.substr(1), TRUE);
+        } else {
+            params.emplace_back(arg, FALSE);
+        }
+    }
+    for (std::size_t i = 0; i < params.size(); ++i)
+        rCmdInfo.ParseParam(
+            params[i].first, params[i].second, i + 1 == params.size() ? TRUE : FALSE);
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
+{
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        // The program's own table may map ID_FILE_NEW; the base handler otherwise.
+        if (!OnCmdMsg(ID_FILE_NEW, nullptr))
+            OnFileNew();
+        return m_pMainWnd ? TRUE : FALSE;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) ? TRUE : FALSE;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo: {
+        auto* pTemplate = dynamic_cast<CMultiDocTemplate*>(GetFirstDocTemplate());
+        CDocument* pDoc = pTemplate
+            ? pTemplate->OpenDocumentFile(rCmdInfo.m_strFileName.c_str(), FALSE)
+            : nullptr;
+        if (!pDoc) {
+            SetExitCode(1);
+            return FALSE;
+        }
+        BOOL bPrinted = FALSE;
+        for (CView* pView : pDoc->GetViews()) {
+            if (auto* pScrollView = dynamic_cast<CScrollView*>(pView)) {
+                CPrintInfo info;
+                info.m_bDirect = TRUE;
+                info.m_strPrinterName = rCmdInfo.m_strPrinterName;
+                bPrinted = pScrollView->PrintDirect(&info);
+                break;
+            }
+        }
+        pDoc->OnCloseDocument();
+        if (!bPrinted) {
+            CString message = "Cannot print \"" + rCmdInfo.m_strFileName + "\"";
+            if (!rCmdInfo.m_strPrinterName.empty())
+                message += " on \"" + rCmdInfo.m_strPrinterName + "\"";
+            AfxMessageBox(message + ".", MB_OK | MB_ICONEXCLAMATION);
+        }
+        SetExitCode(bPrinted ? 0 : 1);
+        return FALSE;
+    }
+    case CCommandLineInfo::FileNothing:
+        return TRUE;
+    case CCommandLineInfo::AppHelp:
+    case CCommandLineInfo::AppVersion:
+        std::fputs(rCmdInfo.m_strMessage.c_str(), stdout);
+        std::fflush(stdout);
+        SetExitCode(0);
+        return FALSE;
+    case CCommandLineInfo::AppBadUsage:
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n",
+            m_strAppName.c_str(), rCmdInfo.m_strMessage.c_str(),
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString().c_str());
+        SetExitCode(2);
+        return FALSE;
+    }
+    return FALSE;
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    CDocTemplate* pFirst = GetFirstDocTemplate();
+    if (!pFirst || !lpszFileName)
+        return nullptr;
+    auto* pTemplate = dynamic_cast<CMultiDocTemplate*>(pFirst);
+    if (!pTemplate)
+        return pFirst->OpenDocumentFile(lpszFileName);
+    const CString path
+        = QFileInfo(QString::fromStdString(lpszFileName)).absoluteFilePath().toStdString();
+    for (CDocument* pDoc : pTemplate->GetDocuments()) {
+        if (pDoc->GetPathName() != path)
+            continue;
+        const std::vector<CMDIChildWnd*> frames = pTemplate->FramesOf(pDoc);
+        if (frames.empty())
+            break;
+        frames.front()->MDIActivate();
+        AddToRecentFileList(path.c_str());
+        return pDoc;
+    }
+    return pTemplate->OpenDocumentFile(path.c_str());
+}
+
+void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName)
+{
+    if (lpszPathName)
+        d->recentFiles.Add(lpszPathName);
+}
+
+const std::vector<CString>& CWinApp::GetRecentFiles() const
+{
+    return d->recentFiles.GetFiles();
+}
+
+void CWinApp::OnFileNew()
+{
+    if (CDocTemplate* pTemplate = GetFirstDocTemplate())
+        pTemplate->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen()
+{
+    QString filter;
+    if (const auto* pTemplate = dynamic_cast<const CMultiDocTemplate*>(GetFirstDocTemplate())) {
+        const CString name = pTemplate->GetDocString(3);
+        const CString extension = pTemplate->GetDocString(4);
+        if (!name.empty())
+            filter = QString::fromStdString(
+                         name.find('(') != CString::npos ? name : name + " (*" + extension + ")")
+                + QStringLiteral(";;");
+    }
+    filter += QStringLiteral("All files (*)");
+    CString path;
+    if (const AfxOpenFileHook& hook = OpenFileHook()) {
+        path = hook(filter.toStdString());
+    } else {
+        QWidget* pParent = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+        path = QFileDialog::getOpenFileName(pParent, QStringLiteral("Open"), QString(), filter)
+                   .toStdString();
+    }
+    if (!path.empty())
+        OpenDocumentFile(path.c_str());
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    QPageSetupDialog dialog(&AfxGetPrinter(), m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
+    dialog.exec();
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        m_pMainWnd->GetSafeHwnd()->close();
+}
+
+void CWinApp::OnRecentFile(UINT nIndex)
+{
+    const std::vector<CString>& files = d->recentFiles.GetFiles();
+    if (nIndex >= files.size())
+        return;
+    const CString path = files[nIndex];
+    if (!OpenDocumentFile(path.c_str())) {
+        // A file that no longer opens leaves the list.
+        const std::vector<CString>& now = d->recentFiles.GetFiles();
+        const auto it = std::find(now.begin(), now.end(), path);
+        if (it != now.end())
+            d->recentFiles.Remove(static_cast<int>(it - now.begin()));
+    }
+}
+
+void CWinApp::OnUpdateRecentFile(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(pCmdUI->m_nID - ID_FILE_MRU_FIRST < d->recentFiles.GetFiles().size());
+}
+
+CString CWinApp::LoadString(UINT nID) const
+{
+    return AfxLoadString(nID);
+}
