@@ -1,1 +1,165 @@
-// placeholder
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "res/SorvelResources.h"
+
+#include "framework/AfxRes.h"
+#include "res/Resource.h"
+
+namespace {
+
+using Item = CMenuItemResource;
+
+Item Command(UINT nID, const char* pszText, UINT nFlags = 0)
+{
+    return Item {nID, pszText, {}, nFlags};
+}
+
+Item Separator()
+{
+    return Item {};
+}
+
+Item Popup(const char* pszText, std::vector<Item> items)
+{
+    return Item {0, pszText, std::move(items), 0};
+}
+
+// Shown while no document window is open.
+CMenuResource MainMenu()
+{
+    return {{
+        Popup("&File",
+            {Command(ID_FILE_NEW, "&New\tCtrl+N"), Command(ID_FILE_OPEN, "&Open...\tCtrl+O"),
+                Separator(), Command(ID_FILE_PRINT_SETUP, "P&rint Setup..."), Separator(),
+                Command(ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED), Separator(),
+                Command(ID_FILE_CLOSE, "&Close"), Command(ID_APP_EXIT, "E&xit")}),
+        Popup("&View",
+            {Command(ID_VIEW_TOOLBAR, "&Toolbar"), Command(ID_VIEW_STATUS_BAR, "&Status Bar")}),
+        Popup("&Help", {Command(ID_APP_ABOUT, "&About Tavin...")}),
+    }};
+}
+
+// Shared by every document window. Start-up takes Save, Save As and the Edit popup out.
+CMenuResource DocumentMenu()
+{
+    return {{
+        Popup("&File",
+            {Command(ID_FILE_NEW, "&New\tCtrl+N"), Command(ID_FILE_OPEN, "&Open...\tCtrl+O"),
+                Command(ID_FILE_CLOSE, "&Close"), Command(ID_FILE_SAVE, "&Save\tCtrl+S"),
+                Command(ID_FILE_SAVE_AS, "Save &As..."), Separator(),
+                Command(ID_FILE_PRINT, "&Print...\tCtrl+P"),
+                Command(ID_FILE_PRINT_PREVIEW, "Print Pre&view"),
+                Command(ID_FILE_PRINT_SETUP, "P&rint Setup..."), Separator(),
+                Command(ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED), Separator(),
+                Command(ID_APP_EXIT, "E&xit")}),
+        Popup("&Edit",
+            {Command(ID_EDIT_UNDO, "&Undo\tCtrl+Z"), Separator(),
+                Command(ID_EDIT_CUT, "Cu&t\tCtrl+X"), Command(ID_EDIT_COPY, "&Copy\tCtrl+C"),
+                Command(ID_EDIT_PASTE, "&Paste\tCtrl+V"), Separator(),
+                Command(ID_LOAD_DUMMY_DATA, "Load Dummy Data")}),
+        Popup("&View",
+            {Command(ID_VIEW_TOOLBAR, "&Toolbar"), Command(ID_VIEW_STATUS_BAR, "&Status Bar"),
+                Separator(), Command(ID_SELECT_SINGLE, "Select Single"),
+                Command(ID_SELECT_RANGE, "Select Range"), Separator(),
+                Command(ID_CALC_AVERAGE, "Average"), Command(ID_CALC_RMS, "RMS"),
+                Command(ID_CALC_FOURIER, "Fourier")}),
+        Popup("&Window",
+            {Command(ID_WINDOW_NEW, "&New Window"), Command(ID_WINDOW_CASCADE, "&Cascade"),
+                Command(ID_WINDOW_TILE_HORZ, "&Tile"),
+                Command(ID_WINDOW_ARRANGE, "&Arrange Icons")}),
+        Popup("&Help", {Command(ID_APP_ABOUT, "&About Sorvel")}),
+    }};
+}
+
+// 17 entries; the strip holds one 16 x 15 image for each of the 14 that are no separator.
+CToolBarResource MainToolBar()
+{
+    CToolBarResource bar;
+    bar.nButtonWidth = 16;
+    bar.nButtonHeight = 15;
+    bar.buttons = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY,
+        ID_EDIT_PASTE, ID_LOAD_DUMMY_DATA, ID_SEPARATOR, ID_SELECT_SINGLE, ID_SELECT_RANGE,
+        ID_CALC_AVERAGE, ID_CALC_RMS, ID_CALC_FOURIER, ID_SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT};
+    bar.strImagePath = ":/res/toolbar.xpm";
+    return bar;
+}
+
+std::vector<CAcceleratorResource> MainAccelerators()
+{
+    return {
+        {"Ctrl+N", ID_FILE_NEW},
+        {"Ctrl+O", ID_FILE_OPEN},
+        {"Ctrl+S", ID_FILE_SAVE},
+        {"Ctrl+P", ID_FILE_PRINT},
+        {"Ctrl+Z", ID_EDIT_UNDO},
+        {"Ctrl+X", ID_EDIT_CUT},
+        {"Ctrl+C", ID_EDIT_COPY},
+        {"Ctrl+V", ID_EDIT_PASTE},
+        {"Alt+Backspace", ID_EDIT_UNDO},
+        {"Shift+Del", ID_EDIT_CUT},
+        {"Ctrl+Ins", ID_EDIT_COPY},
+        {"Shift+Ins", ID_EDIT_PASTE},
+        {"F6", ID_NEXT_PANE},
+        {"Shift+F6", ID_PREV_PANE},
+    };
+}
+
+// The program's own strings; the layer supplies the standard prompts of its commands. Load
+// Dummy Data has no entry, so its prompt is empty.
+std::map<UINT, CString> StringTable()
+{
+    return {
+        {IDR_MAINFRAME, "Sorvel"},
+        {IDR_TAVINTYPE, "\nData\nData\nCSV (*.csv)\n.csv\nTavin.Document"},
+        {ID_SELECT_SINGLE, "Cursor selects single graph value."},
+        {ID_SELECT_RANGE, "Cursor selects a range of graph values."},
+        {ID_CALC_AVERAGE, "Average"},
+        {ID_CALC_RMS, "Root Mean Squared (RMS)"},
+        {ID_CALC_FOURIER, "Fourier Transform"},
+        {AFX_IDS_APP_TITLE, "Sorvel"},
+        {AFX_IDS_IDLEMESSAGE, "Ready"},
+    };
+}
+
+// Rectangles in dialog units: left, top, right, bottom.
+CDialogResource AboutBox()
+{
+    constexpr UINT nStaticID = 0xFFFF;
+    CDialogResource dialog;
+    dialog.strCaption = "About Tavin";
+    dialog.size = {235, 55};
+    dialog.strFont = "MS Shell Dlg";
+    dialog.nPointSize = 8;
+    dialog.controls = {
+        {CDialogControlResource::Icon, "128", nStaticID, {11, 17, 31, 37}, false},
+        {CDialogControlResource::Static, "Sorvel Version 1.0", nStaticID, {40, 10, 159, 18}, true},
+        {CDialogControlResource::Static, "Copyright (C) 2026 The Sorvel developers", nStaticID,
+            {40, 25, 173, 33}, false},
+        {CDialogControlResource::DefPushButton, "OK", static_cast<UINT>(IDOK), {178, 7, 228, 23},
+            false},
+    };
+    return dialog;
+}
+
+CResourceSet MakeResources()
+{
+    CResourceSet resources;
+    resources.menus[IDR_MAINFRAME] = MainMenu();
+    resources.menus[IDR_TAVINTYPE] = DocumentMenu();
+    resources.toolBars[IDR_MAINFRAME] = MainToolBar();
+    resources.accelerators[IDR_MAINFRAME] = MainAccelerators();
+    resources.strings = StringTable();
+    resources.dialogs[IDD_ABOUTBOX] = AboutBox();
+    resources.iconPaths[IDR_MAINFRAME] = ":/res/sorvel.svg";
+    resources.iconPaths[IDR_TAVINTYPE] = ":/res/document.svg";
+    resources.strVersion = "1.0.0.1";
+    return resources;
+}
+
+} // namespace
+
+const CResourceSet& SorvelResources()
+{
+    static const CResourceSet resources = MakeResources();
+    return resources;
+}
