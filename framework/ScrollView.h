@@ -60,6 +60,8 @@ public:
     // Prints one job without a dialog to pInfo's printer; FALSE when it cannot.
     BOOL PrintDirect(CPrintInfo* pInfo);
 
+    // Invalidates the whole view.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnDocumentTitleChanged() override;
     void CloseParentFrame() override;
 

@@ -11,3 +11,8 @@ class QSettings;
 QPrinter& AfxGetPrinter();
 void AfxLoadPrintPreviewState(QSettings& settings);
 void AfxSavePrintPreviewState(QSettings& settings);
+
+// The print-preview state: how many pages the preview shows side by side (1 or 2). Loaded
+// from and saved to the profile's "Settings/PreviewPages".
+int AfxGetPreviewPages();
+void AfxSetPreviewPages(int nPages);

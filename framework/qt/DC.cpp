@@ -1,0 +1,323 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/DC.h"
+
+#include "framework/Bitmap.h"
+#include "framework/Brush.h"
+#include "framework/Pen.h"
+#include "framework/ScrollView.h"
+#include "framework/qt/DCPrivate.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <cmath>
+
+QFont AfxDefaultDCFont()
+{
+    QFont font = QGuiApplication::font();
+    if (font.pixelSize() <= 0) {
+        // Points at the desktop's 96 units per inch: 9 pt is 12 units.
+        const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
+        font.setPixelSize(std::max(1, qRound(points * 96.0 / 72.0)));
+    }
+    return font;
+}
+
+qreal AfxCompatibleRatio(const CDC* pDC)
+{
+    if (pDC) {
+        const CDC::Private* p = pDC->GetPrivate();
+        if (p->kind == CDC::Private::Kind::Memory)
+            return p->dpr;
+        if (!p->bPrinting && p->pPainter && p->pPainter->device())
+            return p->pPainter->device()->devicePixelRatio();
+    }
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+void CDC::Private::InitPainter()
+{
+    pPainter->setRenderHint(QPainter::Antialiasing, false);
+    pPainter->setFont(AfxDefaultDCFont());
+    pPainter->setBackgroundMode(Qt::OpaqueMode);
+    baseTransform = pPainter->worldTransform();
+    ApplyTransform();
+}
+
+void CDC::Private::ApplyTransform()
+{
+    if (pPainter)
+        pPainter->setWorldTransform(
+            QTransform::fromTranslate(viewportOrg.x, viewportOrg.y) * baseTransform);
+}
+
+QImage* CDC::Private::DirectImage(int* pScale) const
+{
+    if (kind != Kind::Memory || !pBitmap || !pPainter)
+        return nullptr;
+    QImage& image = pBitmap->GetPrivate()->image;
+    if (image.format() != QImage::Format_RGB32 || !baseTransform.isIdentity())
+        return nullptr;
+    const qreal ratio = image.devicePixelRatio();
+    const int scale = qRound(ratio);
+    if (scale < 1 || std::abs(ratio - scale) > 1e-9)
+        return nullptr;
+    *pScale = scale;
+    return &image;
+}
+
+void CDC::Private::FillLogicalRect(const QRect& r, COLORREF c)
+{
+    if (r.isEmpty() || !pPainter)
+        return;
+    int scale = 1;
+    if (QImage* pImage = DirectImage(&scale)) {
+        // Device pixels of the rectangle, clipped to the image, written row by row: the same
+        // pixels the painter's aliased fill gives, without its per-call cost.
+        const QRect device((r.x() + viewportOrg.x) * scale, (r.y() + viewportOrg.y) * scale,
+            r.width() * scale, r.height() * scale);
+        const QRect clipped = device.intersected(pImage->rect());
+        if (clipped.isEmpty())
+            return;
+        const QRgb rgb = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        uchar* bits = pImage->bits();
+        const qsizetype stride = pImage->bytesPerLine();
+        for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+            std::fill(row + clipped.left(), row + clipped.left() + clipped.width(), rgb);
+        }
+        return;
+    }
+    pPainter->fillRect(r, AfxColor(c));
+}
+
+void CDC::Private::DeselectBitmap()
+{
+    if (pOwnedPainter && pOwnedPainter->isActive())
+        pOwnedPainter->end();
+    pOwnedPainter.reset();
+    pPainter = nullptr;
+    if (pBitmap)
+        pBitmap->GetPrivate()->pSelectedInto = nullptr;
+    pBitmap = nullptr;
+}
+
+CDC::CDC()
+    : d(std::make_unique<Private>())
+{
+}
+
+CDC::~CDC()
+{
+    DeleteDC();
+}
+
+BOOL CDC::CreateCompatibleDC(CDC* pDC)
+{
+    DeleteDC();
+    d->kind = Private::Kind::Memory;
+    d->dpr = AfxCompatibleRatio(pDC);
+    return TRUE;
+}
+
+BOOL CDC::DeleteDC()
+{
+    if (d->kind == Private::Kind::Memory)
+        d->DeselectBitmap();
+    if (d->pOwnedPainter && d->pOwnedPainter->isActive())
+        d->pOwnedPainter->end();
+    d->pOwnedPainter.reset();
+    d->pPainter = nullptr;
+    d->kind = Private::Kind::None;
+    return TRUE;
+}
+
+BOOL CDC::IsPrinting() const
+{
+    return d->bPrinting ? TRUE : FALSE;
+}
+
+CPen* CDC::SelectObject(CPen* pPen)
+{
+    CPen* pOld = d->pPen;
+    d->pPen = pPen;
+    return pOld;
+}
+
+CBitmap* CDC::SelectObject(CBitmap* pBitmap)
+{
+    if (d->kind != Private::Kind::Memory)
+        return nullptr;
+    CBitmap* pOld = d->pBitmap;
+    d->DeselectBitmap();
+    if (!pBitmap || !pBitmap->IsCreated())
+        return pOld;
+    CBitmap::Private* b = pBitmap->GetPrivate();
+    if (b->pSelectedInto)
+        b->pSelectedInto->SelectObject(static_cast<CBitmap*>(nullptr));
+    d->pBitmap = pBitmap;
+    b->pSelectedInto = this;
+    d->pOwnedPainter = std::make_unique<QPainter>();
+    if (d->pOwnedPainter->begin(&b->image)) {
+        d->pPainter = d->pOwnedPainter.get();
+        d->InitPainter();
+    }
+    return pOld;
+}
+
+CPoint CDC::MoveTo(int x, int y)
+{
+    const CPoint old = d->current;
+    d->current = {x, y};
+    return old;
+}
+
+BOOL CDC::LineTo(int x, int y)
+{
+    const CPoint from = d->current;
+    d->current = {x, y};
+    if (!d->pPainter)
+        return FALSE;
+    const COLORREF color = d->pPen ? d->pPen->GetColor() : RGB(0, 0, 0);
+    const int width = d->pPen ? d->pPen->GetWidth() : 1;
+    if (from.x == x && from.y == y)
+        return TRUE;
+    if (width <= 1 && (from.x == x || from.y == y)) {
+        // The end point is left out: a 1-pixel rectangle from the start up to it.
+        if (from.x == x) {
+            const int top = y > from.y ? from.y : y + 1;
+            d->FillLogicalRect(QRect(x, top, 1, std::abs(y - from.y)), color);
+        } else {
+            const int left = x > from.x ? from.x : x + 1;
+            d->FillLogicalRect(QRect(left, y, std::abs(x - from.x), 1), color);
+        }
+        return TRUE;
+    }
+    // A flat cap leaves out the end point too; wider pens spread as Qt spreads them.
+    d->pPainter->setPen(
+        QPen(AfxColor(color), std::max(1, width), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    d->pPainter->drawLine(QPoint(from.x, from.y), QPoint(x, y));
+    return TRUE;
+}
+
+COLORREF CDC::SetBkColor(COLORREF crColor)
+{
+    const COLORREF old = d->crBk;
+    d->crBk = crColor;
+    return old;
+}
+
+COLORREF CDC::GetBkColor() const
+{
+    return d->crBk;
+}
+
+COLORREF CDC::SetTextColor(COLORREF crColor)
+{
+    const COLORREF old = d->crText;
+    d->crText = crColor;
+    return old;
+}
+
+BOOL CDC::TextOut(int x, int y, const CString& str)
+{
+    if (!d->pPainter)
+        return FALSE;
+    if (str.empty())
+        return TRUE;
+    QPainter& painter = *d->pPainter;
+    painter.setPen(AfxColor(d->crText));
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(AfxColor(d->crBk));
+    const QFontMetrics metrics(painter.font(), painter.device());
+    painter.drawText(
+        QPoint(x, y + metrics.ascent()), QString::fromUtf8(str.data(), qsizetype(str.size())));
+    return TRUE;
+}
+
+void CDC::FillRect(const CRect& rect, CBrush* pBrush)
+{
+    if (!pBrush || rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    d->FillLogicalRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), pBrush->GetColor());
+}
+
+BOOL CDC::BitBlt(
+    int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
+{
+    if (!d->pPainter || !pSrcDC || pSrcDC == this || dwRop != SRCCOPY || nWidth <= 0
+        || nHeight <= 0)
+        return FALSE;
+    const Private* s = pSrcDC->GetPrivate();
+    if (s->kind != Private::Kind::Memory || !s->pBitmap)
+        return FALSE;
+    const QImage& image = s->pBitmap->GetPrivate()->image;
+    const qreal ratio = image.devicePixelRatio();
+    const QRectF source((xSrc + s->viewportOrg.x) * ratio, (ySrc + s->viewportOrg.y) * ratio,
+        nWidth * ratio, nHeight * ratio);
+    QPainter& painter = *d->pPainter;
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(x, y, nWidth, nHeight), image, source);
+    painter.setCompositionMode(mode);
+    return TRUE;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    if (d->kind != Private::Kind::Memory || !d->pBitmap)
+        return static_cast<COLORREF>(-1);
+    const QImage& image = d->pBitmap->GetPrivate()->image;
+    const qreal ratio = image.devicePixelRatio();
+    const QPoint device(
+        qFloor((x + d->viewportOrg.x) * ratio), qFloor((y + d->viewportOrg.y) * ratio));
+    if (!image.valid(device))
+        return static_cast<COLORREF>(-1);
+    const QRgb rgb = image.pixel(device);
+    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+int CDC::SetMapMode(int nMapMode)
+{
+    const int old = d->nMapMode;
+    d->nMapMode = nMapMode;
+    return old;
+}
+
+CPoint CDC::GetViewportOrg() const
+{
+    return d->viewportOrg;
+}
+
+CPoint CDC::SetViewportOrg(int x, int y)
+{
+    const CPoint old = d->viewportOrg;
+    d->viewportOrg = {x, y};
+    d->ApplyTransform();
+    return old;
+}
+
+void CDC::DPtoLP(CPoint* pPoint) const
+{
+    if (!pPoint)
+        return;
+    pPoint->x -= d->viewportOrg.x;
+    pPoint->y -= d->viewportOrg.y;
+}
+
+void CDC::LPtoDP(CPoint* pPoint) const
+{
+    if (!pPoint)
+        return;
+    pPoint->x += d->viewportOrg.x;
+    pPoint->y += d->viewportOrg.y;
+}
+
+CClientDC::CClientDC(CScrollView* pView)
+{
+    // Mapping only: the view prepares the origin; nothing draws on a client surface here.
+    (void)pView;
+}

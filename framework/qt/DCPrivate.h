@@ -1,0 +1,74 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Internal to the layer: what a CDC and a CBitmap hold on the Qt side.
+
+#include "framework/Bitmap.h"
+#include "framework/DC.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <memory>
+
+class CPen;
+
+struct CBitmap::Private
+{
+    // Logical size times the device pixel ratio, with that ratio set on the image.
+    QImage image;
+    // The memory surface the bitmap is selected into, or nullptr.
+    CDC* pSelectedInto = nullptr;
+};
+
+struct CDC::Private
+{
+    enum class Kind { None, Memory, Painter };
+
+    Kind kind = Kind::None;
+    // The painter that draws now: a memory surface's own, a paint device's own, or one lent
+    // by the caller (a widget's paint event, a print job).
+    QPainter* pPainter = nullptr;
+    std::unique_ptr<QPainter> pOwnedPainter;
+    // The painter's world transform when it was lent; the viewport origin is applied before it.
+    QTransform baseTransform;
+    bool bPrinting = false;
+
+    // Memory surface: the selected bitmap and the pixel ratio new bitmaps get.
+    CBitmap* pBitmap = nullptr;
+    qreal dpr = 1.0;
+
+    int nMapMode = MM_TEXT;
+    CPoint viewportOrg;
+    CPoint current;
+    CPen* pPen = nullptr;
+    COLORREF crBk = RGB(255, 255, 255);
+    COLORREF crText = RGB(0, 0, 0);
+
+    // Starts drawing with pPainter in the surface's default state (font, opaque text
+    // background, aliased lines, the viewport origin).
+    void InitPainter();
+    void ApplyTransform();
+    // The memory surface's image when the fast path can write its pixels directly (a whole
+    // ratio and a translation only), else nullptr; *pScale gets the ratio.
+    QImage* DirectImage(int* pScale) const;
+    // Fills logical rectangle r with colour c: straight into the image when it can, else with
+    // the painter. Both give the same pixels.
+    void FillLogicalRect(const QRect& r, COLORREF c);
+    // Selects no bitmap: ends the painter on the old one.
+    void DeselectBitmap();
+};
+
+// The colour of a colour value (red in the low byte).
+inline QColor AfxColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The font of every surface: the application's default font, sized in pixels so that it
+// keeps its size in logical units on any device.
+QFont AfxDefaultDCFont();
+// The device pixel ratio back buffers made for pDC get (the screen's for printers).
+qreal AfxCompatibleRatio(const CDC* pDC);

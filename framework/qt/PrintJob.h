@@ -1,0 +1,15 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/Afx.h"
+
+class CScrollView;
+class QPagedPaintDevice;
+struct CPrintInfo;
+
+// Internal to the layer: prints pView on pDevice (a printer, a preview page, a PDF writer) as
+// one job. Every page of pInfo runs the view's OnPrepareDC and OnDraw on a printing CDC; the
+// view's client-sized block is scaled to the page's printable area with its aspect kept, and
+// images go in lossless. FALSE when the device cannot be painted on.
+BOOL AfxPrintView(CScrollView* pView, QPagedPaintDevice& device, CPrintInfo* pInfo);

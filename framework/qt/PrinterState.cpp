@@ -1,0 +1,57 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/qt/PrinterState.h"
+
+#include <QCoreApplication>
+#include <QPrinter>
+#include <QSettings>
+
+namespace {
+
+QPrinter* g_pPrinter = nullptr;
+int g_nPreviewPages = 1;
+
+const char* const kPreviewPagesKey = "Settings/PreviewPages";
+
+void DeletePrinter()
+{
+    delete g_pPrinter;
+    g_pPrinter = nullptr;
+}
+
+int ClampPages(int nPages)
+{
+    return nPages == 2 ? 2 : 1;
+}
+
+} // namespace
+
+QPrinter& AfxGetPrinter()
+{
+    if (!g_pPrinter) {
+        g_pPrinter = new QPrinter(QPrinter::HighResolution);
+        // Gone before the application object, which the printer's system side may need.
+        qAddPostRoutine(DeletePrinter);
+    }
+    return *g_pPrinter;
+}
+
+void AfxLoadPrintPreviewState(QSettings& settings)
+{
+    g_nPreviewPages = ClampPages(settings.value(kPreviewPagesKey, 1).toInt());
+}
+
+void AfxSavePrintPreviewState(QSettings& settings)
+{
+    settings.setValue(kPreviewPagesKey, g_nPreviewPages);
+}
+
+int AfxGetPreviewPages()
+{
+    return g_nPreviewPages;
+}
+
+void AfxSetPreviewPages(int nPages)
+{
+    g_nPreviewPages = ClampPages(nPages);
+}

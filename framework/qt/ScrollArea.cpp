@@ -1,0 +1,142 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/qt/ScrollArea.h"
+
+#include "framework/ScrollView.h"
+#include "framework/qt/DCPaintDevice.h"
+#include "framework/qt/ScrollViewPrivate.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+CScrollArea::CScrollArea(std::unique_ptr<CScrollView> pView, QWidget* pParent)
+    : QAbstractScrollArea(pParent)
+    , m_pView(std::move(pView))
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The view's copy covers the whole viewport, so Qt must not clear it first.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    if (m_pView)
+        m_pView->GetPrivate()->pArea = this;
+    UpdateScrollBars();
+}
+
+CScrollArea::~CScrollArea()
+{
+    if (m_pView) {
+        m_pView->GetPrivate()->pArea = nullptr;
+        m_pView.reset();
+    }
+}
+
+void CScrollArea::ReleaseView()
+{
+    if (m_pView)
+        m_pView->GetPrivate()->pArea = nullptr;
+    (void)m_pView.release();
+    viewport()->update();
+}
+
+void CScrollArea::UpdateScrollBars()
+{
+    CSize total;
+    CSize page;
+    CSize line;
+    if (m_pView) {
+        const CScrollView::Private* p = m_pView->GetPrivate();
+        total = p->total;
+        page = p->page;
+        line = p->line;
+    }
+    const QSize client = viewport()->size();
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    h->setRange(0, std::max(0, total.cx - client.width()));
+    h->setPageStep(std::max(1, page.cx));
+    h->setSingleStep(std::max(1, line.cx));
+    v->setRange(0, std::max(0, total.cy - client.height()));
+    v->setPageStep(std::max(1, page.cy));
+    v->setSingleStep(std::max(1, line.cy));
+}
+
+void CScrollArea::paintEvent(QPaintEvent*)
+{
+    if (!m_pView)
+        return;
+    QPainter painter(viewport());
+    CDCPaintDevice dc(&painter, false);
+    m_pView->OnPrepareDC(&dc, nullptr);
+    m_pView->OnDraw(&dc);
+}
+
+void CScrollArea::resizeEvent(QResizeEvent*)
+{
+    UpdateScrollBars();
+}
+
+void CScrollArea::scrollContentsBy(int, int)
+{
+    // The view copies the visible block at the new position; no pixels are moved here.
+    viewport()->update();
+}
+
+void CScrollArea::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Dispatch(event, &CScrollView::OnLButtonDown);
+    else
+        event->ignore();
+}
+
+void CScrollArea::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click is a press like the first.
+    mousePressEvent(event);
+}
+
+void CScrollArea::mouseMoveEvent(QMouseEvent* event)
+{
+    Dispatch(event, &CScrollView::OnMouseMove);
+}
+
+void CScrollArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Dispatch(event, &CScrollView::OnLButtonUp);
+    else
+        event->ignore();
+}
+
+void CScrollArea::Dispatch(QMouseEvent* event, void (CScrollView::*handler)(UINT, CPoint))
+{
+    if (!m_pView) {
+        event->ignore();
+        return;
+    }
+    UINT flags = 0;
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    const QPointF pos = event->position();
+    const CPoint point {int(std::floor(pos.x())), int(std::floor(pos.y()))};
+    // Handled unless the view asks for the default processing (CScrollView::Default).
+    event->accept();
+    QMouseEvent* pOuter = m_pCurrentEvent;
+    m_pCurrentEvent = event;
+    (m_pView.get()->*handler)(flags, point);
+    m_pCurrentEvent = pOuter;
+}

@@ -1,0 +1,47 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/Afx.h"
+
+#include <QAbstractScrollArea>
+
+#include <memory>
+
+class CScrollView;
+class QMouseEvent;
+
+// The window of a CScrollView. It owns the view and destroys it with itself. Scroll bar
+// ranges follow the view's total size less the viewport's; painting is one OnDraw on the
+// viewport, never preceded by a background fill; left-button presses, moves and releases go
+// to the view's handlers in viewport (client) coordinates, and after a press the moves and the
+// release keep coming to this view even outside it.
+class CScrollArea : public QAbstractScrollArea
+{
+public:
+    CScrollArea(std::unique_ptr<CScrollView> pView, QWidget* pParent);
+    ~CScrollArea() override;
+
+    CScrollView* GetView() const { return m_pView.get(); }
+    // Lets go of the view without destroying it (the view is being destroyed elsewhere).
+    void ReleaseView();
+    // Ranges and steps from the view's scroll sizes and the viewport's size.
+    void UpdateScrollBars();
+    // The mouse event being handled now, or nullptr.
+    QMouseEvent* GetCurrentMouseEvent() const { return m_pCurrentEvent; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void Dispatch(QMouseEvent* event, void (CScrollView::*handler)(UINT, CPoint));
+
+    std::unique_ptr<CScrollView> m_pView;
+    QMouseEvent* m_pCurrentEvent = nullptr;
+};

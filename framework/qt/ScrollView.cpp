@@ -1,0 +1,155 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/ScrollView.h"
+
+#include "framework/DC.h"
+#include "framework/Document.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/qt/ScrollArea.h"
+#include "framework/qt/ScrollViewPrivate.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+
+CScrollView::CScrollView()
+    : d(std::make_unique<Private>())
+{
+}
+
+CScrollView::~CScrollView()
+{
+    // Destroyed by someone other than its window: the window stays, empty.
+    if (d->pArea)
+        d->pArea->ReleaseView();
+}
+
+void CScrollView::SetScrollSizes(
+    int nMapMode, CSize sizeTotal, const CSize& sizePage, const CSize& sizeLine)
+{
+    d->nMapMode = nMapMode;
+    d->total = {std::max(0, sizeTotal.cx), std::max(0, sizeTotal.cy)};
+    d->page = sizePage == sizeDefault ? CSize {d->total.cx / 10, d->total.cy / 10} : sizePage;
+    d->line = sizeLine == sizeDefault ? CSize {d->page.cx / 10, d->page.cy / 10} : sizeLine;
+    if (d->pArea)
+        d->pArea->UpdateScrollBars();
+}
+
+CSize CScrollView::GetTotalSize() const
+{
+    return d->total;
+}
+
+CSize CScrollView::GetPageSize() const
+{
+    return d->page;
+}
+
+CSize CScrollView::GetLineSize() const
+{
+    return d->line;
+}
+
+CPoint CScrollView::GetScrollPosition() const
+{
+    if (!d->pArea)
+        return {};
+    return {d->pArea->horizontalScrollBar()->value(), d->pArea->verticalScrollBar()->value()};
+}
+
+void CScrollView::ScrollToPosition(CPoint pt)
+{
+    if (!d->pArea)
+        return;
+    d->pArea->horizontalScrollBar()->setValue(pt.x);
+    d->pArea->verticalScrollBar()->setValue(pt.y);
+}
+
+void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo*)
+{
+    if (!pDC)
+        return;
+    pDC->SetMapMode(d->nMapMode);
+    if (pDC->IsPrinting())
+        return;
+    const CPoint pos = GetScrollPosition();
+    pDC->SetViewportOrg(-pos.x, -pos.y);
+}
+
+BOOL CScrollView::PreCreateWindow(CREATESTRUCT&)
+{
+    return TRUE;
+}
+
+void CScrollView::GetClientRect(CRect* pRect) const
+{
+    if (!pRect)
+        return;
+    *pRect = {};
+    if (d->pArea) {
+        const QSize size = d->pArea->viewport()->size();
+        pRect->right = size.width();
+        pRect->bottom = size.height();
+    }
+}
+
+void CScrollView::Invalidate(BOOL)
+{
+    // No erase ever happens: the view's paint covers the whole viewport.
+    if (d->pArea)
+        d->pArea->viewport()->update();
+}
+
+void CScrollView::OnLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+
+void CScrollView::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+
+void CScrollView::OnLButtonUp(UINT, CPoint)
+{
+    Default();
+}
+
+BOOL CScrollView::OnEraseBkgnd(CDC*)
+{
+    return FALSE;
+}
+
+void CScrollView::Default()
+{
+    // The window's base handling of a mouse event is to leave it to the parent window.
+    if (d->pArea) {
+        if (QMouseEvent* event = d->pArea->GetCurrentMouseEvent())
+            event->ignore();
+    }
+}
+
+void CScrollView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    Invalidate(TRUE);
+}
+
+void CScrollView::OnDocumentTitleChanged()
+{
+    if (m_pFrame) {
+        m_pFrame->OnUpdateFrameTitle(TRUE);
+    } else if (d->pArea && d->pArea->isWindow() && GetDocument()) {
+        d->pArea->setWindowTitle(QString::fromStdString(GetDocument()->GetTitle()));
+    }
+}
+
+void CScrollView::CloseParentFrame()
+{
+    // Each branch may destroy this view: nothing of it is touched afterwards.
+    if (m_pFrame) {
+        m_pFrame->DestroyWindow();
+    } else if (d->pArea) {
+        delete d->pArea;
+    } else {
+        CView::CloseParentFrame();
+    }
+}

@@ -1,0 +1,103 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/ScrollView.h"
+
+#include "framework/PrintInfo.h"
+#include "framework/qt/PrintJob.h"
+#include "framework/qt/PrinterState.h"
+#include "framework/qt/ScrollArea.h"
+#include "framework/qt/ScrollViewPrivate.h"
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+QWidget* DialogParent(CScrollArea* pArea)
+{
+    return pArea ? pArea->window() : nullptr;
+}
+
+} // namespace
+
+BOOL CScrollView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    return DoPreparePrinting(pInfo);
+}
+
+void CScrollView::OnBeginPrinting(CDC*, CPrintInfo*) { }
+
+void CScrollView::OnEndPrinting(CDC*, CPrintInfo*) { }
+
+BOOL CScrollView::DoPreparePrinting(CPrintInfo* pInfo)
+{
+    if (!pInfo)
+        return FALSE;
+    if (pInfo->m_bPreview || pInfo->m_bDirect)
+        return TRUE;
+    QPrintDialog dialog(&AfxGetPrinter(), DialogParent(d->pArea));
+    dialog.setMinMax(int(pInfo->m_nMinPage), int(pInfo->m_nMaxPage));
+    return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
+}
+
+void CScrollView::OnFilePrint()
+{
+    CPrintInfo info;
+    if (!OnPreparePrinting(&info))
+        return;
+    AfxPrintView(this, AfxGetPrinter(), &info);
+}
+
+void CScrollView::OnFilePrintPreview()
+{
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    if (!OnPreparePrinting(&info))
+        return;
+    QPrintPreviewDialog dialog(&AfxGetPrinter(), DialogParent(d->pArea));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+        [this, &info](QPrinter* pPrinter) { AfxPrintView(this, *pPrinter, &info); });
+    QPrintPreviewWidget* pPreview = dialog.findChild<QPrintPreviewWidget*>();
+    if (pPreview)
+        pPreview->setViewMode(AfxGetPreviewPages() == 2 ? QPrintPreviewWidget::FacingPagesView
+                                                        : QPrintPreviewWidget::SinglePageView);
+    dialog.exec();
+    if (pPreview)
+        AfxSetPreviewPages(pPreview->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1);
+}
+
+BOOL CScrollView::PrintDirect(CPrintInfo* pInfo)
+{
+    CPrintInfo local;
+    if (!pInfo)
+        pInfo = &local;
+    pInfo->m_bDirect = TRUE;
+    if (!OnPreparePrinting(pInfo))
+        return FALSE;
+    const QString name = QString::fromStdString(pInfo->m_strPrinterName);
+    if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        // A file needs no printer, so nothing is looked up.
+        QPdfWriter writer(name);
+        writer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+        writer.setTitle(QStringLiteral("Sorvel"));
+        return AfxPrintView(this, writer, pInfo);
+    }
+    if (!name.isEmpty()) {
+        const QPrinterInfo printerInfo = QPrinterInfo::printerInfo(name);
+        if (printerInfo.isNull())
+            return FALSE;
+        QPrinter printer(printerInfo, QPrinter::HighResolution);
+        return AfxPrintView(this, printer, pInfo);
+    }
+    QPrinter& printer = AfxGetPrinter();
+    // With no printer installed Qt falls back to a PDF file, which needs a name.
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+        return FALSE;
+    return AfxPrintView(this, printer, pInfo);
+}
