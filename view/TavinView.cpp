@@ -1,1 +1,88 @@
-// placeholder
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "view/TavinView.h"
+
+#include "document/TavinDoc.h"
+#include "framework/AfxRes.h"
+#include "framework/Bitmap.h"
+#include "framework/DC.h"
+
+// clang-format off
+BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+END_COMMAND_TABLE()
+// clang-format on
+
+CTavinView::CTavinView()
+    : m_penNormal(PS_SOLID, 1, RGB(50, 10, 100))
+    , m_penSingle(PS_SOLID, 1, RGB(120, 120, 160))
+    , m_penRange(PS_SOLID, 1, RGB(80, 80, 220))
+{
+}
+
+CTavinView::~CTavinView()
+{
+    if (m_pMemDC) {
+        if (m_pBitmap)
+            m_pMemDC->SelectObject(m_pOldBitmap);
+        m_pMemDC->DeleteDC();
+        m_pMemDC.reset();
+    }
+    if (m_pBitmap)
+        m_pBitmap->DeleteObject();
+}
+
+BOOL CTavinView::PreCreateWindow(CREATESTRUCT& cs)
+{
+    return CScrollView::PreCreateWindow(cs);
+}
+
+void CTavinView::OnInitialUpdate()
+{
+    m_pDoc = dynamic_cast<CTavinDoc*>(GetDocument());
+    SyncFromDocument();
+    CScrollView::OnInitialUpdate();
+}
+
+void CTavinView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    SyncFromDocument();
+    CScrollView::OnUpdate(pSender, lHint, pHint);
+}
+
+void CTavinView::SyncFromDocument()
+{
+    if (!m_pDoc)
+        return;
+    m_nCount = m_pDoc->GetCount();
+    m_pSamples = m_pDoc->GetSamples();
+    if (!m_pSamples)
+        m_nCount = 0;
+    m_nExtentX = m_nCount + 140;
+    m_nExtentY = m_pDoc->GetMax() + 140;
+    m_strValueLabel = m_pDoc->GetValueLabel();
+    m_strStatLabel = m_pDoc->GetStatLabel();
+    SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
+    // The samples may have been replaced: no line of the buffer is known to be current.
+    m_bDrawnPensValid = false;
+    if (m_nCount != 0) {
+        UpdateReadout();
+        m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;
+    }
+}
+
+BOOL CTavinView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    return DoPreparePrinting(pInfo);
+}
+
+void CTavinView::OnBeginPrinting(CDC*, CPrintInfo*) { }
+
+void CTavinView::OnEndPrinting(CDC*, CPrintInfo*) { }
+
+BOOL CTavinView::OnEraseBkgnd(CDC*)
+{
+    return FALSE;
+}

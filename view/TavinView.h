@@ -1,0 +1,127 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/Pen.h"
+#include "framework/ScrollView.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CBitmap;
+class CDC;
+class CTavinDoc;
+
+// The plot of a CTavinDoc: one vertical line per sample (sample i at x = i + 101) on the
+// baseline y = maximum + 40, the axes with their ticks and labels, and the readout line under
+// the plot. Logical units are pixels of the scrolling area, which is (count + 140) x
+// (maximum + 140).
+//
+// The view draws into a back buffer in three layers, each only when requested in m_nRedraw,
+// and every paint is one copy of the visible block from the buffer; printing goes through the
+// same OnDraw. The left mouse button marks one sample or a range (by the document's selection
+// mode); each view keeps its own selection and readout.
+class CTavinView : public CScrollView
+{
+public:
+    // Layer bits of m_nRedraw.
+    enum : int { RedrawBackground = 1, RedrawAxes = 2, RedrawSamples = 4 };
+
+    CTavinView();
+    ~CTavinView() override;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // Binds the document and synchronises; the base then calls OnUpdate.
+    void OnInitialUpdate() override;
+    // Synchronises from the document and invalidates the whole view.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // Draws the pending layers into the back buffer, then copies the client-sized block at
+    // the scroll position (at (0, 0) when printing) to pDC. Draws nothing before the initial
+    // update or without a surface.
+    void OnDraw(CDC* pDC) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
+    // Declines the erase (FALSE): the copy in OnDraw covers the whole client area.
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    // A press marks the sample under the pointer (single mode) or starts a range there; it is
+    // handled even at the x of the last handled press or move.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    // With the left button held, moves the marker or stretches the range from its anchor, in
+    // either direction; a move at the x of the last handled one changes nothing.
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    // Rebuilds the readout from the selection.
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+
+    // x limited to the samples: 101 .. count + 100.
+    int ClampX(int x) const;
+    // Rebuilds m_strReadout from the selection of the document's mode. A selection that is not
+    // complete leaves it as it is; one that lies beyond the samples (after they were replaced
+    // by a shorter series) makes it blank, and the document is not asked.
+    void UpdateReadout();
+
+    // The view's state, for checks.
+    const CString& GetReadout() const { return m_strReadout; }
+    int GetSingleX() const { return m_nSingleX; }
+    int GetAnchorX() const { return m_nAnchorX; }
+    int GetRangeStartX() const { return m_nRangeStartX; }
+    int GetRangeEndX() const { return m_nRangeEndX; }
+    int GetLastX() const { return m_nLastX; }
+    int GetRedraw() const { return m_nRedraw; }
+    CSize GetBufferSize() const { return {m_nBufferWidth, m_nBufferHeight}; }
+    // The back buffer's surface (its pixels through GetPixel), nullptr before the first paint.
+    const CDC* GetBackBuffer() const { return m_pMemDC.get(); }
+
+    DECLARE_COMMAND_TABLE()
+
+protected:
+    // Copies count, samples, labels and extents from the document, sets the scroll sizes and,
+    // with samples present, rebuilds the readout and requests all layers.
+    void SyncFromDocument();
+    // (Re)makes the buffer bitmap at m_nBufferWidth x m_nBufferHeight, compatible with the
+    // surface of the OnDraw in progress, and fills it with the background.
+    void CreateBackBuffer();
+    void ReleaseBackBuffer();
+    void FillBackground();
+
+private:
+    void DrawAxes(int nBaseline);
+    // Every sample line with its selection pen, then the readout. When only the sample layer
+    // is pending over an intact picture, lines whose pen is unchanged are skipped: each line
+    // covers the same pixels every time, so the buffer ends up as a full redraw leaves it.
+    void DrawSamples(int nBaseline, bool bOnlyChangedPens);
+    CPen* PenForX(int x);
+    int LogicalX(CPoint point);
+
+    CDC* m_pTargetDC = nullptr;
+    std::unique_ptr<CDC> m_pMemDC;
+    CBitmap* m_pOldBitmap = nullptr;
+    std::unique_ptr<CBitmap> m_pBitmap;
+    CTavinDoc* m_pDoc = nullptr;
+    std::uint16_t m_nCount = 0;
+    const std::uint16_t* m_pSamples = nullptr;
+    int m_nExtentX = 0;
+    int m_nExtentY = 0;
+    int m_nBufferWidth = 0;
+    int m_nBufferHeight = 0;
+    int m_nRedraw = RedrawBackground;
+    int m_nSingleX = -1;
+    int m_nAnchorX = -1;
+    int m_nRangeStartX = -1;
+    int m_nRangeEndX = -1;
+    int m_nLastX = -1;
+    CPen m_penNormal;
+    CPen m_penSingle;
+    CPen m_penRange;
+    CString m_strReadout;
+    CString m_strValueLabel;
+    CString m_strStatLabel;
+
+    // The pen each sample line was last drawn with into the buffer, valid while the picture
+    // under the lines is intact (no fill, no axes, same samples and baseline since).
+    std::vector<const CPen*> m_drawnPens;
+    int m_nDrawnBaseline = 0;
+    bool m_bDrawnPensValid = false;
+};

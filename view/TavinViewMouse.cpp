@@ -1,0 +1,106 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "view/TavinView.h"
+
+#include "document/TavinDoc.h"
+#include "framework/DC.h"
+#include "view/Readout.h"
+
+int CTavinView::ClampX(int x) const
+{
+    if (x < 101)
+        return 101;
+    if (x < m_nCount + 101)
+        return x;
+    return m_nCount + 100;
+}
+
+int CTavinView::LogicalX(CPoint point)
+{
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    dc.DPtoLP(&point);
+    return point.x;
+}
+
+void CTavinView::OnLButtonDown(UINT, CPoint point)
+{
+    const int x = LogicalX(point);
+    if (m_nCount == 0 || !m_pDoc)
+        return;
+    // A press at the x of the last press or move is handled too: dropping it would keep an old
+    // anchor, and the next drag would build a range the user never chose.
+    m_nLastX = x;
+    const int c = ClampX(x);
+    if (m_pDoc->GetSelectMode() == SelectSingle) {
+        m_nRangeEndX = -1;
+        m_nRangeStartX = -1;
+        m_nSingleX = c;
+    } else {
+        m_nSingleX = -1;
+        m_nRangeEndX = c;
+        m_nRangeStartX = c;
+        m_nAnchorX = c;
+    }
+    m_nRedraw = RedrawSamples;
+    Invalidate(TRUE);
+}
+
+void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!(nFlags & MK_LBUTTON) || m_nCount == 0 || !m_pDoc) {
+        Default();
+        return;
+    }
+    const int x = LogicalX(point);
+    if (x == m_nLastX)
+        return;
+    m_nLastX = x;
+    const int c = ClampX(x);
+    if (m_pDoc->GetSelectMode() == SelectSingle) {
+        m_nSingleX = c;
+    } else if (x < m_nAnchorX) {
+        m_nRangeEndX = m_nAnchorX;
+        m_nRangeStartX = c;
+    } else {
+        m_nRangeStartX = m_nAnchorX;
+        m_nRangeEndX = c;
+    }
+    m_nRedraw = RedrawSamples;
+    Invalidate(TRUE);
+    Default();
+}
+
+void CTavinView::OnLButtonUp(UINT, CPoint)
+{
+    if (m_nCount == 0)
+        return;
+    UpdateReadout();
+    m_nRedraw = RedrawSamples;
+    Invalidate(TRUE);
+    Default();
+}
+
+void CTavinView::UpdateReadout()
+{
+    if (!m_pDoc)
+        return;
+    const int N = m_nCount;
+    if (m_pDoc->GetSelectMode() == SelectSingle) {
+        if (m_nSingleX == -1)
+            return;
+        const int i = m_nSingleX - 101;
+        m_strReadout = (0 <= i && i < N)
+            ? FormatValueReadout(m_strValueLabel, i, m_pDoc->GetValue(i))
+            : BlankReadout();
+        return;
+    }
+    if (m_nRangeStartX == -1 || m_nRangeEndX == -1)
+        return;
+    const int first = m_nRangeStartX - 101;
+    const int last = m_nRangeEndX - 101;
+    // Markers survive a replacement of the samples; a shorter series can leave them beyond it.
+    m_strReadout = (0 <= first && first <= last && last < N)
+        ? FormatRangeReadout(m_strStatLabel, first, last, m_pDoc->ComputeStatistic(first, last))
+        : BlankReadout();
+}
