@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <numeric>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,7 +117,7 @@ const StatisticCase kStatisticCases[] = {
     {"AverageSubrange", {1, 2, 3, 4, 5}, false, 1, 3, 3.0},
     {"Average1023x2000", std::vector<std::uint16_t>(1023, 2000), false, 0, 1022, 2000.0},
     {"AverageTestCurve", TestCurveSamples(), false, 0, 799, 185.835},
-    // 65535 samples of 65535: the sum exceeds 32 bits.
+    // 65535 samples of 65535: the largest sum a document can have.
     {"AverageWide", std::vector<std::uint16_t>(65535, 65535), false, 0, 65534, 65535.0},
     {"Rms34", {3, 4}, true, 0, 1, 3.5355339059327378},
     {"RmsOne", {7}, true, 0, 0, 7.0},
@@ -125,6 +126,11 @@ const StatisticCase kStatisticCases[] = {
     // Squares of 65535 exceed 32 bits each; their sum exceeds 2^47.
     {"RmsWide", std::vector<std::uint16_t>(65535, 65535), true, 0, 65534, 65535.0},
 };
+
+void PrintTo(const StatisticCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Statistic : public ::testing::TestWithParam<StatisticCase>
 {
@@ -284,6 +290,11 @@ CTavinDoc* MakeDocument(FakeDocTemplate& docTemplate, Kind kind)
         break;
     }
     return pDoc;
+}
+
+void PrintTo(const StateCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
 class CommandState : public ::testing::TestWithParam<StateCase>

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,11 @@ const SpectrumCase kSpectrumCases[] = {
     {"Impulse", {800, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 100, 100, 100, 100, 100, 100}, 100},
     {"Alternating", {2000, 0, 2000, 0, 2000, 0, 2000, 0}, {0, 0, 0, 0, 1000, 0, 0, 0}, 1000},
 };
+
+void PrintTo(const SpectrumCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FourierSpectrum : public FourierCommand, public ::testing::WithParamInterface<SpectrumCase>
 {

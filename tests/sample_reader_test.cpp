@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -173,6 +174,11 @@ const ReaderCase kReaderCases[] = {
         "7",
         {5, 0}},
 };
+
+void PrintTo(const ReaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReaderTable : public ::testing::TestWithParam<ReaderCase>
 {
