@@ -1,1 +1,1081 @@
-// placeholder
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The window side of the layer on the offscreen platform: a tiny document, view, child and
+// main frame of the test's own, with resources of the test's own.
+#include "framework/AfxRes.h"
+#include "framework/CommandLineInfo.h"
+#include "framework/Dialog.h"
+#include "framework/Document.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/MDIFrameWnd.h"
+#include "framework/MultiDocTemplate.h"
+#include "framework/Resources.h"
+#include "framework/ScrollView.h"
+#include "framework/StatusBar.h"
+#include "framework/ToolBar.h"
+#include "framework/WinApp.h"
+#include "framework/qt/QtMenu.h"
+#include "framework/qt/RadioMenu.h"
+#include "framework/qt/RecentFileList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT IDD_TEST_ABOUT = 100;
+constexpr UINT IDR_MAIN = 128;
+constexpr UINT IDR_DOC = 129;
+
+// Taken by the objects named: view, document, child frame, main frame, application.
+constexpr UINT ID_ROUTE_ALL = 33001; // all five
+constexpr UINT ID_ROUTE_DOC = 33002; // document and after
+constexpr UINT ID_ROUTE_CHILD = 33003; // child frame and after
+constexpr UINT ID_ROUTE_MAIN = 33004; // main frame and application
+constexpr UINT ID_ROUTE_APP = 33005; // application only
+constexpr UINT ID_GUARDED = 33006; // the document's, enabled while it allows it
+constexpr UINT ID_RADIO_A = 33007;
+constexpr UINT ID_RADIO_B = 33008;
+constexpr UINT ID_NOBODY = 33009; // no object handles it
+
+const char* const kOrganisation = "Sorvel Layer Tests";
+
+std::vector<std::string> g_log;
+
+class CTestDoc : public CDocument
+{
+public:
+    CTestDoc() { ++s_nAlive; }
+    ~CTestDoc() override { --s_nAlive; }
+
+    BOOL OnNewDocument() override { return s_bFailNew ? FALSE : CDocument::OnNewDocument(); }
+    void Serialize(CArchive&) override { }
+
+    static inline int s_nAlive = 0;
+    static inline bool s_bFailNew = false;
+
+    bool m_bAllowGuarded = true;
+    int m_nGuardedRuns = 0;
+    UINT m_nRadio = ID_RADIO_A;
+    bool m_bBothMarked = false; // both radio items marked and disabled
+
+    DECLARE_COMMAND_TABLE()
+public:
+    void OnRoute() { g_log.push_back("doc"); }
+    void OnGuarded() { ++m_nGuardedRuns; }
+    void OnUpdateGuarded(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bAllowGuarded); }
+    void OnRadioA() { m_nRadio = ID_RADIO_A; }
+    void OnRadioB() { m_nRadio = ID_RADIO_B; }
+    void OnUpdateRadio(CCmdUI* pCmdUI)
+    {
+        const bool bMarked = m_bBothMarked || pCmdUI->m_nID == m_nRadio;
+        pCmdUI->SetRadio(bMarked);
+        pCmdUI->Enable(!bMarked);
+    }
+};
+
+BEGIN_COMMAND_TABLE(CTestDoc, CDocument)
+ON_COMMAND(ID_ROUTE_ALL, OnRoute)
+ON_COMMAND(ID_ROUTE_DOC, OnRoute)
+ON_COMMAND_AND_UPDATE(ID_GUARDED, OnGuarded, OnUpdateGuarded)
+ON_COMMAND_AND_UPDATE(ID_RADIO_A, OnRadioA, OnUpdateRadio)
+ON_COMMAND_AND_UPDATE(ID_RADIO_B, OnRadioB, OnUpdateRadio)
+END_COMMAND_TABLE()
+
+class CTestView : public CScrollView
+{
+public:
+    CTestView() { ++s_nAlive; }
+    ~CTestView() override { --s_nAlive; }
+    void OnDraw(CDC*) override { }
+    void OnInitialUpdate() override
+    {
+        ++m_nInitialUpdates;
+        CScrollView::OnInitialUpdate();
+    }
+
+    static inline int s_nAlive = 0;
+    int m_nInitialUpdates = 0;
+
+    DECLARE_COMMAND_TABLE()
+public:
+    void OnRoute() { g_log.push_back("view"); }
+};
+
+BEGIN_COMMAND_TABLE(CTestView, CScrollView)
+ON_COMMAND(ID_ROUTE_ALL, OnRoute)
+END_COMMAND_TABLE()
+
+class CTestChild : public CMDIChildWnd
+{
+    DECLARE_COMMAND_TABLE()
+public:
+    void OnRoute() { g_log.push_back("child"); }
+};
+
+BEGIN_COMMAND_TABLE(CTestChild, CMDIChildWnd)
+ON_COMMAND(ID_ROUTE_ALL, OnRoute)
+ON_COMMAND(ID_ROUTE_DOC, OnRoute)
+ON_COMMAND(ID_ROUTE_CHILD, OnRoute)
+END_COMMAND_TABLE()
+
+class CTestMainFrame : public CMDIFrameWnd
+{
+public:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override
+    {
+        if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+            return -1;
+        if (!m_wndToolBar.CreateEx(this) || !m_wndToolBar.LoadToolBar(IDR_MAIN))
+            return -1;
+        static const UINT indicators[]
+            = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+        if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4))
+            return -1;
+        m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+        EnableDocking(CBRS_ALIGN_ANY);
+        DockControlBar(&m_wndToolBar);
+        return 0;
+    }
+
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndToolBar;
+
+    DECLARE_COMMAND_TABLE()
+public:
+    void OnRoute() { g_log.push_back("main"); }
+    void OnUpdateFileSave(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+};
+
+BEGIN_COMMAND_TABLE(CTestMainFrame, CMDIFrameWnd)
+ON_COMMAND(ID_ROUTE_ALL, OnRoute)
+ON_COMMAND(ID_ROUTE_DOC, OnRoute)
+ON_COMMAND(ID_ROUTE_CHILD, OnRoute)
+ON_COMMAND(ID_ROUTE_MAIN, OnRoute)
+ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+END_COMMAND_TABLE()
+
+class CTestApp : public CWinApp
+{
+public:
+    int m_nSaves = 0; // a save that got past the main frame's update
+
+    DECLARE_COMMAND_TABLE()
+public:
+    void OnRoute() { g_log.push_back("app"); }
+    void OnFileSave() { ++m_nSaves; }
+};
+
+BEGIN_COMMAND_TABLE(CTestApp, CWinApp)
+ON_COMMAND(ID_ROUTE_ALL, OnRoute)
+ON_COMMAND(ID_ROUTE_DOC, OnRoute)
+ON_COMMAND(ID_ROUTE_CHILD, OnRoute)
+ON_COMMAND(ID_ROUTE_MAIN, OnRoute)
+ON_COMMAND(ID_ROUTE_APP, OnRoute)
+ON_COMMAND(ID_FILE_NEW, OnFileNew)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+END_COMMAND_TABLE()
+
+// Tool-bar buttons in resource order, ID_SEPARATOR for separators.
+const std::vector<UINT> kButtons = {ID_FILE_NEW, ID_FILE_SAVE, ID_SEPARATOR, ID_EDIT_CUT,
+    ID_GUARDED, ID_NOBODY, ID_SEPARATOR, ID_RADIO_A, ID_ROUTE_ALL};
+
+// The colour of image k of the strip.
+QRgb StripColour(int k)
+{
+    return qRgb(20 * k + 10, 200 - 20 * k, 60);
+}
+
+CResourceSet MakeResources(const CString& stripPath)
+{
+    auto item = [](UINT nID, const char* text, UINT nFlags = 0) {
+        CMenuItemResource item;
+        item.nID = nID;
+        item.strText = text;
+        item.nFlags = nFlags;
+        return item;
+    };
+    auto popup = [](const char* text, std::vector<CMenuItemResource> items) {
+        CMenuItemResource item;
+        item.strText = text;
+        item.popup = std::move(items);
+        return item;
+    };
+    const CMenuItemResource sep;
+    const CMenuItemResource recent = item(ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED);
+
+    CResourceSet r;
+    r.menus[IDR_MAIN].items = {
+        popup("&File",
+            {item(ID_FILE_NEW, "&New\tCtrl+N"), item(ID_FILE_OPEN, "&Open...\tCtrl+O"), sep, recent,
+                sep, item(ID_FILE_CLOSE, "&Close"), item(ID_APP_EXIT, "E&xit")}),
+        popup(
+            "&View", {item(ID_VIEW_TOOLBAR, "&Toolbar"), item(ID_VIEW_STATUS_BAR, "&Status Bar")}),
+        popup("&Help", {item(ID_APP_ABOUT, "&About Test...")}),
+    };
+    r.menus[IDR_DOC].items = {
+        popup("&File",
+            {item(ID_FILE_NEW, "&New\tCtrl+N"), item(ID_FILE_CLOSE, "&Close"),
+                item(ID_FILE_SAVE, "&Save\tCtrl+S"), item(ID_FILE_SAVE_AS, "Save &As..."), sep,
+                item(ID_GUARDED, "&Guarded\tCtrl+G"), sep, recent, sep,
+                item(ID_APP_EXIT, "E&xit")}),
+        popup("&Edit", {item(ID_EDIT_UNDO, "&Undo\tCtrl+Z"), sep, item(ID_NOBODY, "Nobody")}),
+        popup("&View",
+            {item(ID_VIEW_TOOLBAR, "&Toolbar"), item(ID_VIEW_STATUS_BAR, "&Status Bar"), sep,
+                item(ID_RADIO_A, "Radio &A"), item(ID_RADIO_B, "Radio &B"), sep,
+                item(ID_ROUTE_ALL, "Route")}),
+        popup("&Window",
+            {item(ID_WINDOW_NEW, "&New Window"), item(ID_WINDOW_CASCADE, "&Cascade"),
+                item(ID_WINDOW_TILE_HORZ, "&Tile"), item(ID_WINDOW_ARRANGE, "&Arrange Icons")}),
+        popup("&Help", {item(ID_APP_ABOUT, "&About")}),
+    };
+    r.toolBars[IDR_MAIN] = {16, 15, kButtons, stripPath};
+    r.accelerators[IDR_MAIN] = {{"Ctrl+N", ID_FILE_NEW}, {"Ctrl+S", ID_FILE_SAVE},
+        {"Ctrl+G", ID_GUARDED}, {"Shift+Del", ID_EDIT_CUT}};
+    r.strings = {
+        {IDR_MAIN, "Sorvel"},
+        {IDR_DOC, "\nData\nData\nCSV (*.csv)\n.csv\nTest.Document"},
+        {AFX_IDS_APP_TITLE, "Sorvel"},
+        {ID_GUARDED, "Runs when allowed\nGuarded"},
+        {ID_RADIO_A, "Choose A"},
+    };
+    CDialogResource about;
+    about.strCaption = "About Test";
+    about.size = {235, 55};
+    about.strFont = "MS Shell Dlg";
+    about.controls = {
+        {CDialogControlResource::Icon, "128", 0xFFFF, {11, 17, 31, 37}, false},
+        {CDialogControlResource::Static, "Test &Version 1.0", 0xFFFF, {40, 10, 159, 18}, true},
+        {CDialogControlResource::DefPushButton, "OK", static_cast<UINT>(IDOK), {178, 7, 228, 23},
+            false},
+    };
+    r.dialogs[IDD_TEST_ABOUT] = about;
+    r.strVersion = "1.0.0.1";
+    return r;
+}
+
+// A command's id as the layer stores it on its actions.
+UINT IdOf(const QAction* pAction)
+{
+    return pAction->data().toUInt();
+}
+
+class FrameworkQtTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        g_log.clear();
+        QImage strip(16 * 7, 15, QImage::Format_RGB32);
+        for (int k = 0; k < 7; ++k) {
+            for (int y = 0; y < 15; ++y) {
+                for (int x = 0; x < 16; ++x)
+                    strip.setPixel(16 * k + x, y, StripColour(k));
+            }
+        }
+        ASSERT_TRUE(strip.save(m_dir.filePath("strip.png")));
+        AfxSetResources(MakeResources(m_dir.filePath("strip.png").toStdString()));
+        QSettings(kOrganisation, "Sorvel").clear();
+        AfxSetMessageBoxHook([this](const CString& text, UINT) {
+            m_boxes.push_back(text);
+            return IDOK;
+        });
+        ASSERT_NO_FATAL_FAILURE(MakeApp());
+    }
+
+    void TearDown() override
+    {
+        m_pApp.reset();
+        AfxSetMessageBoxHook({});
+        AfxSetOpenFileHook({});
+        CTestDoc::s_bFailNew = false;
+        EXPECT_EQ(CTestDoc::s_nAlive, 0);
+        EXPECT_EQ(CTestView::s_nAlive, 0);
+    }
+
+    void MakeApp()
+    {
+        m_pApp = std::make_unique<CTestApp>();
+        m_pApp->SetRegistryKey(kOrganisation);
+        m_pApp->LoadStdProfileSettings(4);
+        m_pTemplate = new CMultiDocTemplate(IDR_DOC, CMultiDocTemplate::Maker<CTestDoc>(),
+            CMultiDocTemplate::Maker<CTestChild>(), CMultiDocTemplate::Maker<CTestView>());
+        m_pTemplate->SetErrorReporter(
+            [this](const CString& message) { m_errors.push_back(message); });
+        m_pApp->AddDocTemplate(m_pTemplate);
+        m_pFrame = new CTestMainFrame;
+        ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAIN, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        m_pApp->m_pMainWnd = m_pFrame;
+        m_pFrame->ShowWindow(SW_SHOW);
+        Window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    }
+
+    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(m_pFrame->GetSafeHwnd()); }
+    QToolBar* ToolBar() const
+    {
+        return qobject_cast<QToolBar*>(m_pFrame->m_wndToolBar.GetSafeHwnd());
+    }
+    CQtMenu* Bar() const { return dynamic_cast<CQtMenu*>(m_pFrame->GetMenu()); }
+    CQtMenu* Popup(int nPos) const
+    {
+        return dynamic_cast<CQtMenu*>(m_pFrame->GetMenu()->GetSubMenu(nPos));
+    }
+
+    QStringList BarTitles() const
+    {
+        QStringList titles;
+        for (const QAction* pAction : Window()->menuBar()->actions())
+            titles << pAction->text();
+        return titles;
+    }
+
+    std::vector<UINT> ItemIds(const CMenu* pMenu) const
+    {
+        std::vector<UINT> ids;
+        for (int i = 0; i < pMenu->GetMenuItemCount(); ++i)
+            ids.push_back(pMenu->GetMenuItemID(i));
+        return ids;
+    }
+
+    // Opens and closes a popup, as a user would: its updates run just before it shows.
+    static void ShowPopup(CQtMenu* pPopup)
+    {
+        pPopup->GetQMenu()->popup(QPoint(20, 20));
+        pPopup->GetQMenu()->hide();
+    }
+
+    QAction* Button(UINT nID) const
+    {
+        for (QAction* pAction : ToolBar()->actions()) {
+            if (IdOf(pAction) == nID && !pAction->isSeparator())
+                return pAction;
+        }
+        return nullptr;
+    }
+
+    CTestDoc* NewDoc() { return static_cast<CTestDoc*>(m_pTemplate->OpenDocumentFile(nullptr)); }
+
+    QString WriteFile(const QString& name, const QByteArray& contents = "1\n2\n3\n")
+    {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        return file.fileName();
+    }
+
+    static void Idle() { QTest::qWait(5); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CTestApp> m_pApp;
+    CMultiDocTemplate* m_pTemplate = nullptr;
+    CTestMainFrame* m_pFrame = nullptr;
+    std::vector<CString> m_errors;
+    std::vector<CString> m_boxes;
+};
+
+const QStringList kMainTitles = {"&File", "&View", "&Help"};
+const QStringList kDocTitles = {"&File", "&Edit", "&View", "&Window", "&Help"};
+
+TEST_F(FrameworkQtTest, MenuBarShowsTheDocumentMenuWhileAChildIsOpen)
+{
+    EXPECT_EQ(BarTitles(), kMainTitles);
+    const QPointer<QMenu> mainFile = Popup(0)->GetQMenu();
+
+    CTestDoc* pFirst = NewDoc();
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(BarTitles(), kDocTitles);
+    EXPECT_EQ(m_pFrame->GetMenu(), m_pTemplate->GetSharedMenu());
+    const QPointer<QMenu> docFile = Popup(0)->GetQMenu();
+    ASSERT_NE(NewDoc(), nullptr);
+
+    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    EXPECT_EQ(BarTitles(), kDocTitles);
+    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    EXPECT_EQ(BarTitles(), kMainTitles);
+    EXPECT_EQ(m_pFrame->GetMenu(), m_pFrame->GetDefaultMenu());
+
+    // Switching changed what the bar shows, never the menus themselves.
+    EXPECT_EQ(Popup(0)->GetQMenu(), mainFile.data());
+    ASSERT_NE(NewDoc(), nullptr);
+    EXPECT_EQ(Popup(0)->GetQMenu(), docFile.data());
+    EXPECT_FALSE(mainFile.isNull());
+}
+
+TEST_F(FrameworkQtTest, DeleteAndRemoveMenuItems)
+{
+    ASSERT_NE(NewDoc(), nullptr);
+    CMenu* pMenu = m_pFrame->GetMenu();
+    CMenu* pFile = pMenu->GetSubMenu(0);
+
+    // By command, found inside the popup; the bar's QMenu follows.
+    EXPECT_TRUE(pMenu->DeleteMenu(ID_FILE_SAVE, MF_BYCOMMAND));
+    EXPECT_TRUE(pMenu->DeleteMenu(ID_FILE_SAVE_AS, MF_BYCOMMAND));
+    EXPECT_FALSE(pMenu->DeleteMenu(ID_FILE_SAVE, MF_BYCOMMAND));
+    EXPECT_EQ(ItemIds(pFile),
+        (std::vector<UINT> {
+            ID_FILE_NEW, ID_FILE_CLOSE, 0, ID_GUARDED, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}));
+    for (const QAction* pAction : Popup(0)->GetQMenu()->actions())
+        EXPECT_NE(IdOf(pAction), ID_FILE_SAVE);
+    EXPECT_EQ(pMenu->GetMenuString(ID_GUARDED, MF_BYCOMMAND), "&Guarded\tCtrl+G");
+    EXPECT_EQ(pMenu->GetMenuString(1, MF_BYPOSITION), "&Edit");
+
+    // By position: the Edit popup is detached, alive, and off the bar.
+    CMenu* pEdit = pMenu->GetSubMenu(1);
+    const QPointer<QMenu> editMenu = dynamic_cast<CQtMenu*>(pEdit)->GetQMenu();
+    EXPECT_TRUE(pMenu->RemoveMenu(1, MF_BYPOSITION));
+    EXPECT_EQ(BarTitles(), (QStringList {"&File", "&View", "&Window", "&Help"}));
+    EXPECT_FALSE(editMenu.isNull());
+    EXPECT_EQ(pEdit->GetMenuItemCount(), 3);
+    EXPECT_EQ(pMenu->GetMenuItemID(1), static_cast<UINT>(-1)); // a popup
+
+    // Deleting a popup destroys it; positions past the end fail.
+    const QPointer<QMenu> helpMenu = Popup(3)->GetQMenu();
+    EXPECT_TRUE(pMenu->DeleteMenu(3, MF_BYPOSITION));
+    EXPECT_TRUE(helpMenu.isNull());
+    EXPECT_FALSE(pMenu->RemoveMenu(3, MF_BYPOSITION));
+    EXPECT_EQ(pMenu->GetSubMenu(7), nullptr);
+
+    // The trimmed menu is what the next document window shows too.
+    ASSERT_NE(NewDoc(), nullptr);
+    EXPECT_EQ(BarTitles(), (QStringList {"&File", "&View", "&Window"}));
+}
+
+TEST_F(FrameworkQtTest, RadioMarksFoundInsidePopupsAndShownTwiceAtOnce)
+{
+    CTestDoc* pDoc = NewDoc();
+    ASSERT_NE(pDoc, nullptr);
+    CMenu* pMenu = m_pFrame->GetMenu();
+    CQtMenu* pView = Popup(2);
+    QAction* pA = pView->FindAction(ID_RADIO_A);
+    QAction* pB = pView->FindAction(ID_RADIO_B);
+
+    EXPECT_TRUE(pMenu->CheckMenuRadioItem(ID_RADIO_A, ID_RADIO_B, ID_RADIO_B, MF_BYCOMMAND));
+    EXPECT_TRUE(pMenu->IsItemChecked(ID_RADIO_B));
+    EXPECT_FALSE(pMenu->IsItemChecked(ID_RADIO_A));
+    EXPECT_TRUE(pMenu->CheckMenuRadioItem(ID_RADIO_A, ID_RADIO_B, ID_RADIO_A, MF_BYCOMMAND));
+    EXPECT_TRUE(pView->GetQMenu()->ShowsRadioMark(pA));
+    EXPECT_FALSE(pView->GetQMenu()->ShowsRadioMark(pB));
+    EXPECT_FALSE(pMenu->CheckMenuRadioItem(ID_RADIO_A, ID_RADIO_B, ID_NOBODY, MF_BYCOMMAND));
+
+    // The update handlers mark both items of the group, disabled: both dots show.
+    pDoc->m_bBothMarked = true;
+    ShowPopup(pView);
+    EXPECT_TRUE(pView->GetQMenu()->ShowsRadioMark(pA));
+    EXPECT_TRUE(pView->GetQMenu()->ShowsRadioMark(pB));
+    EXPECT_FALSE(pA->isEnabled());
+    EXPECT_FALSE(pB->isEnabled());
+
+    // One marked: the other item is enabled, unmarked; the tool-bar button shows pressed.
+    pDoc->m_bBothMarked = false;
+    ShowPopup(pView);
+    EXPECT_TRUE(pView->GetQMenu()->ShowsRadioMark(pA));
+    EXPECT_FALSE(pView->GetQMenu()->ShowsRadioMark(pB));
+    EXPECT_TRUE(pB->isEnabled());
+    m_pFrame->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(Button(ID_RADIO_A)->isChecked());
+
+    // View > Toolbar shows a check mark, not a dot.
+    const QAction* pToolbarItem = pView->FindAction(ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(pView->GetQMenu()->ShowsCheckMark(pToolbarItem));
+    EXPECT_FALSE(pView->GetQMenu()->ShowsRadioMark(pToolbarItem));
+}
+
+TEST_F(FrameworkQtTest, CommandsRouteViewDocumentChildMainFrameApplication)
+{
+    const struct
+    {
+        UINT nID;
+        const char* expected;
+    } cases[] = {
+        {ID_ROUTE_ALL, "view"},
+        {ID_ROUTE_DOC, "doc"},
+        {ID_ROUTE_CHILD, "child"},
+        {ID_ROUTE_MAIN, "main"},
+        {ID_ROUTE_APP, "app"},
+    };
+    ASSERT_NE(NewDoc(), nullptr);
+    for (const auto& c : cases) {
+        g_log.clear();
+        EXPECT_TRUE(m_pFrame->ExecuteCommand(c.nID)) << c.expected;
+        EXPECT_EQ(g_log, std::vector<std::string> {c.expected}) << c.nID;
+    }
+    // Without a child the route starts at the main frame.
+    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    g_log.clear();
+    EXPECT_TRUE(m_pFrame->ExecuteCommand(ID_ROUTE_ALL));
+    EXPECT_EQ(g_log, std::vector<std::string> {"main"});
+    EXPECT_FALSE(m_pFrame->ExecuteCommand(ID_NOBODY));
+    EXPECT_FALSE(m_pFrame->IsCommandEnabled(ID_NOBODY));
+}
+
+TEST_F(FrameworkQtTest, DisabledCommandNeverRunsFromMenuButtonOrShortcut)
+{
+    CTestDoc* pDoc = NewDoc();
+    ASSERT_NE(pDoc, nullptr);
+    CQtMenu* pFile = Popup(0);
+    QAction* pItem = pFile->FindAction(ID_GUARDED);
+    ShowPopup(pFile);
+    m_pFrame->OnIdleUpdateCmdUI();
+    ASSERT_TRUE(pItem->isEnabled());
+    ASSERT_TRUE(Button(ID_GUARDED)->isEnabled());
+    auto* pButton = qobject_cast<QToolButton*>(ToolBar()->widgetForAction(Button(ID_GUARDED)));
+    ASSERT_NE(pButton, nullptr);
+
+    // The elements still look enabled; the command's own update says no, and wins.
+    pDoc->m_bAllowGuarded = false;
+    pItem->trigger();
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    QTest::keyClick(Window(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(pDoc->m_nGuardedRuns, 0);
+
+    pDoc->m_bAllowGuarded = true;
+    m_pFrame->OnIdleUpdateCmdUI();
+    pItem->trigger();
+    QTest::mouseClick(pButton, Qt::LeftButton);
+    QTest::keyClick(Window(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(pDoc->m_nGuardedRuns, 3);
+
+    // The main frame disables Save: Ctrl+S never reaches the application's handler.
+    QTest::keyClick(Window(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(m_pApp->m_nSaves, 0);
+
+    // Items and buttons that no object handles are disabled; the idle pass does the bar.
+    pDoc->m_bAllowGuarded = false;
+    ShowPopup(Popup(1));
+    EXPECT_FALSE(Popup(1)->FindAction(ID_EDIT_UNDO)->isEnabled());
+    EXPECT_FALSE(Popup(1)->FindAction(ID_NOBODY)->isEnabled());
+    Idle();
+    EXPECT_FALSE(Button(ID_NOBODY)->isEnabled());
+    EXPECT_FALSE(Button(ID_GUARDED)->isEnabled());
+    EXPECT_TRUE(Button(ID_FILE_NEW)->isEnabled());
+}
+
+TEST_F(FrameworkQtTest, ShortcutsWorkWhileTheMainMenuShows)
+{
+    // Ctrl+N's item sits in both File menus, but the shortcut belongs to the window.
+    QTest::keyClick(Window(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(m_pTemplate->GetDocuments().size(), 1u);
+    EXPECT_EQ(BarTitles(), kDocTitles);
+    QTest::keyClick(Window(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(m_pTemplate->GetDocuments().size(), 2u);
+}
+
+TEST_F(FrameworkQtTest, ToolBarHidesByCommandAndDeletesByIndex)
+{
+    CToolBar& bar = m_pFrame->m_wndToolBar;
+    CToolBarCtrl& ctrl = bar.GetToolBarCtrl();
+    ASSERT_EQ(bar.GetCount(), static_cast<int>(kButtons.size()));
+    EXPECT_EQ(bar.GetItemID(2), ID_SEPARATOR);
+    EXPECT_EQ(bar.GetItemID(4), ID_GUARDED);
+
+    EXPECT_TRUE(ctrl.HideButton(ID_FILE_SAVE));
+    EXPECT_TRUE(ctrl.HideButton(ID_EDIT_CUT));
+    EXPECT_FALSE(ctrl.HideButton(ID_APP_ABOUT));
+    // Indices count hidden buttons: 2 is the separator after Save.
+    EXPECT_TRUE(ctrl.DeleteButton(2));
+    EXPECT_FALSE(ctrl.DeleteButton(8));
+    EXPECT_TRUE(ctrl.IsButtonHidden(ID_EDIT_CUT));
+
+    const std::vector<UINT> expected
+        = {ID_FILE_NEW, ID_GUARDED, ID_NOBODY, ID_SEPARATOR, ID_RADIO_A, ID_ROUTE_ALL};
+    EXPECT_EQ(bar.GetVisibleItems(), expected);
+    std::vector<UINT> shown;
+    for (QAction* pAction : ToolBar()->actions()) {
+        if (pAction->isVisible())
+            shown.push_back(pAction->isSeparator() ? ID_SEPARATOR : IdOf(pAction));
+    }
+    EXPECT_EQ(shown, expected);
+
+    // Hiding a button leaves the menu item of the same command alone.
+    ASSERT_NE(NewDoc(), nullptr);
+    EXPECT_TRUE(Popup(0)->FindAction(ID_FILE_SAVE)->isVisible());
+
+    // Images are cut in order from the strip, separators taking none.
+    const QImage guarded = Button(ID_GUARDED)->icon().pixmap(16, 15).toImage();
+    EXPECT_EQ(guarded.pixel(8, 7), StripColour(3));
+    const QImage route = Button(ID_ROUTE_ALL)->icon().pixmap(16, 15).toImage();
+    EXPECT_EQ(route.pixel(8, 7), StripColour(6));
+
+    // Tool tips only from a string's second part; prompts from its first.
+    EXPECT_EQ(Button(ID_GUARDED)->toolTip(), "Guarded");
+    EXPECT_EQ(Button(ID_GUARDED)->statusTip(), "Runs when allowed");
+    EXPECT_EQ(Button(ID_RADIO_A)->toolTip(), "");
+    EXPECT_EQ(Button(ID_RADIO_A)->statusTip(), "Choose A");
+    EXPECT_EQ(ToolBar()->allowedAreas(), Qt::AllToolBarAreas);
+    EXPECT_TRUE(ToolBar()->isMovable());
+}
+
+TEST_F(FrameworkQtTest, ViewMenuShowsAndHidesTheBars)
+{
+    for (const UINT nID : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+        QWidget* pBar = m_pFrame->GetControlBar(nID)->GetSafeHwnd();
+        CQtMenu* pView = Popup(1);
+        QAction* pItem = pView->FindAction(nID);
+        ShowPopup(pView);
+        EXPECT_TRUE(pItem->isChecked());
+        pItem->trigger();
+        EXPECT_TRUE(pBar->isHidden());
+        ShowPopup(pView);
+        EXPECT_FALSE(pItem->isChecked());
+        pItem->trigger();
+        EXPECT_FALSE(pBar->isHidden());
+    }
+}
+
+TEST_F(FrameworkQtTest, StatusBarShowsReadyAndThePromptOfWhatIsPointedAt)
+{
+    CStatusBar& status = m_pFrame->m_wndStatusBar;
+    ASSERT_EQ(status.GetCount(), 4);
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+    EXPECT_EQ(status.GetItemID(1), ID_INDICATOR_CAPS);
+    // No key-lock state offscreen: the indicator texts stay.
+    m_pFrame->OnIdleUpdateCmdUI();
+    EXPECT_EQ(status.GetPaneText(1), "CAP");
+    EXPECT_EQ(status.GetPaneText(2), "NUM");
+    EXPECT_EQ(status.GetPaneText(3), "SCRL");
+
+    // A highlighted menu item.
+    CQtMenu* pFile = Popup(0);
+    pFile->GetQMenu()->popup(QPoint(20, 20));
+    pFile->GetQMenu()->setActiveAction(pFile->FindAction(ID_FILE_NEW));
+    EXPECT_EQ(status.GetPaneText(0), "Create a new document");
+    pFile->GetQMenu()->hide();
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+
+    // The button under the pointer; a button without a prompt shows "Ready".
+    QWidget* pGuarded = ToolBar()->widgetForAction(Button(ID_GUARDED));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(pGuarded, &enter);
+    EXPECT_EQ(status.GetPaneText(0), "Runs when allowed");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(pGuarded, &leave);
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+}
+
+TEST(RecentFileListTest, KeepsNewestFirstCappedWithoutRepeats)
+{
+    CRecentFileList list(3);
+    for (const char* path : {"/d/a.csv", "/d/b.csv", "/d/c.csv", "/d/a.csv", "/d/x&y.csv", ""})
+        list.Add(path);
+    EXPECT_EQ(list.GetFiles(), (std::vector<CString> {"/d/x&y.csv", "/d/a.csv", "/d/c.csv"}));
+    EXPECT_EQ(list.GetMenuLabel(0), "&1 x&&y.csv");
+    EXPECT_EQ(list.GetMenuLabel(2), "&3 c.csv");
+    EXPECT_EQ(list.GetMenuLabel(3), "");
+    // Two entries of the same name show their whole paths.
+    list.SetMaxSize(4);
+    list.Add("/e/c.csv");
+    EXPECT_EQ(list.GetMenuLabel(0), "&1 /e/c.csv");
+    EXPECT_EQ(list.GetMenuLabel(3), "&4 /d/c.csv");
+    EXPECT_EQ(list.GetMenuLabel(1), "&2 x&&y.csv");
+    list.SetMaxSize(1);
+    EXPECT_EQ(list.GetFiles(), (std::vector<CString> {"/e/c.csv"}));
+    list.Remove(5);
+    list.Remove(0);
+    EXPECT_TRUE(list.GetFiles().empty());
+}
+
+TEST_F(FrameworkQtTest, RecentFilesFillTheFileMenuAndSurviveARestart)
+{
+    CQtMenu* pFile = Popup(0);
+    QAction* pFirst = pFile->FindAction(ID_FILE_MRU_FILE1);
+    ShowPopup(pFile);
+    EXPECT_EQ(pFirst->text(), "Recent File");
+    EXPECT_FALSE(pFirst->isEnabled());
+
+    const QString a = WriteFile("a.csv");
+    const QString b = WriteFile("b&c.csv");
+    ASSERT_NE(m_pApp->OpenDocumentFile(a.toStdString().c_str()), nullptr);
+    ASSERT_NE(m_pApp->OpenDocumentFile(b.toStdString().c_str()), nullptr);
+    m_pApp->AddToRecentFileList(m_dir.filePath("gone.csv").toStdString().c_str());
+    m_pApp->AddToRecentFileList(a.toStdString().c_str()); // a repeat moves to the top
+    EXPECT_EQ(m_pApp->GetRecentFiles(),
+        (std::vector<CString> {
+            a.toStdString(), m_dir.filePath("gone.csv").toStdString(), b.toStdString()}));
+
+    pFile = Popup(0);
+    ShowPopup(pFile);
+    QStringList labels;
+    for (const QAction* pAction : pFile->GetQMenu()->actions()) {
+        if (pAction->isVisible() && IdOf(pAction) >= ID_FILE_MRU_FIRST
+            && IdOf(pAction) <= ID_FILE_MRU_LAST) {
+            labels << pAction->text();
+            EXPECT_TRUE(pAction->isEnabled());
+        }
+    }
+    EXPECT_EQ(labels, (QStringList {"&1 a.csv", "&2 gone.csv", "&3 b&&c.csv"}));
+
+    // An entry that no longer opens is reported and dropped.
+    for (QAction* pAction : pFile->GetQMenu()->actions()) {
+        if (IdOf(pAction) == ID_FILE_MRU_FILE2)
+            pAction->trigger();
+    }
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("gone.csv"), CString::npos);
+    EXPECT_EQ(m_pApp->GetRecentFiles(), (std::vector<CString> {a.toStdString(), b.toStdString()}));
+
+    // Written at exit; a new application object reads the same list.
+    m_pApp->ExitInstance();
+    m_pApp.reset();
+    QSettings settings(kOrganisation, "Sorvel");
+    ASSERT_EQ(settings.beginReadArray("RecentFiles"), 2);
+    settings.setArrayIndex(0);
+    EXPECT_EQ(settings.value("path").toString(), a);
+    settings.endArray();
+    ASSERT_NO_FATAL_FAILURE(MakeApp());
+    EXPECT_EQ(m_pApp->GetRecentFiles(), (std::vector<CString> {a.toStdString(), b.toStdString()}));
+}
+
+TEST_F(FrameworkQtTest, FailedOpenLeavesNoDocumentAndNamesTheFile)
+{
+    QDir(m_dir.path()).mkdir("folder");
+    const QString cases[] = {m_dir.filePath("missing.csv"), m_dir.filePath("folder")};
+    for (const QString& path : cases) {
+        m_errors.clear();
+        EXPECT_EQ(m_pTemplate->OpenDocumentFile(path.toStdString().c_str()), nullptr)
+            << path.toStdString();
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_NE(m_errors[0].find(path.toStdString()), CString::npos) << m_errors[0];
+        EXPECT_EQ(CTestDoc::s_nAlive, 0);
+        EXPECT_EQ(CTestView::s_nAlive, 0);
+        EXPECT_TRUE(m_pTemplate->GetDocuments().empty());
+        EXPECT_TRUE(m_pFrame->GetChildren().empty());
+        EXPECT_EQ(BarTitles(), kMainTitles);
+    }
+    EXPECT_TRUE(m_pApp->GetRecentFiles().empty());
+
+    // A new document that fails to initialise leaves nothing either.
+    CTestDoc::s_bFailNew = true;
+    EXPECT_EQ(NewDoc(), nullptr);
+    EXPECT_EQ(CTestDoc::s_nAlive, 0);
+    EXPECT_TRUE(m_pFrame->GetChildren().empty());
+}
+
+TEST_F(FrameworkQtTest, OpenedFileNamesItsWindowsAndIsNotOpenedTwice)
+{
+    const QString path = WriteFile("run1.csv");
+    CDocument* pDoc = m_pApp->OpenDocumentFile(path.toStdString().c_str());
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(pDoc->GetPathName(), path.toStdString());
+    EXPECT_EQ(pDoc->GetTitle(), "run1.csv");
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - run1.csv");
+    EXPECT_EQ(m_pFrame->MDIGetActive()->GetSafeHwnd()->windowTitle(), "run1.csv");
+    EXPECT_EQ(m_pApp->GetRecentFiles(), std::vector<CString> {path.toStdString()});
+    auto* pView = static_cast<CTestView*>(m_pFrame->GetActiveView());
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->m_nInitialUpdates, 1);
+    EXPECT_TRUE(m_pFrame->MDIGetActive()->GetSafeHwnd()->isVisible());
+
+    ASSERT_NE(NewDoc(), nullptr);
+    EXPECT_EQ(m_pApp->OpenDocumentFile(path.toStdString().c_str()), pDoc);
+    EXPECT_EQ(m_pTemplate->GetDocuments().size(), 2u);
+    EXPECT_EQ(m_pFrame->GetActiveDocument(), pDoc);
+
+    // File > Open takes the template's filter.
+    CString filter;
+    AfxSetOpenFileHook([&](const CString& f) {
+        filter = f;
+        return WriteFile("run2.csv").toStdString();
+    });
+    EXPECT_TRUE(m_pFrame->ExecuteCommand(ID_FILE_OPEN));
+    EXPECT_EQ(filter, "CSV (*.csv);;All files (*)");
+    EXPECT_EQ(m_pFrame->GetActiveDocument()->GetTitle(), "run2.csv");
+}
+
+TEST_F(FrameworkQtTest, CaptionsFollowTheActiveDocumentAndItsWindows)
+{
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel");
+    CDocument* pFirst = NewDoc();
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst->GetTitle(), "Data1");
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - Data1");
+    CDocument* pSecond = NewDoc();
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - Data2");
+
+    EXPECT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_NEW));
+    std::vector<CMDIChildWnd*> children = m_pFrame->GetChildren();
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0]->GetSafeHwnd()->windowTitle(), "Data1");
+    EXPECT_EQ(children[1]->GetSafeHwnd()->windowTitle(), "Data2:1");
+    EXPECT_EQ(children[2]->GetSafeHwnd()->windowTitle(), "Data2:2");
+    EXPECT_EQ(m_pFrame->MDIGetActive(), children[2]);
+    EXPECT_EQ(pSecond->GetViews().size(), 2u);
+
+    pSecond->SetTitle("Renamed");
+    EXPECT_EQ(children[2]->GetSafeHwnd()->windowTitle(), "Renamed:2");
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - Renamed");
+
+    children[1]->GetSafeHwnd()->close();
+    EXPECT_EQ(children[2]->GetSafeHwnd()->windowTitle(), "Renamed");
+    children[0]->MDIActivate();
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - Data1");
+}
+
+TEST_F(FrameworkQtTest, ClosingTheLastWindowDestroysTheDocument)
+{
+    CTestDoc* pDoc = NewDoc();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_NEW));
+    ASSERT_EQ(CTestView::s_nAlive, 2);
+
+    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    EXPECT_EQ(CTestView::s_nAlive, 1);
+    EXPECT_EQ(CTestDoc::s_nAlive, 1);
+    EXPECT_EQ(pDoc->GetViews().size(), 1u);
+    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    EXPECT_EQ(CTestView::s_nAlive, 0);
+    EXPECT_EQ(CTestDoc::s_nAlive, 0);
+    EXPECT_TRUE(m_pTemplate->GetDocuments().empty());
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel");
+
+    // File > Close closes every window of the document at once.
+    ASSERT_NE(NewDoc(), nullptr);
+    ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_NEW));
+    ASSERT_NE(NewDoc(), nullptr);
+    m_pFrame->GetChildren()[0]->MDIActivate();
+    EXPECT_TRUE(m_pFrame->ExecuteCommand(ID_FILE_CLOSE));
+    EXPECT_EQ(CTestDoc::s_nAlive, 1);
+    EXPECT_EQ(m_pFrame->GetChildren().size(), 1u);
+    EXPECT_EQ(BarTitles(), kDocTitles);
+
+    // Closing the main window closes the rest.
+    Window()->close();
+    EXPECT_EQ(CTestDoc::s_nAlive, 0);
+    EXPECT_TRUE(m_pFrame->GetChildren().empty());
+}
+
+TEST_F(FrameworkQtTest, DroppedSampleFilesOpen)
+{
+    const QString path = WriteFile("dropped.csv");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path), QUrl::fromLocalFile(m_dir.filePath("notes.txt"))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(m_dir.filePath("notes.txt"))});
+    QDragEnterEvent refused(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Window(), &drop);
+    ASSERT_EQ(m_pTemplate->GetDocuments().size(), 1u);
+    EXPECT_EQ(m_pTemplate->GetDocuments()[0]->GetTitle(), "dropped.csv");
+}
+
+class CommandLineTest : public FrameworkQtTest
+{
+protected:
+    CCommandLineInfo Parse(std::vector<CString> args)
+    {
+        m_pApp->SetArguments(std::move(args));
+        CCommandLineInfo info;
+        m_pApp->ParseCommandLine(info);
+        return info;
+    }
+};
+
+TEST_F(CommandLineTest, ParsesFilesAndSwitches)
+{
+    const struct
+    {
+        std::vector<CString> args;
+        int nCommand;
+        CString file;
+        CString printer;
+    } cases[] = {
+        {{}, CCommandLineInfo::FileNew, "", ""},
+        {{"run.csv"}, CCommandLineInfo::FileOpen, "run.csv", ""},
+        {{"/home/lab/run.csv"}, CCommandLineInfo::FileOpen, "/home/lab/run.csv", ""},
+        {{"/p", "run.csv"}, CCommandLineInfo::FilePrint, "run.csv", ""},
+        {{"--print", "run.csv"}, CCommandLineInfo::FilePrint, "run.csv", ""},
+        {{"--print=run.csv"}, CCommandLineInfo::FilePrint, "run.csv", ""},
+        {{"/pt", "run.csv", "out.pdf"}, CCommandLineInfo::FilePrintTo, "run.csv", "out.pdf"},
+        {{"--print-to", "run.csv", "Office"}, CCommandLineInfo::FilePrintTo, "run.csv", "Office"},
+        {{"--", "--odd.csv"}, CCommandLineInfo::FileOpen, "--odd.csv", ""},
+        {{"--help"}, CCommandLineInfo::AppHelp, "", ""},
+        {{"run.csv", "-h"}, CCommandLineInfo::AppHelp, "run.csv", ""},
+        {{"--version"}, CCommandLineInfo::AppVersion, "", ""},
+        {{"--bogus"}, CCommandLineInfo::AppBadUsage, "", ""},
+        {{"/p"}, CCommandLineInfo::AppBadUsage, "", ""},
+        {{"--print-to", "run.csv"}, CCommandLineInfo::AppBadUsage, "run.csv", ""},
+        {{"a.csv", "b.csv"}, CCommandLineInfo::AppBadUsage, "a.csv", ""},
+    };
+    for (const auto& c : cases) {
+        const CCommandLineInfo info = Parse(c.args);
+        const std::string label = c.args.empty() ? "(none)" : c.args[0] + " ...";
+        EXPECT_EQ(info.m_nShellCommand, c.nCommand) << label;
+        EXPECT_EQ(info.m_strFileName, c.file) << label;
+        EXPECT_EQ(info.m_strPrinterName, c.printer) << label;
+    }
+    EXPECT_NE(Parse({"--help"}).m_strMessage.find("--print-to"), CString::npos);
+    EXPECT_EQ(Parse({"--version"}).m_strMessage, "Sorvel 1.0.0.1\n");
+    EXPECT_NE(Parse({"--bogus"}).m_strMessage.find("--bogus"), CString::npos);
+}
+
+TEST_F(CommandLineTest, ProcessingOpensOrEndsStartUp)
+{
+    CCommandLineInfo none = Parse({});
+    EXPECT_TRUE(m_pApp->ProcessShellCommand(none));
+    ASSERT_EQ(m_pTemplate->GetDocuments().size(), 1u);
+    EXPECT_EQ(m_pTemplate->GetDocuments()[0]->GetTitle(), "Data1");
+
+    CCommandLineInfo file = Parse({WriteFile("given.csv").toStdString()});
+    EXPECT_TRUE(m_pApp->ProcessShellCommand(file));
+    EXPECT_EQ(m_pFrame->GetActiveDocument()->GetTitle(), "given.csv");
+
+    CCommandLineInfo missing = Parse({m_dir.filePath("nowhere.csv").toStdString()});
+    EXPECT_FALSE(m_pApp->ProcessShellCommand(missing));
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("nowhere.csv"), CString::npos);
+    EXPECT_EQ(m_pTemplate->GetDocuments().size(), 2u);
+
+    testing::internal::CaptureStdout();
+    CCommandLineInfo version = Parse({"--version"});
+    EXPECT_FALSE(m_pApp->ProcessShellCommand(version));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Sorvel 1.0.0.1\n");
+    EXPECT_EQ(m_pApp->GetExitCode(), 0);
+
+    testing::internal::CaptureStderr();
+    CCommandLineInfo bad = Parse({"--bogus"});
+    EXPECT_FALSE(m_pApp->ProcessShellCommand(bad));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("--bogus"), std::string::npos);
+    EXPECT_EQ(m_pApp->GetExitCode(), 2);
+}
+
+// An application whose start-up is given by the test.
+class CScriptedApp : public CWinApp
+{
+public:
+    explicit CScriptedApp(std::function<BOOL(CScriptedApp&)> init)
+        : m_init(std::move(init))
+    {
+    }
+    BOOL InitInstance() override { return m_init(*this); }
+
+private:
+    std::function<BOOL(CScriptedApp&)> m_init;
+};
+
+TEST_F(FrameworkQtTest, RunReturnsTheExitStatus)
+{
+    m_pApp.reset();
+    char name[] = "sorvel";
+    char* argv[] = {name, nullptr};
+    const struct
+    {
+        std::function<BOOL(CScriptedApp&)> init;
+        int nExpected;
+    } cases[] = {
+        {[](CScriptedApp&) { return FALSE; }, 1},
+        {[](CScriptedApp& app) {
+             app.SetExitCode(0);
+             return FALSE;
+         },
+            0},
+        {[](CScriptedApp&) {
+             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(3); });
+             return TRUE;
+         },
+            3},
+        {[](CScriptedApp& app) {
+             // The loop ends when the main window closes; Run destroys it.
+             auto* pFrame = new CMDIFrameWnd;
+             if (!pFrame->LoadFrame(IDR_MAIN, WS_OVERLAPPEDWINDOW))
+                 return FALSE;
+             app.m_pMainWnd = pFrame;
+             pFrame->ShowWindow(SW_SHOW);
+             QTimer::singleShot(0, qApp, [&app] { app.OnAppExit(); });
+             return TRUE;
+         },
+            0},
+    };
+    for (const auto& c : cases) {
+        CScriptedApp app(c.init);
+        EXPECT_EQ(app.Run(1, argv), c.nExpected);
+        EXPECT_EQ(app.m_pMainWnd, nullptr);
+        EXPECT_EQ(app.GetAppName(), "Sorvel");
+    }
+}
+
+TEST_F(FrameworkQtTest, DialogClosesWithOkOrEscape)
+{
+    const struct
+    {
+        Qt::Key key;
+        INT_PTR nExpected;
+    } cases[] = {{Qt::Key_Return, IDOK}, {Qt::Key_Escape, IDCANCEL}};
+    for (const auto& c : cases) {
+        CDialog dialog(IDD_TEST_ABOUT);
+        QSize size;
+        QString caption;
+        QStringList texts;
+        QTimer::singleShot(0, qApp, [&] {
+            QWidget* pBox = QApplication::activeModalWidget();
+            if (!pBox)
+                return;
+            size = pBox->size();
+            caption = pBox->windowTitle();
+            for (const QLabel* pLabel : pBox->findChildren<QLabel*>())
+                texts << pLabel->text();
+            QTest::keyClick(pBox, c.key);
+        });
+        EXPECT_EQ(dialog.DoModal(), c.nExpected);
+        EXPECT_EQ(caption, "About Test");
+        EXPECT_TRUE(texts.contains("Test &Version 1.0")); // no mnemonic processing asked for
+        // 235 x 55 dialog units in the dialog's font.
+        QFont font = QApplication::font();
+        font.setFamily("MS Shell Dlg");
+        font.setPointSize(8);
+        const QFontMetrics metrics(font);
+        EXPECT_EQ(size, QSize(235 * metrics.averageCharWidth() / 4, 55 * metrics.height() / 8));
+    }
+}
+
+TEST_F(FrameworkQtTest, MessageBoxGoesToTheHook)
+{
+    UINT nType = 0;
+    AfxSetMessageBoxHook([&](const CString& text, UINT n) {
+        m_boxes.push_back(text);
+        nType = n;
+        return IDCANCEL;
+    });
+    EXPECT_EQ(AfxMessageBox("Something happened.", MB_ICONEXCLAMATION), IDCANCEL);
+    EXPECT_EQ(m_boxes, std::vector<CString> {"Something happened."});
+    EXPECT_EQ(nType, MB_ICONEXCLAMATION);
+    // Without a hook, offscreen, the text goes to the error stream and the call returns.
+    AfxSetMessageBoxHook({});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AfxMessageBox(AFX_IDS_IDLEMESSAGE), IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sorvel: Ready\n");
+}
+
+} // namespace
