@@ -1,1 +1,532 @@
-// placeholder
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The program as a user meets it: the real CTavinApp started in this process on the offscreen
+// platform, or the built binary started as a process for its exit statuses and its files.
+#include "app/TavinApp.h"
+#include "document/TavinDoc.h"
+#include "frames/MainFrame.h"
+#include "framework/AfxRes.h"
+#include "framework/MultiDocTemplate.h"
+#include "framework/StatusBar.h"
+#include "framework/ToolBar.h"
+#include "res/Resource.h"
+#include "res/SorvelResources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QString kRecent = QStringLiteral("<recent files>");
+
+QString ExamplePath(const char* name)
+{
+    return QStringLiteral(SORVEL_EXAMPLES_DIR "/") + QLatin1String(name);
+}
+
+// Writes text to dir/name and returns the file's absolute path.
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return QFileInfo(file).absoluteFilePath();
+}
+
+struct ProcessResult
+{
+    int nExitCode = -1;
+    QString strOut;
+    QString strErr;
+};
+
+// Runs the built program to its end; the environment (offscreen platform, settings folder)
+// is this test's.
+ProcessResult RunProgram(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(SORVEL_BINARY), args);
+    ProcessResult result;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "the program did not end: " << args.join(' ').toStdString();
+        return result;
+    }
+    result.nExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.strOut = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.strErr = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AfxSetResources(SorvelResources());
+        m_oldHook = AfxSetMessageBoxHook([this](const CString& text, UINT) {
+            m_messages.push_back(text);
+            return IDOK;
+        });
+    }
+
+    void TearDown() override
+    {
+        m_pApp.reset();
+        AfxSetMessageBoxHook(m_oldHook);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            ADD_FAILURE() << "window left behind: " << pWidget->metaObject()->className() << " "
+                          << pWidget->windowTitle().toStdString();
+    }
+
+    // A fresh application object through its whole start-up, with these arguments.
+    BOOL Start(std::vector<CString> args)
+    {
+        m_pApp.reset();
+        m_pApp = std::make_unique<CTavinApp>();
+        m_pApp->SetArguments(std::move(args));
+        return m_pApp->InitInstance();
+    }
+
+    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(m_pApp->m_pMainWnd); }
+    QMainWindow* Window() const
+    {
+        return m_pApp->m_pMainWnd ? qobject_cast<QMainWindow*>(m_pApp->m_pMainWnd->GetSafeHwnd())
+                                  : nullptr;
+    }
+    const std::vector<CDocument*>& Documents() const
+    {
+        return m_pApp->m_pDocTemplate->GetDocuments();
+    }
+
+    // The titles on the menu bar as the window shows it.
+    QStringList MenuTitles() const
+    {
+        QStringList titles;
+        for (QAction* pAction : Window()->menuBar()->actions()) {
+            if (pAction->isVisible())
+                titles << pAction->text();
+        }
+        return titles;
+    }
+
+    // The popup of that title on the bar, updated as just before it opens.
+    QMenu* Popup(const QString& title) const
+    {
+        for (QAction* pAction : Window()->menuBar()->actions()) {
+            if (pAction->text() == title && pAction->menu()) {
+                emit pAction->menu()->aboutToShow();
+                return pAction->menu();
+            }
+        }
+        ADD_FAILURE() << "no popup " << title.toStdString();
+        return nullptr;
+    }
+
+    // The popup's visible items: texts, "-" for separators, one kRecent for the recent files.
+    static QStringList Items(const QMenu* pMenu)
+    {
+        static const QRegularExpression recent(QStringLiteral("^(Recent File$|&[1-4] )"));
+        QStringList items;
+        for (QAction* pAction : pMenu->actions()) {
+            if (!pAction->isVisible())
+                continue;
+            QString text = pAction->isSeparator() ? QStringLiteral("-") : pAction->text();
+            if (recent.match(text).hasMatch())
+                text = kRecent;
+            if (text != kRecent || items.isEmpty() || items.back() != kRecent)
+                items << text;
+        }
+        return items;
+    }
+
+    QAction* ItemOf(const QMenu* pMenu, const QString& text) const
+    {
+        for (QAction* pAction : pMenu->actions()) {
+            if (pAction->text() == text)
+                return pAction;
+        }
+        ADD_FAILURE() << "no item " << text.toStdString();
+        return nullptr;
+    }
+
+    CToolBar* ToolBar() const
+    {
+        return dynamic_cast<CToolBar*>(Frame()->GetControlBar(AFX_IDW_TOOLBAR));
+    }
+    CStatusBar* StatusBar() const
+    {
+        return dynamic_cast<CStatusBar*>(Frame()->GetControlBar(AFX_IDW_STATUS_BAR));
+    }
+
+    // The commands of the tool bar's buttons a user sees, ID_SEPARATOR for separators.
+    std::vector<UINT> VisibleButtons() const
+    {
+        std::vector<UINT> ids;
+        for (QAction* pAction : Window()->findChild<QToolBar*>()->actions()) {
+            if (pAction->isVisible())
+                ids.push_back(pAction->isSeparator() ? ID_SEPARATOR : pAction->data().toUInt());
+        }
+        return ids;
+    }
+
+    QAction* ButtonOf(UINT nID) const
+    {
+        for (QAction* pAction : Window()->findChild<QToolBar*>()->actions()) {
+            if (!pAction->isSeparator() && pAction->data().toUInt() == nID)
+                return pAction;
+        }
+        return nullptr;
+    }
+
+    // What every start-up that opened a document shows: the trimmed document menu and bar.
+    void ExpectDocumentWindowChrome() const
+    {
+        EXPECT_EQ(MenuTitles(), QStringList({"&File", "&View", "&Window", "&Help"}));
+        const QStringList file = Items(Popup("&File"));
+        EXPECT_EQ(file,
+            QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "-", "&Print...\tCtrl+P",
+                "Print Pre&view", "P&rint Setup...", "-", kRecent, "-", "E&xit"}));
+        EXPECT_EQ(Items(Popup("&View")),
+            QStringList({"&Toolbar", "&Status Bar", "-", "Select Single", "Select Range", "-",
+                "Average", "RMS", "Fourier"}));
+        EXPECT_EQ(Items(Popup("&Help")), QStringList({"&About Sorvel"}));
+        const std::vector<UINT> expected = {ID_FILE_NEW, ID_FILE_OPEN, ID_LOAD_DUMMY_DATA,
+            ID_SEPARATOR, ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,
+            ID_CALC_FOURIER, ID_SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT};
+        EXPECT_EQ(VisibleButtons(), expected);
+    }
+
+    std::unique_ptr<CTavinApp> m_pApp;
+    std::vector<CString> m_messages;
+    AfxMessageBoxHook m_oldHook;
+};
+
+TEST_F(AppTest, StartsWithOneEmptyDocument)
+{
+    ASSERT_TRUE(Start({}));
+    ASSERT_NE(Frame(), nullptr);
+    ASSERT_EQ(Documents().size(), 1u);
+    auto* pDoc = dynamic_cast<CTavinDoc*>(Documents().front());
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(pDoc->GetTitle(), "Data1");
+    EXPECT_EQ(pDoc->GetCount(), 0);
+    EXPECT_EQ(Frame()->GetActiveDocument(), pDoc);
+    EXPECT_EQ(Frame()->GetChildren().size(), 1u);
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - Data1");
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_FALSE(Window()->windowIcon().isNull());
+    EXPECT_TRUE(m_messages.empty());
+    ExpectDocumentWindowChrome();
+}
+
+TEST_F(AppTest, ToolBarKeepsItsHiddenButtonsAndImagesInOrder)
+{
+    ASSERT_TRUE(Start({}));
+    CToolBar* pBar = ToolBar();
+    ASSERT_NE(pBar, nullptr);
+    // 17 stored entries less the separator after Save; Save, Cut, Copy and Paste stay, hidden.
+    ASSERT_EQ(pBar->GetCount(), 16);
+    EXPECT_EQ(pBar->GetItemID(2), ID_FILE_SAVE);
+    EXPECT_EQ(pBar->GetItemID(3), ID_EDIT_CUT);
+    CToolBarCtrl& buttons = pBar->GetToolBarCtrl();
+    for (UINT nID : {ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE})
+        EXPECT_TRUE(buttons.IsButtonHidden(nID)) << nID;
+
+    // Each button shows its own image of the strip: hidden buttons use theirs up too.
+    struct Probe
+    {
+        UINT nID;
+        int x, y;
+        QRgb rgb;
+    };
+    const Probe probes[] = {
+        {ID_FILE_NEW, 6, 7, qRgb(255, 255, 255)}, // blank page
+        {ID_LOAD_DUMMY_DATA, 13, 10, qRgb(0, 0, 255)}, // blue area
+        {ID_SELECT_SINGLE, 9, 1, qRgb(255, 255, 0)}, // the yellow line
+        {ID_SELECT_RANGE, 4, 2, qRgb(255, 255, 0)}, // the yellow band
+        {ID_APP_ABOUT, 5, 2, qRgb(255, 255, 0)}, // the question mark
+    };
+    for (const Probe& probe : probes) {
+        QAction* pButton = ButtonOf(probe.nID);
+        ASSERT_NE(pButton, nullptr) << probe.nID;
+        const QImage image = pButton->icon().pixmap(QSize(16, 15)).toImage();
+        ASSERT_EQ(image.size(), QSize(16, 15)) << probe.nID;
+        EXPECT_EQ(image.pixel(probe.x, probe.y) | 0xFF000000u, probe.rgb) << probe.nID;
+    }
+    // The face grey is the bar's own background.
+    EXPECT_EQ(qAlpha(ButtonOf(ID_FILE_NEW)->icon().pixmap(QSize(16, 15)).toImage().pixel(0, 0)), 0);
+}
+
+TEST_F(AppTest, StatusBarHasTheMessagePaneAndThreeIndicators)
+{
+    ASSERT_TRUE(Start({}));
+    CStatusBar* pBar = StatusBar();
+    ASSERT_NE(pBar, nullptr);
+    ASSERT_EQ(pBar->GetCount(), 4);
+    EXPECT_EQ(pBar->GetItemID(0), ID_SEPARATOR);
+    EXPECT_EQ(pBar->GetItemID(1), ID_INDICATOR_CAPS);
+    EXPECT_EQ(pBar->GetItemID(2), ID_INDICATOR_NUM);
+    EXPECT_EQ(pBar->GetItemID(3), ID_INDICATOR_SCRL);
+    EXPECT_EQ(pBar->GetPaneText(0), "Ready");
+    EXPECT_TRUE(Window()->statusBar()->isVisible());
+}
+
+TEST_F(AppTest, OpensTheFileNamedOnTheCommandLine)
+{
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "three.csv", "5\n2000\n17\n");
+    ASSERT_TRUE(Start({path.toStdString()}));
+    ASSERT_EQ(Documents().size(), 1u);
+    auto* pDoc = dynamic_cast<CTavinDoc*>(Documents().front());
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(pDoc->GetPathName(), path.toStdString());
+    EXPECT_EQ(pDoc->GetCount(), 3);
+    EXPECT_EQ(pDoc->GetMax(), 2000);
+    EXPECT_EQ(Frame()->GetActiveDocument(), pDoc);
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - three.csv");
+    ASSERT_FALSE(m_pApp->GetRecentFiles().empty());
+    EXPECT_EQ(m_pApp->GetRecentFiles().front(), path.toStdString());
+    ExpectDocumentWindowChrome();
+}
+
+// A file that cannot be opened: the layer's message names it, start-up fails, nothing shows.
+TEST_F(AppTest, AFileThatCannotBeOpenedEndsStartUpUnseen)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* what;
+        QString path;
+    };
+    std::vector<Case> cases = {
+        {"missing", dir.filePath("missing.csv")},
+        {"a directory", dir.path()},
+    };
+    if (geteuid() != 0) {
+        const QString locked = WriteFile(dir, "locked.csv", "1\n");
+        QFile::setPermissions(locked, QFileDevice::WriteOwner);
+        cases.push_back({"unreadable", locked});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        EXPECT_FALSE(Start({c.path.toStdString()}));
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_NE(
+            m_messages.front().find(QFileInfo(c.path).fileName().toStdString()), CString::npos)
+            << m_messages.front();
+        if (QMainWindow* pWindow = Window()) {
+            EXPECT_FALSE(pWindow->isVisible());
+        }
+        EXPECT_TRUE(Documents().empty());
+    }
+}
+
+TEST_F(AppTest, ClosingEveryDocumentShowsTheMainMenuAndANewOneTheTrimmedMenu)
+{
+    ASSERT_TRUE(Start({}));
+    ASSERT_TRUE(Frame()->ExecuteCommand(ID_FILE_CLOSE));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel");
+    EXPECT_EQ(MenuTitles(), QStringList({"&File", "&View", "&Help"}));
+    EXPECT_EQ(Items(Popup("&File")),
+        QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-", kRecent, "-",
+            "&Close", "E&xit"}));
+    EXPECT_EQ(Items(Popup("&View")), QStringList({"&Toolbar", "&Status Bar"}));
+    EXPECT_EQ(Items(Popup("&Help")), QStringList({"&About Tavin..."}));
+    // With no document the program's own buttons are disabled.
+    for (UINT nID : {ID_LOAD_DUMMY_DATA, ID_SELECT_SINGLE, ID_CALC_FOURIER, ID_FILE_PRINT})
+        EXPECT_FALSE(Frame()->IsCommandEnabled(nID)) << nID;
+
+    // From the main menu's File New.
+    QAction* pNew = ItemOf(Popup("&File"), "&New\tCtrl+N");
+    ASSERT_NE(pNew, nullptr);
+    pNew->trigger();
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(Documents().front()->GetTitle(), "Data2");
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - Data2");
+    ExpectDocumentWindowChrome();
+}
+
+TEST_F(AppTest, SaveAndClipboardCommandsAreNeverEnabledButTheApplicationsAre)
+{
+    ASSERT_TRUE(Start({ExamplePath("pulse.csv").toStdString()}));
+    for (int nDocuments : {1, 0}) {
+        SCOPED_TRACE(nDocuments);
+        for (UINT nID : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY,
+                 ID_EDIT_PASTE}) {
+            EXPECT_FALSE(Frame()->IsCommandEnabled(nID)) << nID;
+            EXPECT_FALSE(Frame()->ExecuteCommand(nID)) << nID;
+        }
+        for (UINT nID : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_PRINT_SETUP, ID_APP_ABOUT})
+            EXPECT_TRUE(Frame()->IsCommandEnabled(nID)) << nID;
+        Frame()->ExecuteCommand(ID_FILE_CLOSE);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(AppTest, ViewItemsToggleTheirBarsAndMarkThemWhileVisible)
+{
+    ASSERT_TRUE(Start({}));
+    struct Case
+    {
+        QString item;
+        QWidget* pBar;
+    };
+    const Case cases[] = {
+        {"&Toolbar", Window()->findChild<QToolBar*>()},
+        {"&Status Bar", Window()->statusBar()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        ASSERT_NE(c.pBar, nullptr);
+        EXPECT_TRUE(c.pBar->isVisible());
+        for (bool bVisible : {false, true}) {
+            QAction* pItem = ItemOf(Popup("&View"), c.item);
+            ASSERT_NE(pItem, nullptr);
+            EXPECT_EQ(pItem->isChecked(), !bVisible);
+            EXPECT_TRUE(pItem->isEnabled());
+            pItem->trigger();
+            EXPECT_EQ(c.pBar->isVisible(), bVisible);
+            EXPECT_EQ(ItemOf(Popup("&View"), c.item)->isChecked(), bVisible);
+        }
+    }
+}
+
+TEST_F(AppTest, AboutBoxShowsNameVersionAndNotice)
+{
+    ASSERT_TRUE(Start({}));
+    QString title;
+    QStringList labels;
+    bool bDefaultOk = false;
+    QTimer::singleShot(0, [&] {
+        auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!pDialog)
+            return;
+        title = pDialog->windowTitle();
+        for (const QLabel* pLabel : pDialog->findChildren<QLabel*>()) {
+            if (!pLabel->text().isEmpty())
+                labels << pLabel->text();
+        }
+        for (QPushButton* pButton : pDialog->findChildren<QPushButton*>()) {
+            if (pButton->text() == "OK" && pButton->isDefault()) {
+                bDefaultOk = true;
+                pButton->click();
+            }
+        }
+        if (pDialog->isVisible())
+            pDialog->reject();
+    });
+    QAction* pAbout = ItemOf(Popup("&Help"), "&About Sorvel");
+    ASSERT_NE(pAbout, nullptr);
+    pAbout->trigger();
+    EXPECT_EQ(title, "About Tavin");
+    EXPECT_EQ(
+        labels, QStringList({"Sorvel Version 1.0", "Copyright (C) 2026 The Sorvel developers"}));
+    EXPECT_TRUE(bDefaultOk);
+}
+
+TEST_F(AppTest, RecentFilesSurviveARestart)
+{
+    QTemporaryDir dir;
+    const QString first = WriteFile(dir, "first.csv", "1\n2\n");
+    const QString second = WriteFile(dir, "second & last.csv", "3\n");
+    ASSERT_TRUE(Start({first.toStdString()}));
+    ASSERT_NE(m_pApp->OpenDocumentFile(second.toStdString().c_str()), nullptr);
+    m_pApp->ExitInstance();
+
+    ASSERT_TRUE(Start({}));
+    const std::vector<CString>& files = m_pApp->GetRecentFiles();
+    ASSERT_GE(files.size(), 2u);
+    EXPECT_LE(files.size(), 4u);
+    EXPECT_EQ(files[0], second.toStdString());
+    EXPECT_EQ(files[1], first.toStdString());
+    // Newest first, '&' escaped; the label is the name alone unless another entry shares it.
+    const QMenu* pFile = Popup("&File");
+    auto labelled = [pFile](const QString& number, const QString& name) -> QAction* {
+        for (QAction* pAction : pFile->actions()) {
+            if (pAction->isVisible() && pAction->text().startsWith(number)
+                && pAction->text().endsWith(name))
+                return pAction;
+        }
+        return nullptr;
+    };
+    EXPECT_NE(labelled("&1 ", "second && last.csv"), nullptr);
+    QAction* pFirst = labelled("&2 ", "first.csv");
+    ASSERT_NE(pFirst, nullptr);
+    pFirst->trigger();
+    ASSERT_EQ(Documents().size(), 2u);
+    EXPECT_EQ(Documents().back()->GetPathName(), first.toStdString());
+}
+
+// The binary itself: its exit statuses and what it says.
+TEST(AppProcessTest, ExitStatusesAndMessages)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("nowhere.csv");
+    struct Case
+    {
+        QStringList args;
+        int nExitCode; // -1: any failure
+        QString strStdout;
+        QString strStderr;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "Sorvel 1.0.0.1", ""},
+        {{"--help"}, 0, "--print-to", ""},
+        {{missing}, -1, "", "nowhere.csv"},
+        {{"--no-such-option"}, 2, "", "no-such-option"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProcessResult result = RunProgram(c.args);
+        if (c.nExitCode < 0) {
+            EXPECT_GT(result.nExitCode, 0);
+        } else {
+            EXPECT_EQ(result.nExitCode, c.nExitCode);
+        }
+        EXPECT_TRUE(result.strOut.contains(c.strStdout)) << result.strOut.toStdString();
+        EXPECT_TRUE(result.strErr.contains(c.strStderr)) << result.strErr.toStdString();
+    }
+}
+
+TEST(AppProcessTest, PrintsToAPdfFileAndExits)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("sweep.pdf");
+    const ProcessResult result = RunProgram({"--print-to", ExamplePath("sweep.csv"), pdf});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    EXPECT_EQ(QString::fromLatin1(bytes).count(page), 1);
+}
+
+} // namespace

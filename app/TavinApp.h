@@ -1,0 +1,31 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/WinApp.h"
+
+class CMultiDocTemplate;
+
+// The application object: start-up, the one document template (documents, their child
+// frames and plot views), and the About box.
+class CTavinApp : public CWinApp
+{
+public:
+    // No application name: the layer takes it from the string table ("Sorvel").
+    CTavinApp();
+    ~CTavinApp() override;
+
+    // Sets up the profile, the template and the main frame, carries out the command line,
+    // trims the document menu and shows the main window. FALSE, with no window shown, when
+    // any of it fails or the command line asks for nothing more (a print, --help).
+    BOOL InitInstance() override;
+
+    // ID_APP_ABOUT: the About box, modal.
+    void OnAppAbout();
+
+    // The one document template, owned by the layer's template list; null before start-up.
+    // The Fourier command asks it for its new document.
+    CMultiDocTemplate* m_pDocTemplate = nullptr;
+
+    DECLARE_COMMAND_TABLE()
+};
