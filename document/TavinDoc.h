@@ -43,13 +43,18 @@ public:
     const CString& GetStatLabel() const { return m_strStatLabel; }
     int GetSelectMode() const { return m_nSelectMode; }
 
-    // Replaces the samples with the 800-sample test curve.
+    // Replaces the samples with the 800-sample test curve, in an array of exactly 800. No
+    // notification; on std::bad_alloc the old samples stay.
     void GenerateDummyData();
-    // Replaces the samples with a copy of count values (a spectrum, a batch input); the
-    // maximum is recomputed. No notification.
+    // Replaces the samples with a copy of count values (a spectrum, a batch input) in an array
+    // of exactly count entries; a null pValues gives an empty array. The maximum is recomputed.
+    // No notification.
     void SetSamples(const std::uint16_t* pValues, std::uint16_t count);
 
-    // Command handlers and their update handlers.
+    // Command handlers and their update handlers. OnCalcFourier opens a new document through
+    // this document's template and fills it with the truncated magnitude spectrum of these
+    // samples, titled after this document's path; when the template gives no sample document
+    // or memory runs out, it stops with nothing opened and this document unchanged.
     void OnSelectSingle();
     void OnSelectRange();
     void OnCalcAverage();
