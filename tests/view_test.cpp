@@ -1,1 +1,818 @@
-// placeholder
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The drawing surfaces, the scrolling view's window and the plot view, on the offscreen
+// platform: pixels of the back buffer, real mouse events on the view's viewport, printing to
+// a PDF file.
+
+#include "document/TavinDoc.h"
+#include "framework/Bitmap.h"
+#include "framework/Brush.h"
+#include "framework/DC.h"
+#include "framework/Pen.h"
+#include "framework/PrintInfo.h"
+#include "framework/qt/DCPaintDevice.h"
+#include "framework/qt/DCPrivate.h"
+#include "framework/qt/ScrollArea.h"
+#include "framework/qt/ViewHost.h"
+#include "view/Readout.h"
+#include "view/TavinView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kBackground = RGB(222, 225, 245);
+constexpr COLORREF kAxes = RGB(50, 0, 60);
+constexpr COLORREF kNormal = RGB(50, 10, 100);
+constexpr COLORREF kSingle = RGB(120, 120, 160);
+constexpr COLORREF kRange = RGB(80, 80, 220);
+
+QRgb ToRgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The bounding box of the pixels of region that are not background.
+QRect InkBox(const QImage& image, const QRect& region, QRgb background)
+{
+    QRect box;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            if (image.valid(x, y) && image.pixel(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// A copy of the pixels of a memory surface.
+QImage Pixels(const CDC* pDC)
+{
+    const CDC::Private* p = pDC ? pDC->GetPrivate() : nullptr;
+    if (!p || !p->pBitmap)
+        return {};
+    return p->pBitmap->GetPrivate()->image.copy();
+}
+
+// What printf makes of the readout in the C locale, padded to 63.
+CString PrintfReadout(const char* label, int first, int last, double value)
+{
+    char text[128];
+    if (first == last)
+        std::snprintf(text, sizeof text, "%s[%d] = %.2f", label, first, value);
+    else
+        std::snprintf(text, sizeof text, "%s[%d to %d] = %.2f", label, first, last, value);
+    char padded[128];
+    std::snprintf(padded, sizeof padded, "%-63s", text);
+    return padded;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing surfaces
+
+// A memory surface over a white bitmap, and the same picture drawn by a plain painter surface
+// on an image: the memory surface writes axis-aligned lines and fills straight into its image,
+// the painter surface goes through QPainter; both must give the same pixels.
+class DCTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_mem.CreateCompatibleDC(nullptr));
+        ASSERT_TRUE(m_bitmap.CreateCompatibleBitmap(&m_mem, 60, 40));
+        m_mem.SelectObject(&m_bitmap);
+        CBrush white(RGB(255, 255, 255));
+        m_mem.FillRect(CRect {0, 0, 60, 40}, &white);
+    }
+
+    QImage Image() const { return Pixels(&m_mem); }
+
+    CDC m_mem;
+    CBitmap m_bitmap;
+};
+
+TEST_F(DCTest, LineToLeavesOutItsEndPointInEveryDirection)
+{
+    struct Case
+    {
+        CPoint from, to;
+        QRect painted;
+    };
+    const Case cases[] = {
+        {{10, 30}, {10, 20}, QRect(10, 21, 1, 10)}, // up: rows 21..30
+        {{12, 20}, {12, 30}, QRect(12, 20, 1, 10)}, // down: rows 20..29
+        {{20, 5}, {30, 5}, QRect(20, 5, 10, 1)}, // right
+        {{30, 8}, {20, 8}, QRect(21, 8, 10, 1)}, // left
+        {{40, 10}, {40, 10}, QRect()}, // zero length: nothing
+        {{55, 10}, {65, 10}, QRect(55, 10, 5, 1)}, // off the right edge
+    };
+    CPen pen(PS_SOLID, 1, RGB(1, 2, 3));
+    m_mem.SelectObject(&pen);
+    CBrush white(RGB(255, 255, 255));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line to " << c.to.x << "," << c.to.y);
+        m_mem.FillRect(CRect {0, 0, 60, 40}, &white);
+        m_mem.MoveTo(c.from.x, c.from.y);
+        EXPECT_TRUE(m_mem.LineTo(c.to.x, c.to.y));
+        EXPECT_EQ(InkBox(Image(), QRect(0, 0, 60, 40), qRgb(255, 255, 255)), c.painted);
+        if (!c.painted.isNull()) {
+            EXPECT_EQ(m_mem.GetPixel(c.painted.x(), c.painted.y()), RGB(1, 2, 3));
+        }
+        EXPECT_EQ(m_mem.MoveTo(0, 0), c.to); // the end point is the new position
+    }
+}
+
+TEST_F(DCTest, FillRectLeavesOutRightAndBottomEdgesAndColoursAreExact)
+{
+    CBrush brush(RGB(10, 20, 200)); // red in the low byte: not qRgb order
+    m_mem.FillRect(CRect {5, 6, 15, 9}, &brush);
+    const QImage image = Image();
+    EXPECT_EQ(InkBox(image, image.rect(), qRgb(255, 255, 255)), QRect(5, 6, 10, 3));
+    EXPECT_EQ(image.pixel(5, 6), qRgb(10, 20, 200));
+    EXPECT_EQ(m_mem.GetPixel(14, 8), RGB(10, 20, 200));
+    EXPECT_EQ(m_mem.GetPixel(15, 8), RGB(255, 255, 255));
+    EXPECT_EQ(m_mem.GetPixel(60, 0), static_cast<COLORREF>(-1));
+    // An inverted rectangle fills nothing.
+    m_mem.FillRect(CRect {30, 30, 20, 20}, &brush);
+    EXPECT_EQ(m_mem.GetPixel(25, 25), RGB(255, 255, 255));
+}
+
+TEST_F(DCTest, TextOutPutsTheCellTopLeftAtThePointOnTheBackgroundColour)
+{
+    m_mem.SetBkColor(RGB(255, 0, 0));
+    EXPECT_TRUE(m_mem.TextOut(10, 5, "800"));
+    const QImage image = Image();
+    // The cell: opaque background from the point down by the font's height.
+    QRect cell;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(255, 0, 0))
+                cell |= QRect(x, y, 1, 1);
+    EXPECT_EQ(cell.topLeft(), QPoint(10, 5));
+    EXPECT_GE(cell.height(), 12);
+    EXPECT_LE(cell.height(), 16);
+    // Black glyphs inside the cell, and nothing outside it.
+    const QRect ink = InkBox(image, cell, qRgb(255, 0, 0));
+    EXPECT_TRUE(cell.contains(ink));
+    EXPECT_GT(ink.width(), 10);
+    EXPECT_EQ(InkBox(image, QRect(0, 0, 60, 5), qRgb(255, 255, 255)), QRect());
+    bool black = false;
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            black = black || image.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_TRUE(black);
+}
+
+TEST_F(DCTest, WidthTwoPensCoverTheRowAboveAndTheColumnLeft)
+{
+    CPen pen(PS_SOLID, 2, RGB(0, 0, 255));
+    m_mem.SelectObject(&pen);
+    m_mem.MoveTo(20, 30);
+    m_mem.LineTo(30, 30);
+    m_mem.MoveTo(10, 30);
+    m_mem.LineTo(10, 20);
+    const QImage image = Image();
+    EXPECT_EQ(InkBox(image, QRect(15, 25, 20, 10), qRgb(255, 255, 255)), QRect(20, 29, 10, 2));
+    EXPECT_EQ(InkBox(image, QRect(5, 15, 10, 20), qRgb(255, 255, 255)), QRect(9, 20, 2, 10));
+}
+
+TEST_F(DCTest, BitBltCopiesTheBlockAtTheViewportOrigin)
+{
+    CBrush red(RGB(255, 0, 0));
+    m_mem.FillRect(CRect {20, 10, 30, 20}, &red);
+    CDC target;
+    target.CreateCompatibleDC(&m_mem);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&target, 30, 30);
+    target.SelectObject(&bitmap);
+    target.SetViewportOrg(-15, -5);
+    // Logical (15, 5) is device (0, 0) of the target.
+    EXPECT_TRUE(target.BitBlt(15, 5, 30, 30, &m_mem, 15, 5, SRCCOPY));
+    const QImage copied = Pixels(&target);
+    EXPECT_EQ(copied.pixel(5, 5), qRgb(255, 0, 0)); // logical (20, 10)
+    EXPECT_EQ(copied.pixel(4, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(copied.pixel(14, 14), qRgb(255, 0, 0)); // logical (29, 19)
+    EXPECT_EQ(copied.pixel(15, 15), qRgb(255, 255, 255));
+    CPoint p {0, 0};
+    target.DPtoLP(&p);
+    EXPECT_EQ(p, (CPoint {15, 5}));
+    target.LPtoDP(&p);
+    EXPECT_EQ(p, (CPoint {0, 0}));
+}
+
+// The memory surface's own pixel writing against QPainter, at 1 and 2 device pixels per unit,
+// with lines and fills that run off every edge.
+TEST(DCFastPath, GivesThePixelsOfThePainterAtEveryPixelRatio)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        QImage reference(int(80 * ratio), int(50 * ratio), QImage::Format_RGB32);
+        reference.setDevicePixelRatio(ratio);
+        CDCPaintDevice painterDC(&reference, false);
+        ASSERT_TRUE(painterDC.IsValid());
+
+        CDC source;
+        source.CreateCompatibleDC(&painterDC);
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&source, 80, 50));
+        source.SelectObject(&bitmap);
+        EXPECT_EQ(bitmap.GetSize(), (CSize {80, 50}));
+        EXPECT_EQ(Pixels(&source).size(), reference.size());
+
+        CPen pens[] = {{PS_SOLID, 1, RGB(50, 10, 100)}, {PS_SOLID, 1, RGB(80, 80, 220)}};
+        for (CDC* pDC : {static_cast<CDC*>(&painterDC), &source}) {
+            CBrush back(kBackground);
+            pDC->FillRect(CRect {-10, -10, 100, 100}, &back);
+            for (int x = -3; x < 85; x += 3) {
+                pDC->MoveTo(x, 45);
+                pDC->SelectObject(&pens[(x / 3) % 2 == 0 ? 0 : 1]);
+                pDC->LineTo(x, 45 - (x * 7) % 60);
+            }
+            pDC->MoveTo(-5, 2);
+            pDC->LineTo(90, 2);
+            pDC->MoveTo(70, 60);
+            pDC->LineTo(70, -4);
+        }
+        painterDC.DeleteDC();
+        EXPECT_TRUE(Pixels(&source) == reference);
+        if (ratio == 2.0) { // one logical unit is a 2 x 2 block
+            EXPECT_EQ(Pixels(&source).pixel(140, 2), Pixels(&source).pixel(141, 3));
+            EXPECT_EQ(Pixels(&source).pixel(140, 2), ToRgb(RGB(50, 10, 100)));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plot windows
+
+// One window of a view of doc, its client area set to client, painted.
+class PlotWindow
+{
+public:
+    PlotWindow(CTavinDoc& doc, QSize client)
+    {
+        m_pView = new CTavinView;
+        doc.AddView(m_pView);
+        m_pArea = static_cast<CScrollArea*>(AfxCreateViewWindow(m_pView, nullptr));
+        m_pArea->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pArea));
+        m_pView->OnInitialUpdate();
+        SetClient(client);
+        Paint();
+    }
+    ~PlotWindow() { delete m_pArea; }
+
+    CTavinView& View() const { return *m_pView; }
+    CScrollArea* Area() const { return m_pArea; }
+    QWidget* Viewport() const { return m_pArea->viewport(); }
+
+    // Resizes the window until its viewport (the client area) is client.
+    void SetClient(QSize client)
+    {
+        for (int i = 0; i < 5 && Viewport()->size() != client; ++i) {
+            m_pArea->resize(m_pArea->size() + client - Viewport()->size());
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(Viewport()->size(), client);
+    }
+    void Paint() { Viewport()->repaint(); }
+    QImage Buffer() const { return Pixels(m_pView->GetBackBuffer()); }
+    // What the window shows.
+    QImage Screen() const { return Viewport()->grab().toImage(); }
+
+    void Press(int x, int y = 100)
+    {
+        QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        Paint();
+    }
+    void Move(int x, int y = 100)
+    {
+        QTest::mouseMove(Viewport(), QPoint(x, y));
+        Paint();
+    }
+    void Release(int x, int y = 100)
+    {
+        QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        Paint();
+    }
+    void Click(int x)
+    {
+        Press(x);
+        Release(x);
+    }
+
+private:
+    CTavinView* m_pView;
+    CScrollArea* m_pArea;
+};
+
+class PlotTest : public ::testing::Test
+{
+protected:
+    PlotTest() { m_doc.m_bAutoDelete = FALSE; }
+
+    void SetSamples(const std::vector<std::uint16_t>& values)
+    {
+        m_doc.SetSamples(values.data(), std::uint16_t(values.size()));
+    }
+    PlotWindow& Open(QSize client)
+    {
+        m_windows.push_back(std::make_unique<PlotWindow>(m_doc, client));
+        return *m_windows.back();
+    }
+    void Update()
+    {
+        m_doc.UpdateAllViews(nullptr);
+        for (auto& window : m_windows)
+            window->Paint();
+    }
+
+    CTavinDoc m_doc;
+    std::vector<std::unique_ptr<PlotWindow>> m_windows; // destroyed before the document
+};
+
+TEST_F(PlotTest, EmptyDocumentShowsOnlyBackground)
+{
+    PlotWindow& w = Open({300, 200});
+    EXPECT_EQ(w.View().GetTotalSize(), (CSize {140, 140}));
+    EXPECT_EQ(w.View().GetRedraw(), 0);
+    EXPECT_EQ(InkBox(w.Screen(), QRect(0, 0, 300, 200), ToRgb(kBackground)), QRect());
+    EXPECT_TRUE(w.View().GetReadout().empty());
+    w.Click(150);
+    EXPECT_EQ(w.View().GetSingleX(), -1);
+    EXPECT_TRUE(w.View().GetReadout().empty());
+}
+
+TEST_F(PlotTest, TestCurveGeometry)
+{
+    m_doc.GenerateDummyData();
+    ASSERT_EQ(m_doc.GetCount(), 800);
+    ASSERT_EQ(m_doc.GetMax(), 558);
+    PlotWindow& w = Open({1200, 800});
+    CTavinView& v = w.View();
+    EXPECT_EQ(v.GetTotalSize(), (CSize {940, 698}));
+    EXPECT_EQ(v.GetPageSize(), (CSize {94, 69}));
+    EXPECT_EQ(v.GetLineSize(), (CSize {9, 6}));
+    const QImage b = w.Buffer();
+    const QRgb back = ToRgb(kBackground);
+    const QRgb axes = ToRgb(kAxes);
+    // x axis (100, 599) to (910, 599), width 2: rows 598 and 599, columns 100 .. 909.
+    EXPECT_EQ(InkBox(b, QRect(90, 599, 840, 1), back), QRect(100, 599, 810, 1));
+    EXPECT_EQ(b.pixel(100, 599), axes);
+    EXPECT_EQ(b.pixel(909, 598), axes);
+    // y axis (100, 599) to (100, 30): columns 99 and 100 up to row 30.
+    EXPECT_EQ(InkBox(b, QRect(99, 0, 2, 598), back), QRect(99, 30, 2, 568));
+    EXPECT_EQ(b.pixel(99, 300), axes);
+    // Top tick (100, 40) to (94, 40) and end tick (900, 599) to (900, 605).
+    EXPECT_EQ(InkBox(b, QRect(80, 35, 19, 10), back), QRect(94, 39, 5, 2));
+    EXPECT_EQ(b.pixel(899, 603), axes);
+    EXPECT_EQ(b.pixel(900, 603), axes);
+    // The last sample line (900, 598) towards (900, 40): rows 41 .. 598.
+    EXPECT_EQ(InkBox(b, QRect(900, 0, 1, 599), back), QRect(900, 41, 1, 558));
+    EXPECT_EQ(b.pixel(900, 41), ToRgb(kNormal));
+    EXPECT_EQ(b.pixel(900, 598), ToRgb(kNormal));
+    // Labels: the count 800 at (888, 604), the maximum 558 at (54, 28).
+    const QRect count = InkBox(b, QRect(880, 604, 40, 20), back);
+    EXPECT_NEAR(count.left(), 889, 1);
+    EXPECT_NEAR(count.top(), 606, 2);
+    EXPECT_LT(count.bottom(), 604 + 14);
+    const QRect maximum = InkBox(b, QRect(40, 20, 50, 16), back);
+    EXPECT_NEAR(maximum.left(), 55, 1);
+    EXPECT_NEAR(maximum.top(), 30, 2);
+    EXPECT_LT(maximum.right(), 90);
+    // No readout yet, nothing right of the axis or below the labels.
+    EXPECT_EQ(InkBox(b, QRect(100, 620, 800, 200), back), QRect());
+    EXPECT_EQ(InkBox(b, QRect(911, 0, 400, 1000), back), QRect());
+}
+
+TEST_F(PlotTest, OneSampleOfZero)
+{
+    SetSamples({0});
+    PlotWindow& w = Open({400, 300});
+    const QImage b = w.Buffer();
+    const QRgb back = ToRgb(kBackground);
+    EXPECT_EQ(w.View().GetTotalSize(), (CSize {141, 140}));
+    // B = 40: x axis (100, 41) to (111, 41), y axis (100, 41) to (100, 30).
+    EXPECT_EQ(InkBox(b, QRect(95, 41, 30, 1), back), QRect(100, 41, 11, 1));
+    EXPECT_EQ(b.pixel(110, 40), ToRgb(kAxes));
+    EXPECT_EQ(b.pixel(111, 41), back);
+    EXPECT_EQ(InkBox(b, QRect(99, 0, 2, 40), back), QRect(99, 30, 2, 10));
+    // No sample mark above the axis.
+    EXPECT_EQ(b.pixel(101, 39), back);
+    // Labels 1 at (101, 46) and 0 at (78, 28).
+    EXPECT_NEAR(InkBox(b, QRect(101, 46, 30, 16), back).left(), 102, 1);
+    EXPECT_NEAR(InkBox(b, QRect(70, 26, 20, 14), back).left(), 79, 1);
+}
+
+TEST_F(PlotTest, BufferIsMadeLargerAndKeptWithinItsBand)
+{
+    m_doc.GenerateDummyData();
+    PlotWindow& w = Open({600, 400});
+    EXPECT_EQ(w.View().GetBufferSize(), (CSize {1140, 898}));
+    const CDC* pBuffer = w.View().GetBackBuffer();
+    w.SetClient({1000, 700});
+    w.Paint();
+    EXPECT_EQ(w.View().GetBufferSize(), (CSize {1140, 898}));
+    EXPECT_EQ(w.View().GetRedraw(), 0);
+    w.SetClient({1200, 700});
+    w.Paint();
+    EXPECT_EQ(w.View().GetBufferSize(), (CSize {1400, 900}));
+    EXPECT_EQ(w.View().GetBackBuffer(), pBuffer); // the surface stays, the bitmap is new
+    // Refilled and redrawn: the plot is there and the new part is background.
+    const QImage b = w.Buffer();
+    EXPECT_EQ(b.size(), QSize(1400, 900));
+    EXPECT_EQ(b.pixel(900, 41), ToRgb(kNormal));
+    EXPECT_EQ(InkBox(b, QRect(1140, 0, 260, 900), ToRgb(kBackground)), QRect());
+}
+
+TEST_F(PlotTest, BufferOfASmallPlotFollowsTheClient)
+{
+    std::vector<std::uint16_t> values(10, 50);
+    values[3] = 100;
+    SetSamples(values);
+    PlotWindow& w = Open({1000, 800});
+    EXPECT_EQ(w.View().GetTotalSize(), (CSize {150, 240}));
+    EXPECT_EQ(w.View().GetBufferSize(), (CSize {1200, 1000}));
+    w.SetClient({700, 800});
+    w.Paint();
+    EXPECT_EQ(w.View().GetBufferSize(), (CSize {900, 1000}));
+}
+
+TEST_F(PlotTest, WindowLargerThanThePlotShowsBackground)
+{
+    m_doc.GenerateDummyData();
+    PlotWindow& w = Open({1200, 900});
+    const QImage screen = w.Screen();
+    ASSERT_EQ(screen.size(), QSize(1200, 900));
+    EXPECT_EQ(InkBox(screen, QRect(941, 0, 259, 900), ToRgb(kBackground)), QRect());
+    EXPECT_EQ(InkBox(screen, QRect(0, 699, 1200, 201), ToRgb(kBackground)), QRect());
+    EXPECT_EQ(screen.pixel(900, 41), ToRgb(kNormal));
+    EXPECT_TRUE(w.Viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_FALSE(w.View().OnEraseBkgnd(nullptr));
+}
+
+TEST_F(PlotTest, LowerMaximumAfterAnUpdateLeavesNothingOfTheOldPlot)
+{
+    m_doc.GenerateDummyData();
+    PlotWindow& w = Open({1000, 700});
+    w.Click(300);
+    std::vector<std::uint16_t> values(10);
+    for (int i = 0; i < 10; ++i)
+        values[std::size_t(i)] = std::uint16_t(10 * i);
+    SetSamples(values);
+    Update();
+    EXPECT_EQ(w.View().GetBufferSize(), (CSize {1200, 900})); // kept
+    // The same picture as a view that never saw the old plot (its readout aside: the old
+    // marker lies beyond the new samples, so it shows blank).
+    PlotWindow& fresh = Open({1000, 700});
+    EXPECT_EQ(w.View().GetReadout(), BlankReadout());
+    EXPECT_TRUE(w.Buffer() == fresh.Buffer());
+}
+
+TEST_F(PlotTest, ScrollingCopiesFromTheBufferWithoutDrawing)
+{
+    m_doc.GenerateDummyData();
+    PlotWindow& w = Open({400, 300});
+    EXPECT_EQ(w.Area()->horizontalScrollBar()->maximum(), 940 - 400);
+    EXPECT_EQ(w.Area()->verticalScrollBar()->maximum(), 698 - 300);
+    EXPECT_EQ(w.Area()->horizontalScrollBar()->pageStep(), 94);
+    const QImage before = w.Buffer();
+    w.View().ScrollToPosition({500, 350});
+    EXPECT_EQ(w.View().GetScrollPosition(), (CPoint {500, 350}));
+    const QImage screen = w.Screen();
+    EXPECT_EQ(w.View().GetRedraw(), 0);
+    EXPECT_TRUE(w.Buffer() == before);
+    EXPECT_TRUE(screen == before.copy(500, 350, 400, 300).convertToFormat(screen.format()));
+    // A press at window x 100 is logical x 600 there.
+    w.Click(100);
+    EXPECT_EQ(w.View().GetSingleX(), 600);
+    CClientDC dc(&w.View());
+    w.View().OnPrepareDC(&dc);
+    EXPECT_EQ(dc.GetViewportOrg(), (CPoint {-500, -350}));
+}
+
+TEST_F(PlotTest, PrintToPdfHoldsOnePageAndLeavesThePicture)
+{
+    m_doc.GenerateDummyData();
+    PlotWindow& w = Open({700, 500});
+    w.Click(300);
+    const QImage before = w.Buffer();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CPrintInfo info;
+    info.m_strPrinterName = dir.filePath("plot.pdf").toStdString();
+    ASSERT_TRUE(w.View().PrintDirect(&info));
+    EXPECT_GT(info.m_rectDraw.Width(), 700); // a page at printer resolution
+    QFile file(dir.filePath("plot.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    int pages = 0;
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0;
+         at = pdf.indexOf("/Type /Page", at + 1))
+        pages += pdf.mid(at + 11, 1) != "s";
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(pdf.contains("/DCTDecode")); // the plot is not a JPEG
+    EXPECT_TRUE(w.Buffer() == before);
+
+    CPrintInfo bad;
+    bad.m_strPrinterName = dir.filePath("no/such/folder/plot.pdf").toStdString();
+    EXPECT_FALSE(w.View().PrintDirect(&bad));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection and readout
+
+class SelectionTest : public PlotTest
+{
+protected:
+    void SetUp() override
+    {
+        m_doc.GenerateDummyData();
+        m_pWindow = &Open({1200, 800});
+    }
+    CTavinView& View() { return m_pWindow->View(); }
+    CString Value(int i) { return PrintfReadout("Value", i, i, m_doc.GetValue(i)); }
+    CString Stat(const char* label, int first, int last)
+    {
+        return PrintfReadout(label, first, last, m_doc.ComputeStatistic(first, last));
+    }
+
+    PlotWindow* m_pWindow = nullptr;
+};
+
+TEST_F(SelectionTest, PressesAreClampedToTheSamples)
+{
+    struct Case
+    {
+        int x;
+        int marked;
+    };
+    const Case cases[]
+        = {{40, 101}, {100, 101}, {101, 101}, {500, 500}, {900, 900}, {901, 900}, {1150, 900}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "press at " << c.x);
+        m_pWindow->Click(c.x);
+        EXPECT_EQ(View().GetSingleX(), c.marked);
+        EXPECT_EQ(View().GetLastX(), c.x);
+        EXPECT_EQ(View().GetReadout(), Value(c.marked - 101));
+    }
+    EXPECT_EQ(View().ClampX(-5), 101);
+}
+
+TEST_F(SelectionTest, ClickShowsTheValuePaddedTo63)
+{
+    m_pWindow->Press(200);
+    EXPECT_TRUE(View().GetReadout().empty()); // a press never rebuilds the readout
+    EXPECT_EQ(View().GetRedraw(), 0);
+    m_pWindow->Release(200);
+    const CString& readout = View().GetReadout();
+    EXPECT_EQ(readout.size(), 63u);
+    EXPECT_EQ(readout.rfind("Value[99] = ", 0), 0u);
+    EXPECT_EQ(readout, Value(99));
+    // Drawn under the plot at (121, B + 26) and the marker in its pen.
+    const QImage b = m_pWindow->Buffer();
+    EXPECT_NE(InkBox(b, QRect(121, 624, 400, 14), ToRgb(kBackground)), QRect());
+    EXPECT_EQ(b.pixel(200, 597), ToRgb(kSingle));
+    EXPECT_EQ(b.pixel(201, 597), ToRgb(kNormal));
+}
+
+// Sets LC_NUMERIC to a locale with a decimal comma, compiling one into dir when none is
+// installed; false when neither works.
+bool UseDecimalCommaLocale(const QTemporaryDir& dir)
+{
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        return true;
+    if (!dir.isValid()
+        || QProcess::execute(
+               "localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")})
+            != 0)
+        return false;
+    qputenv("LOCPATH", dir.path().toLocal8Bit());
+    const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    qunsetenv("LOCPATH");
+    return ok;
+}
+
+TEST_F(SelectionTest, ReadoutUsesADecimalPointInAnyLocale)
+{
+    const CString saved = std::setlocale(LC_NUMERIC, nullptr);
+    QTemporaryDir dir;
+    if (!UseDecimalCommaLocale(dir))
+        GTEST_SKIP() << "no locale with a decimal comma";
+    char check[16];
+    std::snprintf(check, sizeof check, "%.2f", 1.5);
+    m_doc.OnSelectRange();
+    m_pWindow->Press(101);
+    m_pWindow->Move(103);
+    m_pWindow->Release(103);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_STREQ(check, "1,50"); // printf would have followed the locale
+    EXPECT_EQ(View().GetReadout(), Stat("Average", 0, 2));
+}
+
+TEST_F(SelectionTest, RangeGrowsFromItsAnchorEitherWay)
+{
+    m_doc.OnSelectRange();
+    m_pWindow->Press(300);
+    m_pWindow->Move(250);
+    EXPECT_EQ(View().GetRangeStartX(), 250);
+    EXPECT_EQ(View().GetRangeEndX(), 300);
+    m_pWindow->Move(350);
+    EXPECT_EQ(View().GetRangeStartX(), 300);
+    EXPECT_EQ(View().GetRangeEndX(), 350);
+    EXPECT_TRUE(View().GetReadout().empty()); // not during the drag
+    m_pWindow->Release(350);
+    EXPECT_EQ(View().GetReadout(), Stat("Average", 199, 249));
+    const QImage b = m_pWindow->Buffer();
+    EXPECT_EQ(b.pixel(299, 597), ToRgb(kNormal));
+    EXPECT_EQ(b.pixel(300, 597), ToRgb(kRange));
+    EXPECT_EQ(b.pixel(350, 597), ToRgb(kRange));
+    EXPECT_EQ(b.pixel(351, 597), ToRgb(kNormal));
+}
+
+TEST_F(SelectionTest, AnchorComparisonUsesTheUnclampedX)
+{
+    m_doc.OnSelectRange();
+    m_pWindow->Press(40);
+    EXPECT_EQ(View().GetAnchorX(), 101);
+    m_pWindow->Move(60);
+    EXPECT_EQ(View().GetRangeStartX(), 101);
+    EXPECT_EQ(View().GetRangeEndX(), 101);
+    m_pWindow->Move(150);
+    EXPECT_EQ(View().GetRangeStartX(), 101);
+    EXPECT_EQ(View().GetRangeEndX(), 150);
+}
+
+TEST_F(SelectionTest, MovesInTheMarginAreHandledAndSameXMovesAreDropped)
+{
+    m_pWindow->Press(40);
+    for (int x : {41, 42, 43}) {
+        QTest::mouseMove(m_pWindow->Viewport(), QPoint(x, 100));
+        EXPECT_EQ(View().GetLastX(), x);
+        EXPECT_EQ(View().GetRedraw(), CTavinView::RedrawSamples);
+        m_pWindow->Paint();
+        EXPECT_EQ(View().GetSingleX(), 101);
+    }
+    QTest::mouseMove(m_pWindow->Viewport(), QPoint(43, 300)); // vertical only
+    EXPECT_EQ(View().GetRedraw(), 0);
+    m_pWindow->Release(43, 300);
+}
+
+TEST_F(SelectionTest, PressAtTheLastXStartsANewRange)
+{
+    m_doc.OnSelectRange();
+    m_pWindow->Press(300);
+    m_pWindow->Move(350);
+    m_pWindow->Release(350);
+    m_pWindow->Press(350); // the x of the last handled move
+    EXPECT_EQ(View().GetAnchorX(), 350);
+    EXPECT_EQ(View().GetRangeStartX(), 350);
+    EXPECT_EQ(View().GetRangeEndX(), 350);
+    m_pWindow->Move(400);
+    m_pWindow->Release(400);
+    EXPECT_EQ(View().GetRangeStartX(), 350);
+    EXPECT_EQ(View().GetReadout(), Stat("Average", 249, 299));
+}
+
+TEST_F(SelectionTest, ModeSwitchClearsTheOtherKindOfMarkerAtTheNextPress)
+{
+    m_pWindow->Click(200);
+    m_doc.OnSelectRange();
+    EXPECT_EQ(View().GetSingleX(), 200); // the mode command notifies no view
+    m_pWindow->Press(300);
+    EXPECT_EQ(View().GetSingleX(), -1);
+    EXPECT_EQ(View().GetRangeStartX(), 300);
+    m_pWindow->Release(300);
+    m_doc.OnSelectSingle();
+    m_pWindow->Click(310);
+    EXPECT_EQ(View().GetRangeStartX(), -1);
+    EXPECT_EQ(View().GetRangeEndX(), -1);
+    EXPECT_EQ(View().GetSingleX(), 310);
+}
+
+TEST_F(SelectionTest, ReleaseOutsideTheViewStillEndsTheDrag)
+{
+    m_pWindow->Press(200);
+    m_pWindow->Move(-50);
+    m_pWindow->Release(-50);
+    EXPECT_EQ(View().GetSingleX(), 101);
+    EXPECT_EQ(View().GetReadout(), Value(0));
+}
+
+TEST_F(SelectionTest, MarkersBeyondAShorterSeriesGiveABlankReadout)
+{
+    m_pWindow->Click(850);
+    EXPECT_EQ(View().GetReadout(), Value(749));
+    std::vector<std::uint16_t> values(100, 7);
+    SetSamples(values);
+    Update();
+    EXPECT_EQ(View().GetReadout(), BlankReadout());
+    EXPECT_EQ(View().GetSingleX(), 850); // markers survive the update
+    m_pWindow->Release(850); // a release alone rebuilds from the old marker
+    EXPECT_EQ(View().GetReadout(), BlankReadout());
+    m_pWindow->Click(150);
+    EXPECT_EQ(View().GetReadout(), Value(49));
+
+    // A range from an anchor beyond the samples, stretched after the series got shorter.
+    m_doc.GenerateDummyData();
+    Update();
+    m_doc.OnSelectRange();
+    m_pWindow->Press(800);
+    SetSamples(values);
+    Update();
+    m_pWindow->Move(850); // start = anchor 800, end clamped to 200
+    m_pWindow->Release(850);
+    EXPECT_EQ(View().GetRangeStartX(), 800);
+    EXPECT_EQ(View().GetRangeEndX(), 200);
+    EXPECT_EQ(View().GetReadout(), BlankReadout());
+}
+
+TEST_F(SelectionTest, TwoViewsKeepSeparateSelections)
+{
+    PlotWindow& other = Open({900, 700});
+    m_pWindow->Click(200);
+    EXPECT_EQ(other.View().GetSingleX(), -1);
+    EXPECT_TRUE(other.View().GetReadout().empty());
+    other.Click(300);
+    EXPECT_EQ(View().GetSingleX(), 200);
+    EXPECT_EQ(View().GetReadout(), Value(99));
+    EXPECT_EQ(other.View().GetReadout(), Value(199));
+    EXPECT_EQ(m_pWindow->Buffer().pixel(300, 597), ToRgb(kNormal));
+    EXPECT_EQ(other.Buffer().pixel(300, 597), ToRgb(kSingle));
+}
+
+TEST_F(SelectionTest, AverageAndRmsSwitchTheReadoutAtOnce)
+{
+    PlotWindow& other = Open({900, 700});
+    m_doc.OnSelectRange();
+    for (PlotWindow* w : {m_pWindow, &other}) {
+        w->Press(150);
+        w->Move(160);
+        w->Release(160);
+    }
+    m_doc.OnCalcRms();
+    EXPECT_EQ(View().GetReadout(), Stat("RMS", 49, 59));
+    EXPECT_EQ(other.View().GetReadout(), Stat("RMS", 49, 59));
+    m_doc.OnCalcAverage();
+    EXPECT_EQ(View().GetReadout(), Stat("Average", 49, 59));
+}
+
+// Drag steps repaint only the lines whose pen changed; the buffer must end up as a full
+// redraw of the same selection leaves it.
+TEST_F(SelectionTest, DragStepsLeaveThePixelsOfAFullRedraw)
+{
+    m_doc.OnSelectRange();
+    m_pWindow->Press(400);
+    for (int x : {420, 460, 380, 300, 390, 401, 399, 650, 120, 40, 2000, 500})
+        m_pWindow->Move(x);
+    m_pWindow->Release(500);
+    m_doc.OnSelectSingle();
+    m_pWindow->Press(450);
+    for (int x : {451, 300, 899, 100})
+        m_pWindow->Move(x);
+    m_pWindow->Release(100);
+    m_doc.OnSelectRange();
+    m_pWindow->Press(600);
+    m_pWindow->Move(550);
+    m_pWindow->Release(550);
+    const QImage stepped = m_pWindow->Buffer();
+    EXPECT_EQ(stepped.pixel(450, 597), ToRgb(kNormal)); // the single marker went away
+    EXPECT_EQ(stepped.pixel(550, 597), ToRgb(kRange));
+    Update(); // all three layers
+    EXPECT_TRUE(stepped == m_pWindow->Buffer());
+}
+
+} // namespace
+
+// Mouse moves the view leaves to the default processing are not accepted, which QTest reports
+// for every event; those reports are noise here.
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.contains(QLatin1String("not accepted by receiving")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+const bool g_filterInstalled = [] {
+    g_previousHandler = qInstallMessageHandler(FilterMessages);
+    return true;
+}();
+} // namespace
