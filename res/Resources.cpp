@@ -121,7 +121,8 @@ std::map<UINT, CString> StringTable()
     };
 }
 
-// Rectangles in dialog units: left, top, right, bottom.
+// Rectangles in dialog units: left, top, right, bottom. The notice is short enough for its
+// 133 units in the fonts Linux substitutes for the dialog font.
 CDialogResource AboutBox()
 {
     constexpr UINT nStaticID = 0xFFFF;
@@ -133,7 +134,7 @@ CDialogResource AboutBox()
     dialog.controls = {
         {CDialogControlResource::Icon, "128", nStaticID, {11, 17, 31, 37}, false},
         {CDialogControlResource::Static, "Sorvel Version 1.0", nStaticID, {40, 10, 159, 18}, true},
-        {CDialogControlResource::Static, "Copyright (C) 2026 The Sorvel developers", nStaticID,
+        {CDialogControlResource::Static, "© 2026 The Sorvel developers", nStaticID,
             {40, 25, 173, 33}, false},
         {CDialogControlResource::DefPushButton, "OK", static_cast<UINT>(IDOK), {178, 7, 228, 23},
             false},

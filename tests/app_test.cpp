@@ -32,9 +32,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+// Failure messages show Qt strings as text.
+void PrintTo(const QString& text, std::ostream* pStream)
+{
+    *pStream << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -423,6 +430,7 @@ TEST_F(AppTest, AboutBoxShowsNameVersionAndNotice)
     ASSERT_TRUE(Start({}));
     QString title;
     QStringList labels;
+    QStringList clipped;
     bool bDefaultOk = false;
     QTimer::singleShot(0, [&] {
         auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -430,8 +438,11 @@ TEST_F(AppTest, AboutBoxShowsNameVersionAndNotice)
             return;
         title = pDialog->windowTitle();
         for (const QLabel* pLabel : pDialog->findChildren<QLabel*>()) {
-            if (!pLabel->text().isEmpty())
-                labels << pLabel->text();
+            if (pLabel->text().isEmpty())
+                continue;
+            labels << pLabel->text();
+            if (pLabel->sizeHint().width() > pLabel->width())
+                clipped << pLabel->text();
         }
         for (QPushButton* pButton : pDialog->findChildren<QPushButton*>()) {
             if (pButton->text() == "OK" && pButton->isDefault()) {
@@ -446,8 +457,8 @@ TEST_F(AppTest, AboutBoxShowsNameVersionAndNotice)
     ASSERT_NE(pAbout, nullptr);
     pAbout->trigger();
     EXPECT_EQ(title, "About Tavin");
-    EXPECT_EQ(
-        labels, QStringList({"Sorvel Version 1.0", "Copyright (C) 2026 The Sorvel developers"}));
+    EXPECT_EQ(labels, QStringList({"Sorvel Version 1.0", "© 2026 The Sorvel developers"}));
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(", ").toStdString();
     EXPECT_TRUE(bDefaultOk);
 }
 
