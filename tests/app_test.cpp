@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -395,6 +396,45 @@ TEST_F(AppTest, SaveAndClipboardCommandsAreNeverEnabledButTheApplicationsAre)
         Frame()->ExecuteCommand(ID_FILE_CLOSE);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(AppTest, AcceleratorsAreTheWindowsOwnShortcuts)
+{
+    ASSERT_TRUE(Start({}));
+    // Each key of the table, as Qt names it independently of the resource's spelling.
+    const QKeySequence expected[] = {
+        QKeySequence(Qt::CTRL | Qt::Key_N),
+        QKeySequence(Qt::CTRL | Qt::Key_O),
+        QKeySequence(Qt::CTRL | Qt::Key_S),
+        QKeySequence(Qt::CTRL | Qt::Key_P),
+        QKeySequence(Qt::CTRL | Qt::Key_Z),
+        QKeySequence(Qt::CTRL | Qt::Key_X),
+        QKeySequence(Qt::CTRL | Qt::Key_C),
+        QKeySequence(Qt::CTRL | Qt::Key_V),
+        QKeySequence(Qt::ALT | Qt::Key_Backspace),
+        QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+        QKeySequence(Qt::CTRL | Qt::Key_Insert),
+        QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+        QKeySequence(Qt::Key_F6),
+        QKeySequence(Qt::SHIFT | Qt::Key_F6),
+    };
+    QList<QKeySequence> shortcuts;
+    for (const QAction* pAction : Window()->actions())
+        shortcuts << pAction->shortcuts();
+    for (const QKeySequence& key : expected)
+        EXPECT_TRUE(shortcuts.contains(key)) << key.toString().toStdString();
+
+    // Ctrl+N makes a document; Ctrl+S and the edit keys find nothing to do.
+    QApplication::setActiveWindow(Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    QTest::keyClick(Window(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(Documents().size(), 2u);
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - Data2");
+    QTest::keyClick(Window(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(Window(), Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Documents().size(), 2u);
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(AppTest, ViewItemsToggleTheirBarsAndMarkThemWhileVisible)
