@@ -1,2 +1,106 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The plot's drawing costs on the offscreen platform, each measured through a real paint of
+// the view's window: all three layers (BM_FullRedraw) and one handled drag step in range mode
+// (BM_DragStep: the sample layer, the readout and the one block copy).
+
+#include "document/TavinDoc.h"
+#include "framework/qt/ScrollArea.h"
+#include "framework/qt/ViewHost.h"
+#include "view/TavinView.h"
+
+#include <QApplication>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+// A 1023-sample document of maximum 2000 in a shown 1200 x 900 window.
+class Plot
+{
+public:
+    explicit Plot(bool bAllAtMaximum)
+    {
+        m_doc.m_bAutoDelete = FALSE;
+        std::vector<std::uint16_t> values(1023, 2000);
+        if (!bAllAtMaximum) {
+            std::mt19937 random(7);
+            std::uniform_int_distribution<int> value(0, 2000);
+            for (auto& v : values)
+                v = std::uint16_t(value(random));
+            values[511] = 2000;
+        }
+        m_doc.SetSamples(values.data(), std::uint16_t(values.size()));
+        m_pView = new CTavinView;
+        m_doc.AddView(m_pView);
+        m_pArea.reset(static_cast<CScrollArea*>(AfxCreateViewWindow(m_pView, nullptr)));
+        m_pArea->resize(1200, 900);
+        m_pArea->show();
+        QCoreApplication::processEvents();
+        m_pView->OnInitialUpdate();
+        Paint();
+    }
+
+    // Paints the whole window now.
+    void Paint() { m_pArea->viewport()->repaint(); }
+    // Paints what is pending, as the event loop does.
+    void Flush() { QCoreApplication::processEvents(); }
+    CTavinDoc& Doc() { return m_doc; }
+    CTavinView& View() { return *m_pView; }
+
+private:
+    CTavinDoc m_doc;
+    CTavinView* m_pView;
+    std::unique_ptr<CScrollArea> m_pArea; // destroyed before the document
+};
+
+void BM_FullRedraw(benchmark::State& state)
+{
+    Plot plot(state.range(0) != 0);
+    for (auto _ : state) {
+        plot.Doc().UpdateAllViews(nullptr); // requests all three layers
+        plot.Paint();
+    }
+    if (plot.View().GetRedraw() != 0)
+        state.SkipWithError("the paint left layers pending");
+}
+BENCHMARK(BM_FullRedraw)->ArgName("all_at_maximum")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DragStep(benchmark::State& state)
+{
+    Plot plot(state.range(0) != 0);
+    plot.Doc().OnSelectRange();
+    plot.View().OnLButtonDown(MK_LBUTTON, {400, 300});
+    plot.Paint();
+    // Back and forth between two ends, each step a handled move that changes the range's end
+    // by 20 samples.
+    int step = 0;
+    for (auto _ : state) {
+        const int x = (step++ & 1) ? 620 : 600;
+        plot.View().OnMouseMove(MK_LBUTTON, {x, 300});
+        plot.Flush();
+    }
+    if (plot.View().GetRangeEndX() < 600 || plot.View().GetRedraw() != 0)
+        state.SkipWithError("the moves were not handled or not painted");
+}
+BENCHMARK(BM_DragStep)->ArgName("all_at_maximum")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

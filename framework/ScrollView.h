@@ -38,6 +38,9 @@ public:
     void GetClientRect(CRect* pRect) const;
     // Requests a repaint of the whole client area.
     void Invalidate(BOOL bErase = TRUE);
+    // Requests a repaint of a rectangle of the client area (client coordinates); nullptr for
+    // the whole of it.
+    void InvalidateRect(const CRect* pRect, BOOL bErase = TRUE);
     CMDIChildWnd* GetParentFrame() const { return m_pFrame; }
 
     // Mouse and erase messages, in client device coordinates.

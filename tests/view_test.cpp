@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,6 +290,10 @@ public:
         ASSERT_EQ(Viewport()->size(), client);
     }
     void Paint() { Viewport()->repaint(); }
+    // Paints what is pending, as the event loop does.
+    void Flush() { QCoreApplication::processEvents(); }
+    // What the window shows now, as painted so far (the offscreen screen's copy of it).
+    QImage Shown() const { return m_pArea->screen()->grabWindow(m_pArea->winId()).toImage(); }
     QImage Buffer() const { return Pixels(m_pView->GetBackBuffer()); }
     // What the window shows.
     QImage Screen() const { return Viewport()->grab().toImage(); }
@@ -794,6 +799,27 @@ TEST_F(SelectionTest, DragStepsLeaveThePixelsOfAFullRedraw)
     EXPECT_EQ(stepped.pixel(550, 597), ToRgb(kRange));
     Update(); // all three layers
     EXPECT_TRUE(stepped == m_pWindow->Buffer());
+}
+
+// A press or a move repaints only the columns whose lines changed; the window must still show
+// the buffer's block.
+TEST_F(SelectionTest, PartialPaintsShowTheBuffer)
+{
+    m_doc.OnSelectRange();
+    QWidget* viewport = m_pWindow->Viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(400, 100));
+    m_pWindow->Flush();
+    for (int x : {450, 300, 200, 420, 700, 350}) {
+        QTest::mouseMove(viewport, QPoint(x, 100));
+        m_pWindow->Flush();
+    }
+    EXPECT_EQ(View().GetRedraw(), 0);
+    const QImage shown = m_pWindow->Shown().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(1200, 800));
+    EXPECT_TRUE(shown == m_pWindow->Buffer().copy(0, 0, 1200, 800));
+    EXPECT_EQ(shown.pixel(350, 597), ToRgb(kRange));
+    EXPECT_EQ(shown.pixel(420, 597), ToRgb(kNormal));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(350, 100));
 }
 
 } // namespace

@@ -93,6 +93,8 @@ private:
     // covers the same pixels every time, so the buffer ends up as a full redraw leaves it.
     void DrawSamples(int nBaseline, bool bOnlyChangedPens);
     CPen* PenForX(int x);
+    // Invalidates the columns whose line pen differs from the one of the selection given.
+    void InvalidateChangedLines(int nOldSingleX, int nOldRangeStartX, int nOldRangeEndX);
     int LogicalX(CPoint point);
 
     CDC* m_pTargetDC = nullptr;

@@ -7,6 +7,7 @@
 #include "framework/Brush.h"
 #include "framework/DC.h"
 #include "view/Readout.h"
+#include "view/SelectionPen.h"
 
 #include <algorithm>
 
@@ -125,11 +126,14 @@ void CTavinView::DrawAxes(int B)
 
 CPen* CTavinView::PenForX(int x)
 {
-    if (x == m_nSingleX)
+    switch (PenOfLine(x, m_nSingleX, m_nRangeStartX, m_nRangeEndX)) {
+    case SelectionPen::Single:
         return &m_penSingle;
-    if (m_nRangeStartX <= x && x <= m_nRangeEndX)
+    case SelectionPen::Range:
         return &m_penRange;
-    return &m_penNormal;
+    default:
+        return &m_penNormal;
+    }
 }
 
 void CTavinView::DrawSamples(int B, bool bOnlyChangedPens)

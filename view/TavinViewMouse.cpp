@@ -5,6 +5,10 @@
 #include "document/TavinDoc.h"
 #include "framework/DC.h"
 #include "view/Readout.h"
+#include "view/SelectionPen.h"
+
+#include <algorithm>
+#include <climits>
 
 int CTavinView::ClampX(int x) const
 {
@@ -32,6 +36,9 @@ void CTavinView::OnLButtonDown(UINT, CPoint point)
     // anchor, and the next drag would build a range the user never chose.
     m_nLastX = x;
     const int c = ClampX(x);
+    const int nOldSingleX = m_nSingleX;
+    const int nOldRangeStartX = m_nRangeStartX;
+    const int nOldRangeEndX = m_nRangeEndX;
     if (m_pDoc->GetSelectMode() == SelectSingle) {
         m_nRangeEndX = -1;
         m_nRangeStartX = -1;
@@ -43,7 +50,7 @@ void CTavinView::OnLButtonDown(UINT, CPoint point)
         m_nAnchorX = c;
     }
     m_nRedraw = RedrawSamples;
-    Invalidate(TRUE);
+    InvalidateChangedLines(nOldSingleX, nOldRangeStartX, nOldRangeEndX);
 }
 
 void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
@@ -57,6 +64,9 @@ void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
         return;
     m_nLastX = x;
     const int c = ClampX(x);
+    const int nOldSingleX = m_nSingleX;
+    const int nOldRangeStartX = m_nRangeStartX;
+    const int nOldRangeEndX = m_nRangeEndX;
     if (m_pDoc->GetSelectMode() == SelectSingle) {
         m_nSingleX = c;
     } else if (x < m_nAnchorX) {
@@ -67,8 +77,30 @@ void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
         m_nRangeEndX = c;
     }
     m_nRedraw = RedrawSamples;
-    Invalidate(TRUE);
+    InvalidateChangedLines(nOldSingleX, nOldRangeStartX, nOldRangeEndX);
     Default();
+}
+
+void CTavinView::InvalidateChangedLines(int nOldSingleX, int nOldRangeStartX, int nOldRangeEndX)
+{
+    // The lines are all that a press or a move changes, and the copy of a whole client area
+    // costs more than the lines: the paint's copy is clipped to their columns.
+    int first = INT_MAX;
+    int last = INT_MIN;
+    for (int x = 101; x <= m_nCount + 100; ++x) {
+        if (PenOfLine(x, nOldSingleX, nOldRangeStartX, nOldRangeEndX)
+            != PenOfLine(x, m_nSingleX, m_nRangeStartX, m_nRangeEndX)) {
+            first = std::min(first, x);
+            last = x;
+        }
+    }
+    if (first > last)
+        return;
+    const CPoint scroll = GetScrollPosition();
+    CRect client;
+    GetClientRect(&client);
+    const CRect columns {first - scroll.x, 0, last + 1 - scroll.x, client.bottom};
+    InvalidateRect(&columns, TRUE);
 }
 
 void CTavinView::OnLButtonUp(UINT, CPoint)

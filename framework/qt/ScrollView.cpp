@@ -99,6 +99,16 @@ void CScrollView::Invalidate(BOOL)
         d->pArea->viewport()->update();
 }
 
+void CScrollView::InvalidateRect(const CRect* pRect, BOOL bErase)
+{
+    if (!pRect) {
+        Invalidate(bErase);
+        return;
+    }
+    if (d->pArea && pRect->right > pRect->left && pRect->bottom > pRect->top)
+        d->pArea->viewport()->update(pRect->left, pRect->top, pRect->Width(), pRect->Height());
+}
+
 void CScrollView::OnLButtonDown(UINT, CPoint)
 {
     Default();
