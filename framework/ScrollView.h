@@ -35,6 +35,8 @@ public:
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
 
+    // The viewport's rectangle. A view whose window is not shown (a document printed from the
+    // command line) has no screen area: it gets its whole total size, so that it prints whole.
     void GetClientRect(CRect* pRect) const;
     // Requests a repaint of the whole client area.
     void Invalidate(BOOL bErase = TRUE);

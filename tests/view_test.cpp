@@ -13,6 +13,7 @@
 #include "framework/PrintInfo.h"
 #include "framework/qt/DCPaintDevice.h"
 #include "framework/qt/DCPrivate.h"
+#include "framework/qt/PrinterState.h"
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ViewHost.h"
 #include "view/Readout.h"
@@ -21,11 +22,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -263,9 +267,10 @@ TEST(DCFastPath, GivesThePixelsOfThePainterAtEveryPixelRatio)
 class PlotWindow
 {
 public:
-    PlotWindow(CTavinDoc& doc, QSize client)
+    // pView, if given, is a new view the window takes.
+    PlotWindow(CTavinDoc& doc, QSize client, CTavinView* pView = nullptr)
     {
-        m_pView = new CTavinView;
+        m_pView = pView ? pView : new CTavinView;
         doc.AddView(m_pView);
         m_pArea = static_cast<CScrollArea*>(AfxCreateViewWindow(m_pView, nullptr));
         m_pArea->show();
@@ -333,9 +338,9 @@ protected:
     {
         m_doc.SetSamples(values.data(), std::uint16_t(values.size()));
     }
-    PlotWindow& Open(QSize client)
+    PlotWindow& Open(QSize client, CTavinView* pView = nullptr)
     {
-        m_windows.push_back(std::make_unique<PlotWindow>(m_doc, client));
+        m_windows.push_back(std::make_unique<PlotWindow>(m_doc, client, pView));
         return *m_windows.back();
     }
     void Update()
@@ -536,6 +541,72 @@ TEST_F(PlotTest, PrintToPdfHoldsOnePageAndLeavesThePicture)
     CPrintInfo bad;
     bad.m_strPrinterName = dir.filePath("no/such/folder/plot.pdf").toStdString();
     EXPECT_FALSE(w.View().PrintDirect(&bad));
+}
+
+TEST_F(PlotTest, HiddenWindowPrintsTheWholePlot)
+{
+    m_doc.GenerateDummyData();
+    auto* pView = new CTavinView;
+    m_doc.AddView(pView);
+    std::unique_ptr<QWidget> window(AfxCreateViewWindow(pView, nullptr));
+    pView->OnInitialUpdate();
+    CRect client;
+    pView->GetClientRect(&client);
+    EXPECT_EQ(client, (CRect {0, 0, 940, 698}));
+    QTemporaryDir dir;
+    CPrintInfo info;
+    info.m_strPrinterName = dir.filePath("hidden.PDF").toStdString();
+    EXPECT_TRUE(pView->PrintDirect(&info));
+    EXPECT_EQ(pView->GetBufferSize(), (CSize {1140, 898}));
+    EXPECT_TRUE(QFile::exists(dir.filePath("hidden.PDF")));
+}
+
+// Counts the pages drawn on a printing surface.
+class CPrintCountingView : public CTavinView
+{
+public:
+    void OnDraw(CDC* pDC) override
+    {
+        if (pDC && pDC->IsPrinting())
+            ++m_nPrintedPages;
+        CTavinView::OnDraw(pDC);
+    }
+    int m_nPrintedPages = 0;
+};
+
+TEST_F(PlotTest, PreviewPaintsThroughOnDrawAndKeepsItsState)
+{
+    m_doc.GenerateDummyData();
+    auto* pView = new CPrintCountingView;
+    PlotWindow& w = Open({700, 500}, pView);
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("profile.ini"), QSettings::IniFormat);
+    settings.setValue("Settings/PreviewPages", 2);
+    AfxLoadPrintPreviewState(settings);
+    EXPECT_EQ(AfxGetPreviewPages(), 2);
+
+    bool bShown = false;
+    bool bFacing = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* pDialog = QApplication::activeModalWidget();
+        bShown = pDialog != nullptr;
+        if (!pDialog)
+            return;
+        if (auto* pPreview = pDialog->findChild<QPrintPreviewWidget*>()) {
+            bFacing = pPreview->viewMode() == QPrintPreviewWidget::FacingPagesView;
+            pPreview->setViewMode(QPrintPreviewWidget::SinglePageView);
+            pPreview->updatePreview(); // paints the page through the view now
+        }
+        pDialog->close();
+    });
+    w.View().OnFilePrintPreview();
+    EXPECT_GE(pView->m_nPrintedPages, 1);
+    EXPECT_TRUE(bShown);
+    EXPECT_TRUE(bFacing);
+    EXPECT_EQ(AfxGetPreviewPages(), 1);
+    AfxSavePrintPreviewState(settings);
+    EXPECT_EQ(settings.value("Settings/PreviewPages").toInt(), 1);
+    EXPECT_EQ(w.View().GetRedraw(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -85,11 +85,16 @@ void CScrollView::GetClientRect(CRect* pRect) const
     if (!pRect)
         return;
     *pRect = {};
-    if (d->pArea) {
-        const QSize size = d->pArea->viewport()->size();
-        pRect->right = size.width();
-        pRect->bottom = size.height();
+    if (!d->pArea)
+        return;
+    if (!d->pArea->isVisible()) {
+        pRect->right = d->total.cx;
+        pRect->bottom = d->total.cy;
+        return;
     }
+    const QSize size = d->pArea->viewport()->size();
+    pRect->right = size.width();
+    pRect->bottom = size.height();
 }
 
 void CScrollView::Invalidate(BOOL)
