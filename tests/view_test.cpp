@@ -6,8 +6,10 @@
 // a PDF file.
 
 #include "document/TavinDoc.h"
+#include "framework/AfxRes.h"
 #include "framework/Bitmap.h"
 #include "framework/Brush.h"
+#include "framework/CmdUI.h"
 #include "framework/DC.h"
 #include "framework/Pen.h"
 #include "framework/PrintInfo.h"
@@ -353,6 +355,23 @@ protected:
     CTavinDoc m_doc;
     std::vector<std::unique_ptr<PlotWindow>> m_windows; // destroyed before the document
 };
+
+TEST(TavinViewCommands, PrintCommandsGoToTheScrollViewsHandlers)
+{
+    CTavinView view;
+    for (UINT nID : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW}) {
+        CCmdUI state(nID);
+        EXPECT_TRUE(view.OnCmdMsg(nID, &state)) << nID;
+        EXPECT_TRUE(state.m_bEnabled) << nID;
+    }
+    CCmdUI other(ID_FILE_CLOSE);
+    EXPECT_FALSE(view.OnCmdMsg(ID_FILE_CLOSE, &other));
+    // A view without a window or a document draws and prints nothing, and does not fail.
+    view.OnDraw(nullptr);
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    EXPECT_TRUE(view.OnPreparePrinting(&info));
+}
 
 TEST_F(PlotTest, EmptyDocumentShowsOnlyBackground)
 {
