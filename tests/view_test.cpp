@@ -511,6 +511,22 @@ TEST_F(PlotTest, LowerMaximumAfterAnUpdateLeavesNothingOfTheOldPlot)
     EXPECT_TRUE(w.Buffer() == fresh.Buffer());
 }
 
+// A press that comes after an update but before its paint must not cancel the layers the
+// update asked for: the new samples are drawn whole, not only the lines whose pen changed.
+TEST_F(PlotTest, PressBeforeThePaintOfAnUpdateKeepsItsLayers)
+{
+    std::vector<std::uint16_t> values(800, 300);
+    SetSamples(values);
+    PlotWindow& w = Open({1000, 700});
+    m_doc.GenerateDummyData(); // same count, other samples and maximum
+    m_doc.UpdateAllViews(nullptr);
+    QTest::mousePress(w.Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 100));
+    w.Paint();
+    PlotWindow& fresh = Open({1000, 700});
+    fresh.Press(300);
+    EXPECT_TRUE(w.Buffer() == fresh.Buffer());
+}
+
 TEST_F(PlotTest, ScrollingCopiesFromTheBufferWithoutDrawing)
 {
     m_doc.GenerateDummyData();

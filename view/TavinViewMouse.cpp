@@ -49,7 +49,7 @@ void CTavinView::OnLButtonDown(UINT, CPoint point)
         m_nRangeStartX = c;
         m_nAnchorX = c;
     }
-    m_nRedraw = RedrawSamples;
+    m_nRedraw |= RedrawSamples;
     InvalidateChangedLines(nOldSingleX, nOldRangeStartX, nOldRangeEndX);
 }
 
@@ -76,7 +76,7 @@ void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
         m_nRangeStartX = m_nAnchorX;
         m_nRangeEndX = c;
     }
-    m_nRedraw = RedrawSamples;
+    m_nRedraw |= RedrawSamples;
     InvalidateChangedLines(nOldSingleX, nOldRangeStartX, nOldRangeEndX);
     Default();
 }
@@ -108,7 +108,7 @@ void CTavinView::OnLButtonUp(UINT, CPoint)
     if (m_nCount == 0)
         return;
     UpdateReadout();
-    m_nRedraw = RedrawSamples;
+    m_nRedraw |= RedrawSamples;
     Invalidate(TRUE);
     Default();
 }
