@@ -533,7 +533,13 @@ TEST_F(PlotTest, ScrollingCopiesFromTheBufferWithoutDrawing)
     PlotWindow& w = Open({400, 300});
     EXPECT_EQ(w.Area()->horizontalScrollBar()->maximum(), 940 - 400);
     EXPECT_EQ(w.Area()->verticalScrollBar()->maximum(), 698 - 300);
-    EXPECT_EQ(w.Area()->horizontalScrollBar()->pageStep(), 94);
+    // The thumb shows the visible part; a page click moves by a tenth of the plot.
+    QScrollBar* h = w.Area()->horizontalScrollBar();
+    EXPECT_EQ(h->pageStep(), 400);
+    h->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(h->value(), 94);
+    h->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(h->value(), 0);
     const QImage before = w.Buffer();
     w.View().ScrollToPosition({500, 350});
     EXPECT_EQ(w.View().GetScrollPosition(), (CPoint {500, 350}));

@@ -26,7 +26,27 @@ CScrollArea::CScrollArea(std::unique_ptr<CScrollView> pView, QWidget* pParent)
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     if (m_pView)
         m_pView->GetPrivate()->pArea = this;
+    // Qt's page step is both the thumb's length and the step of a page click. The thumb shows
+    // the visible part of the plot; a page click (or Page Up/Down) moves by the view's page.
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int action) {
+            if (action != QAbstractSlider::SliderPageStepAdd
+                && action != QAbstractSlider::SliderPageStepSub)
+                return;
+            const int page = std::max(1, PageStepOf(bar));
+            bar->setSliderPosition(
+                bar->value() + (action == QAbstractSlider::SliderPageStepAdd ? page : -page));
+        });
+    }
     UpdateScrollBars();
+}
+
+int CScrollArea::PageStepOf(const QScrollBar* bar) const
+{
+    if (!m_pView)
+        return 1;
+    const CSize page = m_pView->GetPrivate()->page;
+    return bar == horizontalScrollBar() ? page.cx : page.cy;
 }
 
 CScrollArea::~CScrollArea()
@@ -59,11 +79,12 @@ void CScrollArea::UpdateScrollBars()
     const QSize client = viewport()->size();
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
+    (void)page; // page clicks step by it (see the constructor); the thumb shows the client
     h->setRange(0, std::max(0, total.cx - client.width()));
-    h->setPageStep(std::max(1, page.cx));
+    h->setPageStep(std::max(1, client.width()));
     h->setSingleStep(std::max(1, line.cx));
     v->setRange(0, std::max(0, total.cy - client.height()));
-    v->setPageStep(std::max(1, page.cy));
+    v->setPageStep(std::max(1, client.height()));
     v->setSingleStep(std::max(1, line.cy));
 }
 

@@ -10,6 +10,7 @@
 
 class CScrollView;
 class QMouseEvent;
+class QScrollBar;
 
 // The window of a CScrollView. It owns the view and destroys it with itself. Scroll bar
 // ranges follow the view's total size less the viewport's; painting is one OnDraw on the
@@ -41,6 +42,8 @@ protected:
 
 private:
     void Dispatch(QMouseEvent* event, void (CScrollView::*handler)(UINT, CPoint));
+    // The view's page step along bar's direction.
+    int PageStepOf(const QScrollBar* bar) const;
 
     std::unique_ptr<CScrollView> m_pView;
     QMouseEvent* m_pCurrentEvent = nullptr;
