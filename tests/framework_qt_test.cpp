@@ -43,8 +43,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* pStream)
+{
+    *pStream << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -578,6 +585,24 @@ TEST_F(FrameworkQtTest, DisabledCommandNeverRunsFromMenuButtonOrShortcut)
     EXPECT_TRUE(Button(ID_FILE_NEW)->isEnabled());
 }
 
+TEST_F(FrameworkQtTest, IdleUpdateRunsAfterActivityAndNeverAtRest)
+{
+    CTestDoc* pDoc = NewDoc();
+    ASSERT_NE(pDoc, nullptr);
+    Idle();
+    pDoc->m_bAllowGuarded = false;
+    QTest::qWait(50);
+    EXPECT_TRUE(Button(ID_GUARDED)->isEnabled()); // nothing happened, so nothing ran
+
+    QTest::mouseClick(Window()->centralWidget(), Qt::LeftButton);
+    Idle();
+    EXPECT_FALSE(Button(ID_GUARDED)->isEnabled());
+    pDoc->m_bAllowGuarded = true;
+    EXPECT_TRUE(m_pFrame->ExecuteCommand(ID_ROUTE_DOC));
+    Idle();
+    EXPECT_TRUE(Button(ID_GUARDED)->isEnabled());
+}
+
 TEST_F(FrameworkQtTest, ShortcutsWorkWhileTheMainMenuShows)
 {
     // Ctrl+N's item sits in both File menus, but the shortcut belongs to the window.
@@ -658,9 +683,11 @@ TEST_F(FrameworkQtTest, StatusBarShowsReadyAndThePromptOfWhatIsPointedAt)
     EXPECT_EQ(status.GetItemID(1), ID_INDICATOR_CAPS);
     // No key-lock state offscreen: the indicator texts stay.
     m_pFrame->OnIdleUpdateCmdUI();
-    EXPECT_EQ(status.GetPaneText(1), "CAP");
-    EXPECT_EQ(status.GetPaneText(2), "NUM");
-    EXPECT_EQ(status.GetPaneText(3), "SCRL");
+    if (QGuiApplication::platformName() == "offscreen") {
+        EXPECT_EQ(status.GetPaneText(1), "CAP");
+        EXPECT_EQ(status.GetPaneText(2), "NUM");
+        EXPECT_EQ(status.GetPaneText(3), "SCRL");
+    }
 
     // A highlighted menu item.
     CQtMenu* pFile = Popup(0);
@@ -872,6 +899,27 @@ TEST_F(FrameworkQtTest, ClosingTheLastWindowDestroysTheDocument)
     EXPECT_TRUE(m_pFrame->GetChildren().empty());
 }
 
+TEST_F(FrameworkQtTest, MaximisedChildShowsItsTitleInBrackets)
+{
+    ASSERT_NE(NewDoc(), nullptr);
+    QWidget* pChild = m_pFrame->MDIGetActive()->GetSafeHwnd();
+    pChild->showMaximized();
+    Idle();
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - [Data1]");
+    pChild->showNormal();
+    Idle();
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - Data1");
+    pChild->showMaximized();
+    ASSERT_NE(NewDoc(), nullptr);
+    Idle();
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - [Data2]");
+    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    Idle();
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel");
+    EXPECT_EQ(BarTitles(), kMainTitles);
+}
+
 TEST_F(FrameworkQtTest, DroppedSampleFilesOpen)
 {
     const QString path = WriteFile("dropped.csv");
@@ -971,6 +1019,34 @@ TEST_F(CommandLineTest, ProcessingOpensOrEndsStartUp)
     EXPECT_EQ(m_pApp->GetExitCode(), 2);
 }
 
+TEST_F(CommandLineTest, PrintSwitchesPrintAndEndStartUp)
+{
+    const QString input = WriteFile("plot.csv");
+    const QString pdf = m_dir.filePath("plot.pdf");
+    CCommandLineInfo print = Parse({"--print-to", input.toStdString(), pdf.toStdString()});
+    EXPECT_FALSE(m_pApp->ProcessShellCommand(print));
+    EXPECT_EQ(m_pApp->GetExitCode(), 0);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    // The printed document is gone again; nothing else was shown.
+    EXPECT_TRUE(m_pTemplate->GetDocuments().empty());
+    EXPECT_TRUE(m_pFrame->GetChildren().empty());
+    EXPECT_TRUE(m_boxes.empty());
+
+    CCommandLineInfo nowhere
+        = Parse({"/pt", input.toStdString(), m_dir.filePath("no/such/dir/x.pdf").toStdString()});
+    EXPECT_FALSE(m_pApp->ProcessShellCommand(nowhere));
+    EXPECT_EQ(m_pApp->GetExitCode(), 1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("plot.csv"), CString::npos);
+
+    CCommandLineInfo missing = Parse({"/p", m_dir.filePath("absent.csv").toStdString()});
+    EXPECT_FALSE(m_pApp->ProcessShellCommand(missing));
+    EXPECT_EQ(m_pApp->GetExitCode(), 1);
+    EXPECT_EQ(m_errors.size(), 1u);
+}
+
 // An application whose start-up is given by the test.
 class CScriptedApp : public CWinApp
 {
@@ -1038,16 +1114,21 @@ TEST_F(FrameworkQtTest, DialogClosesWithOkOrEscape)
         QSize size;
         QString caption;
         QStringList texts;
-        QTimer::singleShot(0, qApp, [&] {
+        // Waits for the box to be up: it shows only once DoModal's loop runs.
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, qApp, [&] {
             QWidget* pBox = QApplication::activeModalWidget();
-            if (!pBox)
+            if (!pBox || !pBox->isVisible())
                 return;
+            poll.stop();
             size = pBox->size();
             caption = pBox->windowTitle();
             for (const QLabel* pLabel : pBox->findChildren<QLabel*>())
                 texts << pLabel->text();
             QTest::keyClick(pBox, c.key);
         });
+        poll.start();
         EXPECT_EQ(dialog.DoModal(), c.nExpected);
         EXPECT_EQ(caption, "About Test");
         EXPECT_TRUE(texts.contains("Test &Version 1.0")); // no mnemonic processing asked for
@@ -1072,6 +1153,8 @@ TEST_F(FrameworkQtTest, MessageBoxGoesToTheHook)
     EXPECT_EQ(m_boxes, std::vector<CString> {"Something happened."});
     EXPECT_EQ(nType, MB_ICONEXCLAMATION);
     // Without a hook, offscreen, the text goes to the error stream and the call returns.
+    if (QGuiApplication::platformName() != "offscreen")
+        return;
     AfxSetMessageBoxHook({});
     testing::internal::CaptureStderr();
     EXPECT_EQ(AfxMessageBox(AFX_IDS_IDLEMESSAGE), IDOK);

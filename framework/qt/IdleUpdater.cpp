@@ -44,6 +44,7 @@ bool CIdleUpdater::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::WindowDeactivate:
     case QEvent::Close:
     case QEvent::Drop:
+    case QEvent::WindowStateChange:
         Arm();
         break;
     case QEvent::Show:

@@ -8,7 +8,8 @@
 #include <functional>
 
 // Runs a task once the event queue has drained after something that may change command
-// state: user input, window activation, showing or closing a window, or an explicit Arm()
+// state: user input, window activation, showing, closing, maximising or restoring a window,
+// or an explicit Arm()
 // (after every command). A single-shot 0 ms timer, re-armed by an event filter on the
 // application, so nothing runs while the program is at rest.
 class CIdleUpdater : public QObject

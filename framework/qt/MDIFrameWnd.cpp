@@ -226,7 +226,10 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     if (!d->pWindow || d->bDestroying)
         return;
     CString caption = d->strTitle;
-    if (bAddToTitle && (m_dwStyle & FWS_ADDTOTITLE)) {
+    const CMDIChildWnd* pChild = MDIGetActive();
+    // A maximised child's title is added by the area itself ("Sorvel - [Data1]").
+    const bool bMaximised = pChild && pChild->GetSafeHwnd() && pChild->GetSafeHwnd()->isMaximized();
+    if (bAddToTitle && (m_dwStyle & FWS_ADDTOTITLE) && !bMaximised) {
         if (const CDocument* pDoc = GetActiveDocument())
             caption += " - " + pDoc->GetTitle();
     }
