@@ -81,8 +81,8 @@ public:
     DECLARE_COMMAND_TABLE()
 protected:
     // Asked by Run before the window system exists: TRUE runs it on the offscreen platform,
-    // where no window shows. The base says TRUE for --help and --version, and for the print
-    // switches when no display is set.
+    // where no window shows. The base says TRUE for --help, --version and a usage error, and
+    // for the print switches when no display is set.
     virtual BOOL UseOffscreenPlatform(const std::vector<CString>& args) const;
 
     void OnRecentFile(UINT nID);

@@ -308,7 +308,14 @@ protected:
             }
         }
         ASSERT_TRUE(strip.save(m_dir.filePath("strip.png")));
-        AfxSetResources(MakeResources(m_dir.filePath("strip.png").toStdString()));
+        QFile icon(m_dir.filePath("icon.svg"));
+        ASSERT_TRUE(icon.open(QIODevice::WriteOnly));
+        icon.write("<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
+                   "<rect width='48' height='48' fill='#102060'/></svg>");
+        icon.close();
+        CResourceSet resources = MakeResources(m_dir.filePath("strip.png").toStdString());
+        resources.iconPaths[IDR_MAIN] = icon.fileName().toStdString();
+        AfxSetResources(resources);
         QSettings(kOrganisation, "Sorvel").clear();
         AfxSetMessageBoxHook([this](const CString& text, UINT) {
             m_boxes.push_back(text);
@@ -692,12 +699,16 @@ TEST_F(FrameworkQtTest, StatusBarShowsReadyAndThePromptOfWhatIsPointedAt)
     // A highlighted menu item.
     CQtMenu* pFile = Popup(0);
     pFile->GetQMenu()->popup(QPoint(20, 20));
-    pFile->GetQMenu()->setActiveAction(pFile->FindAction(ID_FILE_NEW));
-    EXPECT_EQ(status.GetPaneText(0), "Create a new document");
+    QMenu* pMenu = pFile->GetQMenu();
+    QTest::mouseMove(pMenu, pMenu->actionGeometry(pFile->FindAction(ID_FILE_OPEN)).center());
+    QTest::mouseMove(pMenu, pMenu->actionGeometry(pFile->FindAction(ID_FILE_NEW)).center());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return status.GetPaneText(0) == "Create a new document"; }, 1000))
+        << status.GetPaneText(0);
     pFile->GetQMenu()->hide();
     EXPECT_EQ(status.GetPaneText(0), "Ready");
 
-    // The button under the pointer; a button without a prompt shows "Ready".
+    // The button under the pointer, and back to "Ready" when it leaves.
     QWidget* pGuarded = ToolBar()->widgetForAction(Button(ID_GUARDED));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(pGuarded, &enter);
@@ -839,6 +850,7 @@ TEST_F(FrameworkQtTest, OpenedFileNamesItsWindowsAndIsNotOpenedTwice)
 TEST_F(FrameworkQtTest, CaptionsFollowTheActiveDocumentAndItsWindows)
 {
     EXPECT_EQ(Window()->windowTitle(), "Sorvel");
+    EXPECT_FALSE(Window()->windowIcon().isNull());
     CDocument* pFirst = NewDoc();
     ASSERT_NE(pFirst, nullptr);
     EXPECT_EQ(pFirst->GetTitle(), "Data1");
@@ -1102,6 +1114,39 @@ TEST_F(FrameworkQtTest, RunReturnsTheExitStatus)
     }
 }
 
+// The platform decision is made from the arguments alone, before Qt is asked anything.
+class COffscreenProbe : public CWinApp
+{
+public:
+    using CWinApp::UseOffscreenPlatform;
+};
+
+TEST(WinAppTest, AsksForTheOffscreenPlatformWhenNothingWillShow)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    COffscreenProbe app;
+    const std::vector<CString> always[]
+        = {{"--help"}, {"-h"}, {"run.csv", "--version"}, {"-v"}, {"--bogus"}};
+    const std::vector<CString> printing[] = {{"/p", "run.csv"}, {"--print-to=run.csv", "out.pdf"}};
+    const std::vector<CString> never[] = {{}, {"run.csv"}, {"/home/lab/help"}};
+    for (const bool bDisplay : {true, false}) {
+        qunsetenv("WAYLAND_DISPLAY");
+        if (bDisplay)
+            qputenv("DISPLAY", ":99");
+        else
+            qunsetenv("DISPLAY");
+        for (const auto& args : always)
+            EXPECT_TRUE(app.UseOffscreenPlatform(args)) << args[0];
+        for (const auto& args : printing)
+            EXPECT_EQ(app.UseOffscreenPlatform(args), bDisplay ? FALSE : TRUE) << args[0];
+        for (const auto& args : never)
+            EXPECT_FALSE(app.UseOffscreenPlatform(args)) << args.size();
+    }
+    display.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
+    wayland.isNull() ? qunsetenv("WAYLAND_DISPLAY") : qputenv("WAYLAND_DISPLAY", wayland);
+}
+
 TEST_F(FrameworkQtTest, DialogClosesWithOkOrEscape)
 {
     const struct
@@ -1114,6 +1159,7 @@ TEST_F(FrameworkQtTest, DialogClosesWithOkOrEscape)
         QSize size;
         QString caption;
         QStringList texts;
+        QSize iconSize;
         // Waits for the box to be up: it shows only once DoModal's loop runs.
         QTimer poll;
         poll.setInterval(5);
@@ -1124,13 +1170,17 @@ TEST_F(FrameworkQtTest, DialogClosesWithOkOrEscape)
             poll.stop();
             size = pBox->size();
             caption = pBox->windowTitle();
-            for (const QLabel* pLabel : pBox->findChildren<QLabel*>())
+            for (const QLabel* pLabel : pBox->findChildren<QLabel*>()) {
                 texts << pLabel->text();
+                if (!pLabel->pixmap().isNull())
+                    iconSize = pLabel->pixmap().size();
+            }
             QTest::keyClick(pBox, c.key);
         });
         poll.start();
         EXPECT_EQ(dialog.DoModal(), c.nExpected);
         EXPECT_EQ(caption, "About Test");
+        EXPECT_EQ(iconSize, QSize(32, 32));
         EXPECT_TRUE(texts.contains("Test &Version 1.0")); // no mnemonic processing asked for
         // 235 x 55 dialog units in the dialog's font.
         QFont font = QApplication::font();

@@ -92,6 +92,9 @@ void CQtMenu::Build(const std::vector<CMenuItemResource>& items)
             item.pAction = new QAction(text, ActionParent());
             item.pAction->setSeparator(resource.IsSeparator());
             item.pAction->setData(resource.nID);
+            // Qt's own hover handling sends the action's status tip, empty or not.
+            if (!resource.IsSeparator())
+                item.pAction->setStatusTip(QString::fromStdString(PromptOf(resource.nID)));
             item.pAction->setEnabled((resource.nFlags & MF_GRAYED) == 0);
             const UINT nID = resource.nID;
             QObject::connect(
@@ -104,6 +107,7 @@ void CQtMenu::Build(const std::vector<CMenuItemResource>& items)
                 auto* pExtra = new QAction(m_pMenu.get());
                 const UINT nID = ID_FILE_MRU_FIRST + n;
                 pExtra->setData(nID);
+                pExtra->setStatusTip(QString::fromStdString(PromptOf(nID)));
                 pExtra->setVisible(false);
                 QObject::connect(
                     pExtra, &QAction::triggered, pExtra, [this, nID] { Execute(nID); });

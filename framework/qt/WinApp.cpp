@@ -52,6 +52,40 @@ bool IsOneOf(const CString& arg, std::initializer_list<const char*> names)
     return false;
 }
 
+// The arguments as ParseParam takes them: switches start with '-' or '--' (removed), and of
+// the '/' forms only the known ones, since a path starts with '/' too; "--name=value" is a
+// switch and its value; after "--" everything is a file name.
+std::vector<std::pair<CString, BOOL>> SplitArguments(const std::vector<CString>& args)
+{
+    std::vector<std::pair<CString, BOOL>> params;
+    bool bOptionsEnded = false;
+    for (const CString& arg : args) {
+        CString lower = arg;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (bOptionsEnded || arg.size() < 2) {
+            params.emplace_back(arg, FALSE);
+        } else if (arg == "--") {
+            bOptionsEnded = true;
+        } else if (arg[0] == '-') {
+            const CString flag = arg.substr(arg[1] == '-' ? 2 : 1);
+            const std::size_t nEquals = flag.find('=');
+            if (arg[1] == '-' && nEquals != CString::npos) {
+                params.emplace_back(flag.substr(0, nEquals), TRUE);
+                params.emplace_back(flag.substr(nEquals + 1), FALSE);
+            } else {
+                params.emplace_back(flag, TRUE);
+            }
+        } else if (arg[0] == '/'
+            && IsOneOf(lower, {"/p", "/pt", "/?", "/dde", "/automation", "/embedding"})) {
+            params.emplace_back(arg.substr(1), TRUE);
+        } else {
+            params.emplace_back(arg, FALSE);
+        }
+    }
+    return params;
+}
+
 } // namespace
 
 struct CWinApp::Private
@@ -100,16 +134,23 @@ void CWinApp::ResolveAppName()
 
 BOOL CWinApp::UseOffscreenPlatform(const std::vector<CString>& args) const
 {
-    const bool bHaveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    for (const CString& arg : args) {
-        if (IsOneOf(arg, {"-h", "--help", "-?", "/?", "-v", "--version"}))
-            return TRUE;
-        if (!bHaveDisplay
-            && (IsOneOf(arg, {"/p", "/pt", "/P", "/PT", "-p", "--print", "--pt", "--print-to"})
-                || arg.rfind("--print=", 0) == 0 || arg.rfind("--print-to=", 0) == 0))
-            return TRUE;
+    // A run that only prints (help, version, a usage error) shows no window; printing a file
+    // needs none either, and must work where there is no display.
+    CCommandLineInfo info;
+    const std::vector<std::pair<CString, BOOL>> params = SplitArguments(args);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        info.ParseParam(params[i].first, params[i].second, i + 1 == params.size() ? TRUE : FALSE);
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::AppHelp:
+    case CCommandLineInfo::AppVersion:
+    case CCommandLineInfo::AppBadUsage:
+        return TRUE;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ? FALSE : TRUE;
+    default:
+        return FALSE;
     }
-    return FALSE;
 }
 
 int CWinApp::Run(int argc, char** argv)
@@ -123,6 +164,10 @@ int CWinApp::Run(int argc, char** argv)
         if (UseOffscreenPlatform(d->args))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         d->pQtApp = std::make_unique<QApplication>(d->argc, argv);
+        // Qt took its own options (-platform, -style, ...) out of argv.
+        d->args.clear();
+        for (int i = 1; i < d->argc; ++i)
+            d->args.emplace_back(argv[i]);
     }
     QCoreApplication::setApplicationName(QString::fromStdString(m_strAppName));
     QCoreApplication::setApplicationVersion(QString::fromStdString(AfxGetResources().strVersion));
@@ -205,37 +250,7 @@ void CWinApp::SetArguments(std::vector<CString> args)
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
 {
-    // Switches start with '-' or '--'; of the '/' forms only the known ones, since a path
-    // starts with '/' too. After "--" everything is a file name.
-    std::vector<std::pair<CString, BOOL>> params;
-    bool bOptionsEnded = false;
-    for (const CString& arg : d->args) {
-        const CString lower = [&] {
-            CString text = arg;
-            for (char& c : text)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return text;
-        }();
-        if (bOptionsEnded || arg.size() < 2) {
-            params.emplace_back(arg, FALSE);
-        } else if (arg == "--") {
-            bOptionsEnded = true;
-        } else if (arg[0] == '-') {
-            CString flag = arg.substr(arg[1] == '-' ? 2 : 1);
-            const std::size_t nEquals = flag.find('=');
-            if (arg[1] == '-' && nEquals != CString::npos) {
-                params.emplace_back(flag.substr(0, nEquals), TRUE);
-                params.emplace_back(flag.substr(nEquals + 1), FALSE);
-            } else {
-                params.emplace_back(flag, TRUE);
-            }
-        } else if (arg[0] == '/'
-            && IsOneOf(lower, {"/p", "/pt", "/?", "/dde", "/automation", "/embedding"})) {
-            params.emplace_back(arg.substr(1), TRUE);
-        } else {
-            params.emplace_back(arg, FALSE);
-        }
-    }
+    const std::vector<std::pair<CString, BOOL>> params = SplitArguments(d->args);
     for (std::size_t i = 0; i < params.size(); ++i)
         rCmdInfo.ParseParam(
             params[i].first, params[i].second, i + 1 == params.size() ? TRUE : FALSE);
