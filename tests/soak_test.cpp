@@ -1,0 +1,444 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A long seeded run of random user steps in the real application window: presses, drags and
+// releases anywhere on the plots and beyond them, the program's six commands through the tool
+// bar, the View menu and the frame's routing, New Window, Close, File New, File Close, opening
+// files and activating windows. After every step the windows, documents, views and tool bar
+// must agree with each other and with what the step should have done.
+#include "app/TavinApp.h"
+#include "document/TavinDoc.h"
+#include "frames/MainFrame.h"
+#include "framework/AfxRes.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/MultiDocTemplate.h"
+#include "res/Resource.h"
+#include "res/SorvelResources.h"
+#include "view/TavinView.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kSeed = 20260417;
+constexpr int kSteps = 3000;
+// Beyond this many windows the run closes windows instead of opening more.
+constexpr std::size_t kMaxWindows = 8;
+// The longest series of the run: sweep.csv.
+constexpr int kLongestSeries = 1023;
+
+constexpr UINT kCommands[] = {ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,
+    ID_CALC_FOURIER, ID_LOAD_DUMMY_DATA};
+
+std::string ExamplePath(const char* name)
+{
+    return QFileInfo(QStringLiteral(SORVEL_EXAMPLES_DIR "/") + QLatin1String(name))
+        .absoluteFilePath()
+        .toStdString();
+}
+
+class SoakTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AfxSetResources(SorvelResources());
+        m_oldHook = AfxSetMessageBoxHook([this](const CString& text, UINT) {
+            m_messages.push_back(text);
+            return IDOK;
+        });
+    }
+
+    void TearDown() override
+    {
+        m_pApp.reset();
+        AfxSetMessageBoxHook(m_oldHook);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+            if (!qobject_cast<QMenu*>(pWidget))
+                ADD_FAILURE() << "window left behind: " << pWidget->metaObject()->className();
+        }
+    }
+
+    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(m_pApp->m_pMainWnd); }
+    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(Frame()->GetSafeHwnd()); }
+    QMdiArea* Area() const { return qobject_cast<QMdiArea*>(Window()->centralWidget()); }
+    const std::vector<CDocument*>& Documents() const
+    {
+        return m_pApp->m_pDocTemplate->GetDocuments();
+    }
+    std::vector<CMDIChildWnd*> Children() const { return Frame()->GetChildren(); }
+
+    static void Idle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QMdiSubWindow* SubWindowOf(const CMDIChildWnd* pChild)
+    {
+        return qobject_cast<QMdiSubWindow*>(pChild->GetSafeHwnd());
+    }
+    static CTavinView* ViewOf(const CMDIChildWnd* pChild)
+    {
+        return dynamic_cast<CTavinView*>(pChild->GetActiveView());
+    }
+    static CTavinDoc* DocOf(const CMDIChildWnd* pChild)
+    {
+        return dynamic_cast<CTavinDoc*>(pChild->GetActiveDocument());
+    }
+    static QWidget* ViewportOf(const CMDIChildWnd* pChild)
+    {
+        auto* pArea = qobject_cast<QAbstractScrollArea*>(SubWindowOf(pChild)->widget());
+        return pArea ? pArea->viewport() : nullptr;
+    }
+
+    QAction* ButtonAction(UINT nID) const
+    {
+        for (QAction* pAction : Window()->findChild<QToolBar*>()->actions()) {
+            if (!pAction->isSeparator() && pAction->data().toUInt() == nID)
+                return pAction;
+        }
+        return nullptr;
+    }
+    // The View popup's item of nID, updated as just before the popup opens; nullptr when the
+    // menu bar shows no such item.
+    QAction* ViewItem(UINT nID) const
+    {
+        for (QAction* pTitle : Window()->menuBar()->actions()) {
+            if (pTitle->text() != "&View" || !pTitle->menu())
+                continue;
+            emit pTitle->menu()->aboutToShow();
+            for (QAction* pItem : pTitle->menu()->actions()) {
+                if (!pItem->menu() && pItem->data().toUInt() == nID)
+                    return pItem;
+            }
+        }
+        return nullptr;
+    }
+
+    int Random(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_random); }
+    template <class T> T* Pick(const std::vector<T*>& items)
+    {
+        return items.empty() ? nullptr : items[std::size_t(Random(0, int(items.size()) - 1))];
+    }
+
+    // One random step; m_expected says what the documents and windows must be afterwards.
+    void Step();
+    // Everything that must hold between steps; the problems found, or an empty string.
+    std::string Check();
+
+    void Note(const std::string& what)
+    {
+        m_log.push_back(what);
+        if (m_log.size() > 25)
+            m_log.pop_front();
+    }
+
+    std::unique_ptr<CTavinApp> m_pApp;
+    std::vector<CString> m_messages;
+    AfxMessageBoxHook m_oldHook;
+    std::mt19937 m_random {kSeed};
+    std::deque<std::string> m_log;
+
+    // The viewport the left button went down on, while it is held.
+    QPointer<QWidget> m_pPressed;
+    bool m_bHeld = false;
+    // The largest count each document has had: markers may lie beyond a shorter series.
+    std::map<const CDocument*, int> m_maxCount;
+    std::size_t m_nExpectedDocuments = 0;
+    std::size_t m_nExpectedWindows = 0;
+};
+
+void SoakTest::Step()
+{
+    const std::vector<CMDIChildWnd*> children = Children();
+    CMDIChildWnd* pActive = Frame()->MDIGetActive();
+    const bool bRoom = children.size() < kMaxWindows;
+    int nKind = Random(0, 99);
+    // With no window open, mouse steps turn into File New most of the time.
+    if (children.empty() && nKind < 62)
+        nKind = 93;
+    std::ostringstream what;
+
+    auto viewsOf = [](const CMDIChildWnd* pChild) {
+        const CDocument* pDoc = pChild ? pChild->GetActiveDocument() : nullptr;
+        return pDoc ? pDoc->GetViews().size() : 0u;
+    };
+
+    if (nKind < 22) {
+        CMDIChildWnd* pChild = Pick(children);
+        if (!pChild)
+            return Note("press: no window");
+        if (m_bHeld) {
+            // The button is down already: this press comes with its release first.
+            QTest::mouseRelease(m_pPressed ? m_pPressed.data() : Window(), Qt::LeftButton);
+            m_bHeld = false;
+        }
+        const QPoint pos(Random(-80, 1350), Random(-20, 900));
+        what << "press " << pos.x() << "," << pos.y() << " in " << DocOf(pChild)->GetTitle();
+        m_pPressed = ViewportOf(pChild);
+        QTest::mousePress(m_pPressed, Qt::LeftButton, {}, pos);
+        m_bHeld = true;
+    } else if (nKind < 48) {
+        const QPoint pos(Random(-80, 1350), Random(-20, 900));
+        if (m_bHeld && m_pPressed) {
+            what << "drag to " << pos.x();
+            QTest::mouseMove(m_pPressed, pos);
+        } else if (CMDIChildWnd* pChild = Pick(children)) {
+            what << "hover at " << pos.x() << " in " << DocOf(pChild)->GetTitle();
+            QWidget* pViewport = ViewportOf(pChild);
+            QMouseEvent move(QEvent::MouseMove, pos, pViewport->mapToGlobal(pos), Qt::NoButton,
+                Qt::NoButton, {});
+            QApplication::sendEvent(pViewport, &move);
+        }
+    } else if (nKind < 62) {
+        if (!m_bHeld)
+            return Note("release: no button held");
+        const QPoint pos(Random(-80, 1350), Random(-20, 900));
+        what << "release at " << pos.x();
+        QTest::mouseRelease(m_pPressed ? m_pPressed.data() : Window(), Qt::LeftButton, {}, pos);
+        m_bHeld = false;
+    } else if (nKind < 80) {
+        const UINT nID = kCommands[Random(0, 5)];
+        const bool bEnabled = Frame()->IsCommandEnabled(nID);
+        const bool bFourier = nID == ID_CALC_FOURIER && bEnabled;
+        if (bFourier && !bRoom)
+            return Note("Fourier: no room");
+        const int nPath = Random(0, 2);
+        what << "command " << nID << (bEnabled ? " (enabled)" : " (disabled)") << " by "
+             << (nPath == 0          ? "routing"
+                        : nPath == 1 ? "tool bar"
+                                     : "View menu");
+        if (nPath == 0) {
+            EXPECT_EQ(Frame()->ExecuteCommand(nID), bEnabled ? TRUE : FALSE) << what.str();
+        } else if (nPath == 1) {
+            ButtonAction(nID)->trigger();
+        } else if (QAction* pItem = ViewItem(nID)) {
+            pItem->trigger();
+        } else {
+            return Note(what.str() + ": not on the menu bar");
+        }
+        if (bFourier) {
+            ++m_nExpectedDocuments;
+            ++m_nExpectedWindows;
+        }
+    } else if (nKind < 85) {
+        if (!bRoom || !pActive)
+            return Note("New Window: none");
+        what << "New Window on " << DocOf(pActive)->GetTitle();
+        Frame()->ExecuteCommand(ID_WINDOW_NEW);
+        ++m_nExpectedWindows;
+    } else if (nKind < 91) {
+        CMDIChildWnd* pChild = Pick(children);
+        if (!pChild)
+            return Note("close: no window");
+        what << "close a window of " << DocOf(pChild)->GetTitle();
+        if (viewsOf(pChild) == 1)
+            --m_nExpectedDocuments;
+        --m_nExpectedWindows;
+        SubWindowOf(pChild)->close();
+    } else if (nKind < 93) {
+        if (!pActive)
+            return Note("File Close: none");
+        what << "File Close of " << DocOf(pActive)->GetTitle();
+        m_nExpectedWindows -= viewsOf(pActive);
+        --m_nExpectedDocuments;
+        Frame()->ExecuteCommand(ID_FILE_CLOSE);
+    } else if (nKind < 96) {
+        if (!bRoom)
+            return Note("File New: no room");
+        what << "File New";
+        Frame()->ExecuteCommand(ID_FILE_NEW);
+        ++m_nExpectedDocuments;
+        ++m_nExpectedWindows;
+    } else if (nKind < 97) {
+        const std::string path = ExamplePath(Random(0, 1) ? "sweep.csv" : "testcurve.csv");
+        const auto& docs = Documents();
+        const bool bOpen = std::any_of(
+            docs.begin(), docs.end(), [&](const CDocument* p) { return p->GetPathName() == path; });
+        if (!bOpen && !bRoom)
+            return Note("open: no room");
+        what << "open " << path;
+        ASSERT_NE(m_pApp->OpenDocumentFile(path.c_str()), nullptr);
+        if (!bOpen) {
+            ++m_nExpectedDocuments;
+            ++m_nExpectedWindows;
+        }
+    } else {
+        CMDIChildWnd* pChild = Pick(children);
+        if (!pChild)
+            return Note("activate: no window");
+        what << "activate " << DocOf(pChild)->GetTitle();
+        Area()->setActiveSubWindow(SubWindowOf(pChild));
+    }
+    Note(what.str());
+    Idle();
+}
+
+std::string SoakTest::Check()
+{
+    std::ostringstream problems;
+    const std::vector<CMDIChildWnd*> children = Children();
+    const std::vector<CDocument*>& documents = Documents();
+    const std::set<CDocument*> known(documents.begin(), documents.end());
+
+    if (children.size() != m_nExpectedWindows)
+        problems << children.size() << " windows, expected " << m_nExpectedWindows << "; ";
+    if (documents.size() != m_nExpectedDocuments)
+        problems << documents.size() << " documents, expected " << m_nExpectedDocuments << "; ";
+    if (known.size() != documents.size())
+        problems << "a document is listed twice; ";
+
+    for (auto it = m_maxCount.begin(); it != m_maxCount.end();)
+        it = known.count(const_cast<CDocument*>(it->first)) ? std::next(it) : m_maxCount.erase(it);
+
+    std::size_t nViews = 0;
+    for (CDocument* pDocument : documents) {
+        nViews += pDocument->GetViews().size();
+        if (pDocument->GetViews().empty())
+            problems << "a document without a window; ";
+        const auto* pDoc = dynamic_cast<const CTavinDoc*>(pDocument);
+        if (!pDoc) {
+            problems << "a document that is no sample document; ";
+            continue;
+        }
+        int& nMax = m_maxCount[pDoc];
+        nMax = std::max(nMax, int(pDoc->GetCount()));
+        if (pDoc->GetCount() > kLongestSeries)
+            problems << pDoc->GetTitle() << " holds " << pDoc->GetCount() << " samples; ";
+    }
+    if (nViews != children.size())
+        problems << nViews << " views in " << children.size() << " windows; ";
+
+    for (CMDIChildWnd* pChild : children) {
+        const CTavinView* pView = ViewOf(pChild);
+        const CTavinDoc* pDoc = DocOf(pChild);
+        if (!pView || !pDoc || !known.count(const_cast<CTavinDoc*>(pDoc))) {
+            problems << "a window without its view or document; ";
+            continue;
+        }
+        const std::string& title = pDoc->GetTitle();
+        const int n = pDoc->GetCount();
+        // Without a shorter series since, every marker was clamped to the samples there are.
+        const bool bShrunk = m_maxCount[pDoc] > n;
+        const int nLimit = (bShrunk ? m_maxCount[pDoc] : n) + 100;
+        for (int x : {pView->GetSingleX(), pView->GetAnchorX(), pView->GetRangeStartX(),
+                 pView->GetRangeEndX()}) {
+            if (x != -1 && (x < 101 || x > nLimit))
+                problems << title << ": marker " << x << " outside 101.." << nLimit << "; ";
+        }
+        const int start = pView->GetRangeStartX();
+        const int end = pView->GetRangeEndX();
+        if (!bShrunk && start != -1 && end != -1 && start > end)
+            problems << title << ": range " << start << ".." << end << "; ";
+        const CString& readout = pView->GetReadout();
+        if (!readout.empty() && readout.size() != 63)
+            problems << title << ": readout of " << readout.size() << " characters; ";
+        if (readout.find_first_not_of(' ') != CString::npos && readout.compare(0, 6, "Value[") != 0
+            && readout.compare(0, 8, "Average[") != 0 && readout.compare(0, 4, "RMS[") != 0)
+            problems << title << ": readout \"" << readout << "\"; ";
+        if (pView->GetTotalSize() != (CSize {n + 140, pDoc->GetMax() + 140}))
+            problems << title << ": the view's extents are not the document's; ";
+    }
+
+    // The tool bar has had its idle update: it shows what the routing says now.
+    for (UINT nID : kCommands) {
+        const bool bEnabled = Frame()->IsCommandEnabled(nID) != FALSE;
+        if (ButtonAction(nID)->isEnabled() != bEnabled)
+            problems << "button " << nID << " shows " << (bEnabled ? "disabled" : "enabled")
+                     << "; ";
+    }
+    CMDIChildWnd* pActive = Frame()->MDIGetActive();
+    if ((pActive == nullptr) != children.empty())
+        problems << "no active window among " << children.size() << "; ";
+    if (const CTavinDoc* pDoc = pActive ? DocOf(pActive) : nullptr) {
+        if (!pDoc->IsSourceData()) {
+            for (UINT nID : kCommands) {
+                if (Frame()->IsCommandEnabled(nID))
+                    problems << "command " << nID << " enabled on a spectrum; ";
+            }
+        } else if (!Frame()->IsCommandEnabled(ID_LOAD_DUMMY_DATA)) {
+            problems << "Load Dummy Data disabled on a source; ";
+        }
+        if (Window()->windowTitle().toStdString() != "Sorvel - " + pDoc->GetTitle())
+            problems << "caption \"" << Window()->windowTitle().toStdString() << "\"; ";
+    }
+    return problems.str();
+}
+
+TEST_F(SoakTest, RandomStepsKeepWindowsDocumentsAndSelectionsConsistent)
+{
+    m_pApp = std::make_unique<CTavinApp>();
+    m_pApp->SetArguments({ExamplePath("sweep.csv")});
+    ASSERT_TRUE(m_pApp->InitInstance());
+    Window()->resize(1500, 1100);
+    QApplication::setActiveWindow(Window());
+    Idle();
+    m_nExpectedDocuments = 1;
+    m_nExpectedWindows = 1;
+
+    for (int step = 0; step < kSteps; ++step) {
+        Step();
+        if (HasFatalFailure())
+            return;
+        const std::string problems = Check();
+        if (!problems.empty()) {
+            std::string log;
+            for (const std::string& line : m_log)
+                log += "\n  " + line;
+            FAIL() << "seed " << kSeed << ", step " << step << ": " << problems
+                   << "\nlast steps:" << log;
+        }
+    }
+    if (m_bHeld)
+        QTest::mouseRelease(m_pPressed ? m_pPressed.data() : Window(), Qt::LeftButton);
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+}
+
+} // namespace
+
+// Mouse events the view leaves to the default processing are not accepted, which QTest
+// reports for each; those reports, and the offscreen platform's, are noise here.
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg
+        && (message.contains(QLatin1String("not accepted by receiving"))
+            || message.startsWith(QLatin1String("This plugin does not support"))))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+const bool g_filterInstalled = [] {
+    g_previousHandler = qInstallMessageHandler(FilterMessages);
+    return true;
+}();
+} // namespace
