@@ -332,6 +332,12 @@ protected:
         CTestDoc::s_bFailNew = false;
         EXPECT_EQ(CTestDoc::s_nAlive, 0);
         EXPECT_EQ(CTestView::s_nAlive, 0);
+        // The application object takes every window and menu with it.
+        for (const QWidget* pWidget : QApplication::topLevelWidgets()) {
+            EXPECT_EQ(qobject_cast<const QMainWindow*>(pWidget), nullptr);
+            EXPECT_EQ(qobject_cast<const QMenu*>(pWidget), nullptr)
+                << pWidget->metaObject()->className();
+        }
     }
 
     void MakeApp()
@@ -1153,7 +1159,7 @@ TEST_F(FrameworkQtTest, DialogClosesWithOkOrEscape)
     {
         Qt::Key key;
         INT_PTR nExpected;
-    } cases[] = {{Qt::Key_Return, IDOK}, {Qt::Key_Escape, IDCANCEL}};
+    } cases[] = {{Qt::Key_Return, IDOK}, {Qt::Key_Escape, IDCANCEL}, {Qt::Key_unknown, IDCANCEL}};
     for (const auto& c : cases) {
         CDialog dialog(IDD_TEST_ABOUT);
         QSize size;
@@ -1175,7 +1181,10 @@ TEST_F(FrameworkQtTest, DialogClosesWithOkOrEscape)
                 if (!pLabel->pixmap().isNull())
                     iconSize = pLabel->pixmap().size();
             }
-            QTest::keyClick(pBox, c.key);
+            if (c.key == Qt::Key_unknown)
+                pBox->close(); // the close box
+            else
+                QTest::keyClick(pBox, c.key);
         });
         poll.start();
         EXPECT_EQ(dialog.DoModal(), c.nExpected);
