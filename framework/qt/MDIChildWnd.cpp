@@ -14,8 +14,32 @@
 #include <QIcon>
 #include <QLayout>
 #include <QMdiArea>
+#include <QStyle>
 
 #include <algorithm>
+
+namespace {
+
+// Where a new window of this size opens: one title bar below and right of the window that was
+// current, or at the top left when it would not fit there. The area placed the window when it
+// was added, at its size then, beside the others, so it grew out of the area when it got its
+// real size.
+QPoint CascadePosition(QMdiArea* pArea, QMdiSubWindow* pNew, QSize size)
+{
+    QMdiSubWindow* pPrevious = nullptr;
+    const QList<QMdiSubWindow*> windows = pArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = windows.rbegin(); it != windows.rend() && !pPrevious; ++it) {
+        if (*it != pNew && (*it)->isVisible() && !(*it)->isMinimized() && !(*it)->isMaximized())
+            pPrevious = *it;
+    }
+    if (!pPrevious)
+        return {};
+    const int nStep = pNew->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pNew);
+    const QPoint pos = pPrevious->pos() + QPoint(nStep, nStep);
+    return pArea->viewport()->rect().contains(QRect(pos, size)) ? pos : QPoint();
+}
+
+} // namespace
 
 CMDIChildWnd::CMDIChildWnd()
     : d(std::make_unique<Private>())
@@ -183,7 +207,8 @@ void CMDIChildWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible)
         const QSize area = pFrame->pArea->viewport()->size();
         const QSize size
             = area.width() >= 200 && area.height() >= 150 ? area * 3 / 4 : QSize(640, 480);
-        d->pSubWindow->resize(size);
+        d->pSubWindow->setGeometry(
+            QRect(CascadePosition(pFrame->pArea, d->pSubWindow, size), size));
         d->pSubWindow->show();
         MDIActivate();
     } else {
