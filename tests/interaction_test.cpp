@@ -708,6 +708,47 @@ TEST_F(SelectionInAppTest, PressActivatesItsWindow)
     EXPECT_EQ(ButtonRow(), kEmptyRow);
 }
 
+// New windows, whatever makes them, open inside the area, each below and right of the one
+// active before, and start again at the top when the next one would not fit.
+TEST_F(InteractionTest, NewWindowsCascadeInsideTheArea)
+{
+    Start({ExamplePath("testcurve.csv").toStdString()});
+    const QRect area = Area()->viewport()->rect();
+    for (bool bFilled : {true, false}) {
+        SCOPED_TRACE(bFilled ? "from a window that fills the area" : "from a fresh start");
+        if (!bFilled) {
+            while (!Frame()->GetChildren().empty())
+                ChooseFromMenu("&File", ID_FILE_CLOSE);
+            ChooseFromMenu("&File", ID_FILE_NEW);
+            ClickButton(ID_LOAD_DUMMY_DATA);
+        }
+        QPoint previous = SubWindowOf(Active())->pos();
+        const std::function<void()> makers[] = {
+            [&] { ClickButton(ID_CALC_FOURIER); },
+            [&] { ChooseFromMenu("&File", ID_FILE_NEW); },
+            [&] { ChooseFromMenu("&Window", ID_WINDOW_NEW); },
+        };
+        int nWrapped = 0;
+        for (int i = 0; i < 12; ++i) {
+            CMDIChildWnd* pBefore = Active();
+            // Fourier follows a New Window on a new document: it needs samples.
+            if (i % 3 == 0 && !DocOf(pBefore)->GetSamples())
+                ClickButton(ID_LOAD_DUMMY_DATA);
+            makers[i % 3]();
+            const QRect shown = SubWindowOf(Active())->geometry();
+            EXPECT_NE(Active(), pBefore);
+            EXPECT_TRUE(area.contains(shown)) << i << ": " << shown.x() << "," << shown.y() << " "
+                                              << shown.width() << "x" << shown.height();
+            if (shown.topLeft() == QPoint(0, 0))
+                ++nWrapped;
+            else
+                EXPECT_GT(shown.y(), previous.y()) << i;
+            previous = SubWindowOf(Active())->pos();
+        }
+        EXPECT_GE(nWrapped, 1);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fourier
 
