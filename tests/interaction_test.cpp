@@ -483,6 +483,8 @@ TEST_F(InteractionTest, DisabledCommandsNeverRun)
         EXPECT_EQ(Documents().size(), 1u);
         EXPECT_EQ(pEmpty->GetSelectMode(), SelectSingle);
         EXPECT_EQ(pEmpty->GetStatLabel(), "Average");
+        // The click toggled the stale button; the idle update puts back what the rules say.
+        EXPECT_EQ(ButtonRow(), kEmptyRow);
     }
 
     // In a spectrum window, right after the Fourier command and before the idle update: the
@@ -519,6 +521,10 @@ TEST_F(InteractionTest, DisabledCommandsNeverRun)
     QTest::keyClick(Window(), Qt::Key_P, Qt::ControlModifier);
     QTest::qWait(120);
     EXPECT_TRUE(modals.isEmpty()) << modals.join(", ").toStdString();
+    // The keys do arrive: Ctrl+N makes a document.
+    QTest::keyClick(Window(), Qt::Key_N, Qt::ControlModifier);
+    Idle();
+    EXPECT_EQ(Documents().size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
