@@ -10,6 +10,6 @@ scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --parallel "$(nproc)" --target sorvel
 if [ $# -eq 0 ]; then
-    set -- examples/sweep.csv
+    set -- examples/decay.csv
 fi
 exec build/sorvel "$@"
