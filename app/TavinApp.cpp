@@ -3,6 +3,8 @@
 #include "app/TavinApp.h"
 
 #include "app/AboutDlg.h"
+#include "app/BatchCommandLine.h"
+#include "app/BatchRun.h"
 #include "document/TavinDoc.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
@@ -52,8 +54,16 @@ BOOL CTavinApp::InitInstance()
     // here; Qt needs nothing of the kind before the first window.
     CWinApp::InitInstance();
 
+    CBatchCommandLine cmdInfo;
+    ParseCommandLine(cmdInfo);
+    const bool bBatch = cmdInfo.IsBatch()
+        && (cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew
+            || cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen);
+
     SetRegistryKey("Local AppWizard-Generated Applications");
-    LoadStdProfileSettings(4);
+    // A script's runs must not fill the user's recent-file list.
+    if (!bBatch)
+        LoadStdProfileSettings(4);
 
     m_pDocTemplate
         = new (std::nothrow) CMultiDocTemplate(IDR_TAVINTYPE, CMultiDocTemplate::Maker<CTavinDoc>(),
@@ -71,8 +81,12 @@ BOOL CTavinApp::InitInstance()
     }
     m_pMainWnd = pMainFrame;
 
-    CCommandLineInfo cmdInfo;
-    ParseCommandLine(cmdInfo);
+    if (bBatch) {
+        // The main frame stays hidden: its views then take their whole plot as their area.
+        CBatchRun run(*this, *pMainFrame, *m_pDocTemplate);
+        SetExitCode(run.Run(cmdInfo));
+        return FALSE;
+    }
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 
@@ -84,6 +98,13 @@ BOOL CTavinApp::InitInstance()
     m_pMainWnd->ShowWindow(m_nCmdShow);
     m_pMainWnd->UpdateWindow();
     return TRUE;
+}
+
+BOOL CTavinApp::UseOffscreenPlatform(const std::vector<CString>& args) const
+{
+    CBatchCommandLine cmdInfo;
+    AfxParseCommandLine(args, cmdInfo);
+    return cmdInfo.IsBatch() || CWinApp::UseOffscreenPlatform(args);
 }
 
 void CTavinApp::OnAppAbout()

@@ -17,7 +17,8 @@ public:
 
     // Sets up the profile, the template and the main frame, carries out the command line,
     // trims the document menu and shows the main window. FALSE, with no window shown, when
-    // any of it fails or the command line asks for nothing more (a print, --help).
+    // any of it fails or the command line asks for nothing more (a print, --help, a batch
+    // run: see CBatchRun, which leaves the profile untouched and sets the exit status).
     BOOL InitInstance() override;
 
     // ID_APP_ABOUT: the About box, modal.
@@ -28,4 +29,8 @@ public:
     CMultiDocTemplate* m_pDocTemplate = nullptr;
 
     DECLARE_COMMAND_TABLE()
+
+protected:
+    // TRUE for a batch command line too: a batch run needs no display.
+    BOOL UseOffscreenPlatform(const std::vector<CString>& args) const override;
 };

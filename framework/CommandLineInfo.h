@@ -4,6 +4,7 @@
 
 #include "framework/Afx.h"
 
+#include <utility>
 #include <vector>
 
 // What the command line asks the application to do at start-up.
@@ -31,7 +32,25 @@ public:
     // bFlag is TRUE for a switch (its leading '/' or '-'s removed), bLast for the last argument.
     virtual void ParseParam(const CString& param, BOOL bFlag, BOOL bLast);
 
+    // An option a program adds to the layer's own: --help lists it after them. strName is the
+    // long name without its dashes; strValueName names the value it takes (empty for a
+    // switch).
+    struct COption
+    {
+        CString strName;
+        CString strValueName;
+        CString strDescription;
+    };
+    void AddOption(COption option) { m_options.push_back(std::move(option)); }
+    const std::vector<COption>& GetOptions() const { return m_options; }
+
 private:
+    std::vector<COption> m_options;
     enum class Pending { None, PrintFile, PrintToFile, PrintToPrinter };
     Pending m_pending = Pending::None;
 };
+
+// Parses args (the arguments after the program's name) into rCmdInfo the way
+// CWinApp::ParseCommandLine does: ParseParam for each, switches without their dashes,
+// "--name=value" as a switch and its value, everything after "--" a file name.
+void AfxParseCommandLine(const std::vector<CString>& args, CCommandLineInfo& rCmdInfo);

@@ -32,7 +32,7 @@ CString AppName()
 
 // The options as QCommandLineParser lays them out; the arguments themselves are read one by
 // one through ParseParam, as subclasses that add switches of their own expect.
-CString HelpText()
+CString HelpText(const std::vector<CCommandLineInfo::COption>& options)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -49,6 +49,10 @@ CString HelpText()
                        "in .pdf is a PDF "
                        "file to write."),
         QStringLiteral("FILE PRINTER")));
+    for (const CCommandLineInfo::COption& option : options)
+        parser.addOption(QCommandLineOption(QString::fromStdString(option.strName),
+            QString::fromStdString(option.strDescription),
+            QString::fromStdString(option.strValueName)));
     parser.addPositionalArgument(
         QStringLiteral("file"), QStringLiteral("A sample file to open."), QStringLiteral("[file]"));
     if (QCoreApplication::instance() && !QCoreApplication::arguments().isEmpty())
@@ -78,7 +82,7 @@ void CCommandLineInfo::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         const CString flag = Lower(param);
         if (flag == "h" || flag == "help" || flag == "?") {
             m_nShellCommand = AppHelp;
-            m_strMessage = HelpText();
+            m_strMessage = HelpText(m_options);
             return;
         }
         if (flag == "v" || flag == "version") {

@@ -248,12 +248,17 @@ void CWinApp::SetArguments(std::vector<CString> args)
     d->args = std::move(args);
 }
 
-void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
+void AfxParseCommandLine(const std::vector<CString>& args, CCommandLineInfo& rCmdInfo)
 {
-    const std::vector<std::pair<CString, BOOL>> params = SplitArguments(d->args);
+    const std::vector<std::pair<CString, BOOL>> params = SplitArguments(args);
     for (std::size_t i = 0; i < params.size(); ++i)
         rCmdInfo.ParseParam(
             params[i].first, params[i].second, i + 1 == params.size() ? TRUE : FALSE);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
+{
+    AfxParseCommandLine(d->args, rCmdInfo);
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
