@@ -61,8 +61,9 @@ BOOL CTavinApp::InitInstance()
             || cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen);
 
     SetRegistryKey("Local AppWizard-Generated Applications");
-    // A script's runs must not fill the user's recent-file list.
-    if (!bBatch)
+    // A script's runs, even those that end in a usage error, leave the user's recent-file
+    // list as it was.
+    if (!cmdInfo.IsBatch())
         LoadStdProfileSettings(4);
 
     m_pDocTemplate

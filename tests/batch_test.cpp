@@ -1,0 +1,443 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The batch command line, end to end: the built program runs as a process in a folder of its
+// own, with no display and no platform named in its environment.
+#include "document/TavinDoc.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+struct RunResult
+{
+    int nExitCode = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
+std::string ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+// Six samples with known statistics: 3 and 4 average to 3.50 and have the root mean square
+// 3.5355...; all six average to 74 / 6 = 12.33; the maximum is 30.
+constexpr const char* kSixSamples = "10\n20\n30\n3\n4\n7\n";
+
+class BatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_config.isValid());
+    }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString Write(const QString& name, const std::string& content) const
+    {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content.data(), static_cast<qint64>(content.size()));
+        return Path(name);
+    }
+
+    RunResult Run(const QStringList& args) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(SORVEL_BINARY), args);
+        RunResult result;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "sorvel did not finish: " << args.join(' ').toStdString();
+            return result;
+        }
+        result.nExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.strOut = process.readAllStandardOutput().toStdString();
+        result.strErr = process.readAllStandardError().toStdString();
+        return result;
+    }
+
+    // The names in the folder, joined by blanks.
+    std::string Entries(const QString& folder = QString()) const
+    {
+        return QDir(folder.isEmpty() ? m_dir.path() : folder)
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+            .join(' ')
+            .toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    // The profile's home, apart from the working folder.
+    QTemporaryDir m_config;
+};
+
+TEST_F(BatchTest, HelpListsTheBatchOptions)
+{
+    const RunResult result = Run({QStringLiteral("--help")});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    for (const char* option : {"--dummy", "--fourier", "--single <I>", "--range <A:B>", "--rms",
+             "--average", "--readout", "--export <OUT>", "--print <FILE>"})
+        EXPECT_THAT(result.strOut, HasSubstr(option));
+}
+
+struct UsageCase
+{
+    std::vector<const char*> args;
+    const char* pszMessage;
+};
+
+TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
+{
+    const QString input = Write(QStringLiteral("in.csv"), kSixSamples);
+    const std::vector<UsageCase> cases = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--single"}, "--single needs a sample index"},
+        {{"--single", "x", "--export", "out.csv"}, "--single: \"x\" is not a sample index"},
+        {{"--single", "-3"}, "--single needs a sample index, not -3"},
+        {{"--single", "99999999999"}, "is not a sample index"},
+        {{"--range", "5"}, "--range: \"5\" is not a range"},
+        {{"--range", "1:b"}, "--range: \"1:b\" is not a range"},
+        {{"--range", ":2"}, "is not a range"},
+        {{"in.csv", "--rms"}, "--rms needs --range"},
+        {{"in.csv", "--average", "--export", "out.csv"}, "--average needs --range"},
+        {{"in.csv", "--range", "0:1", "--rms", "--average"}, "--rms and --average cannot"},
+        {{"in.csv", "--single", "1", "--range", "0:1"}, "not together"},
+        {{"in.csv", "--export", "a.csv", "--export", "b.csv"}, "--export can be given only once"},
+        {{"in.csv", "--export", "out.jpg"}, "\"out.jpg\" must end in .png, .svg, .pdf or .csv"},
+        {{"in.csv", "--export"}, "--export needs a file name"},
+        {{"--print", "in.csv", "--dummy"}, "cannot be combined with the batch options"},
+        {{"in.csv", "other.csv", "--dummy"}, "only one file can be named"},
+    };
+    for (const UsageCase& usage : cases) {
+        QStringList args;
+        for (const char* arg : usage.args)
+            args << QString::fromUtf8(arg);
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_THAT(result.strErr, HasSubstr(usage.pszMessage));
+        EXPECT_EQ(result.strOut, "");
+    }
+    EXPECT_EQ(Entries(), "in.csv");
+}
+
+TEST_F(BatchTest, DisabledCommandsAndImpossibleSelectionsExitTwoSayingWhy)
+{
+    Write(QStringLiteral("in.csv"), kSixSamples);
+    const std::vector<UsageCase> cases = {
+        {{"--fourier"}, "--fourier: the Fourier command is disabled: the document has no samples"},
+        {{"--single", "0"}, "--single: the document has no samples"},
+        {{"--range", "0:1", "--rms"},
+            "--range: the Select Range command is disabled: the document has no samples"},
+        {{"in.csv", "--fourier", "--range", "1:2"},
+            "--range: the Select Range command is disabled: the document is a spectrum"},
+        {{"--dummy", "--fourier", "--range", "1:2", "--rms", "--export", "out.png"},
+            "the document is a spectrum"},
+    };
+    for (const UsageCase& usage : cases) {
+        QStringList args;
+        for (const char* arg : usage.args)
+            args << QString::fromUtf8(arg);
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_THAT(result.strErr, HasSubstr(usage.pszMessage));
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.png"))));
+}
+
+struct ReadoutCase
+{
+    std::vector<const char*> args;
+    const char* pszReadout;
+};
+
+TEST_F(BatchTest, ReadoutOfEachSelectionAndStatisticInAnyOrderOfOptions)
+{
+    Write(QStringLiteral("in.csv"), kSixSamples);
+    Write(QStringLiteral("cosine.csv"), "2000\n1000\n0\n1000\n2000\n1000\n0\n1000\n");
+    // The test curve as a file, from the examples: its sample 100 and its root mean square.
+    const std::string curve = ReadFile(QStringLiteral(SORVEL_EXAMPLES_DIR "/testcurve.csv"));
+    std::vector<int> values;
+    for (std::size_t nStart = 0; nStart < curve.size();) {
+        const std::size_t nEnd = curve.find('\n', nStart);
+        values.push_back(std::stoi(curve.substr(nStart, nEnd - nStart)));
+        nStart = nEnd == std::string::npos ? curve.size() : nEnd + 1;
+    }
+    ASSERT_EQ(values.size(), 800u);
+    double sumOfSquares = 0.0;
+    for (int v : values)
+        sumOfSquares += double(v) * v;
+    char rms[64];
+    std::snprintf(rms, sizeof rms, "RMS[0 to 799] = %.2f\n", std::sqrt(sumOfSquares / 800));
+    const std::string curveValue = "Value[100] = " + std::to_string(values[100]) + ".00\n";
+
+    const std::vector<ReadoutCase> cases = {
+        {{"in.csv", "--single", "1", "--readout"}, "Value[1] = 20.00\n"},
+        {{"--readout", "--single", "5", "in.csv"}, "Value[5] = 7.00\n"},
+        // Past the last sample the click lands on the last, as right of the plot.
+        {{"in.csv", "--single", "99", "--readout"}, "Value[5] = 7.00\n"},
+        {{"in.csv", "--range", "3:4", "--readout"}, "Average[3 to 4] = 3.50\n"},
+        {{"in.csv", "--range", "4:3", "--average", "--readout"}, "Average[3 to 4] = 3.50\n"},
+        {{"in.csv", "--range", "0:5000", "--readout"}, "Average[0 to 5] = 12.33\n"},
+        {{"--rms", "--readout", "--range=4:3", "in.csv"}, "RMS[3 to 4] = 3.54\n"},
+        {{"in.csv", "--readout"}, "\n"},
+        {{"--dummy", "--single", "100", "--readout"}, curveValue.c_str()},
+        {{"in.csv", "--dummy", "--range", "799:0", "--rms", "--readout"}, rms},
+        {{"cosine.csv", "--fourier", "--single", "6", "--readout"}, "Value[6] = 499.00\n"},
+        {{"--single", "2", "--fourier", "cosine.csv", "--readout"}, "Value[2] = 500.00\n"},
+    };
+    for (const ReadoutCase& readout : cases) {
+        QStringList args;
+        for (const char* arg : readout.args)
+            args << QString::fromUtf8(arg);
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+        EXPECT_EQ(result.strOut, readout.pszReadout);
+    }
+}
+
+TEST_F(BatchTest, CsvExportReadsBackToTheSameSamples)
+{
+    const QString input = Write(QStringLiteral("in.csv"), "10\r\n20\r\n 30 \r\n3\r\n4\r\n7");
+    struct ExportCase
+    {
+        QStringList args;
+        std::string strExpected;
+    };
+    const std::vector<ExportCase> cases = {
+        {{input, QStringLiteral("--export"), QStringLiteral("same.csv")}, kSixSamples},
+        {{QStringLiteral("--dummy"), QStringLiteral("--export"), QStringLiteral("curve.CSV")},
+            ReadFile(QStringLiteral(SORVEL_EXAMPLES_DIR "/testcurve.csv"))},
+        {{QStringLiteral("--fourier"), QStringLiteral("--export"), QStringLiteral("fft.csv"),
+             Write(QStringLiteral("cosine.csv"), "2000\n1000\n0\n1000\n2000\n1000\n0\n1000\n")},
+            "0\n0\n500\n0\n0\n0\n499\n0\n"},
+        // An empty new document has no samples to write.
+        {{QStringLiteral("--export"), QStringLiteral("empty.csv")}, ""},
+    };
+    for (const ExportCase& exportCase : cases) {
+        SCOPED_TRACE(exportCase.args.join(' ').toStdString());
+        const RunResult result = Run(exportCase.args);
+        ASSERT_EQ(result.nExitCode, 0) << result.strErr;
+        const QString out
+            = Path(exportCase.args[exportCase.args.indexOf(QStringLiteral("--export")) + 1]);
+        EXPECT_EQ(ReadFile(out), exportCase.strExpected);
+
+        CTavinDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(out.toStdString().c_str())) << doc.GetOpenError();
+        std::vector<std::uint16_t> samples;
+        for (std::size_t nStart = 0; nStart < exportCase.strExpected.size();) {
+            const std::size_t nEnd = exportCase.strExpected.find('\n', nStart);
+            samples.push_back(static_cast<std::uint16_t>(
+                std::stoi(exportCase.strExpected.substr(nStart, nEnd - nStart))));
+            nStart = nEnd + 1;
+        }
+        ASSERT_EQ(doc.GetCount(), samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            EXPECT_EQ(doc.GetSamples()[i], samples[i]) << "sample " << i;
+    }
+}
+
+// The pen a stick of the picture was drawn with and its height, read from the baseline up.
+struct Stick
+{
+    QRgb colour = 0;
+    int nHeight = 0;
+};
+
+Stick DecodeStick(const QImage& image, int x, int nBaseline)
+{
+    Stick stick;
+    stick.colour = image.pixel(x, nBaseline);
+    while (
+        nBaseline - stick.nHeight >= 0 && image.pixel(x, nBaseline - stick.nHeight) == stick.colour)
+        ++stick.nHeight;
+    return stick;
+}
+
+TEST_F(BatchTest, PngShowsTheSticksAtThePlotGeometryWithTheSelectionPens)
+{
+    Write(QStringLiteral("in.csv"), kSixSamples);
+    const QRgb background = qRgb(222, 225, 245);
+    const QRgb normal = qRgb(50, 10, 100);
+    const QRgb single = qRgb(120, 120, 160);
+    const QRgb range = qRgb(80, 80, 220);
+    const std::vector<int> values = {10, 20, 30, 3, 4, 7};
+    struct PictureCase
+    {
+        QStringList args;
+        std::vector<QRgb> pens;
+        const char* pszReadout;
+    };
+    const std::vector<PictureCase> cases = {
+        {{QStringLiteral("--export"), QStringLiteral("plain.png")},
+            {normal, normal, normal, normal, normal, normal}, ""},
+        {{QStringLiteral("--range"), QStringLiteral("4:1"), QStringLiteral("--export"),
+             QStringLiteral("range.png")},
+            {normal, range, range, range, range, normal}, "Average[1 to 4]"},
+        {{QStringLiteral("--export"), QStringLiteral("single.PNG"), QStringLiteral("--single"),
+             QStringLiteral("2")},
+            {normal, normal, single, normal, normal, normal}, "Value[2]"},
+    };
+    for (const PictureCase& picture : cases) {
+        SCOPED_TRACE(picture.args.join(' ').toStdString());
+        const RunResult result = Run(QStringList {QStringLiteral("in.csv")} + picture.args);
+        ASSERT_EQ(result.nExitCode, 0) << result.strErr;
+        const QImage image(
+            Path(picture.args[picture.args.indexOf(QStringLiteral("--export")) + 1]));
+        ASSERT_FALSE(image.isNull());
+        // (count + 140) x (maximum + 140), baseline at maximum + 40, sample i at x = i + 101.
+        ASSERT_EQ(image.size(), QSize(6 + 140, 30 + 140));
+        const int nBaseline = 30 + 40;
+        for (int i = 0; i < 6; ++i) {
+            const Stick stick = DecodeStick(image, i + 101, nBaseline);
+            EXPECT_EQ(stick.nHeight, values[i]) << "sample " << i;
+            EXPECT_EQ(QColor(stick.colour).name(), QColor(picture.pens[i]).name())
+                << "sample " << i;
+        }
+        EXPECT_EQ(image.pixel(0, 0), background);
+        EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), background);
+        EXPECT_EQ(image.pixel(120, nBaseline - 40), background);
+        // The readout line starts at (121, baseline + 26): text there exactly when a selection
+        // was made.
+        bool bText = false;
+        for (int y = nBaseline + 26; y < nBaseline + 46; ++y)
+            for (int x = 121; x < 140; ++x)
+                bText = bText || image.pixel(x, y) != background;
+        EXPECT_EQ(bText, *picture.pszReadout != '\0');
+    }
+}
+
+TEST_F(BatchTest, SvgAndPdfOpenAtThePlotExtent)
+{
+    Write(QStringLiteral("in.csv"), kSixSamples);
+    RunResult result = Run({QStringLiteral("in.csv"), QStringLiteral("--range"),
+        QStringLiteral("0:3"), QStringLiteral("--export"), QStringLiteral("plot.svg")});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr;
+    QSvgRenderer renderer(Path(QStringLiteral("plot.svg")));
+    EXPECT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 146, 170));
+
+    result = Run({QStringLiteral("--dummy"), QStringLiteral("--fourier"),
+        QStringLiteral("--export"), QStringLiteral("plot.pdf")});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr;
+    const std::string pdf = ReadFile(Path(QStringLiteral("plot.pdf")));
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_NE(pdf.find("/Type /Page\n"), std::string::npos);
+    EXPECT_NE(pdf.find("/Count 1\n"), std::string::npos);
+    EXPECT_NE(pdf.rfind("%%EOF"), std::string::npos);
+    // The spectrum of the test curve has 800 samples and the maximum 93: 940 x 233 points.
+    EXPECT_NE(pdf.find("/MediaBox [0 0 940.000000 233.000000]"), std::string::npos);
+}
+
+TEST_F(BatchTest, ExportNeverOverwritesTheInput)
+{
+    const QString input = Write(QStringLiteral("in.csv"), kSixSamples);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::link(input, Path(QStringLiteral("link.csv"))));
+    for (const QStringList& args : {
+             QStringList {
+                 QStringLiteral("in.csv"), QStringLiteral("--export"), QStringLiteral("in.csv")},
+             QStringList {input, QStringLiteral("--dummy"), QStringLiteral("--export"),
+                 QStringLiteral("sub/../in.csv")},
+             QStringList {QStringLiteral("link.csv"), QStringLiteral("--export"), input},
+         }) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.nExitCode, 2);
+        EXPECT_THAT(result.strErr, HasSubstr("is the input file"));
+        EXPECT_EQ(ReadFile(input), kSixSamples);
+    }
+}
+
+TEST_F(BatchTest, UnwritableTargetExitsOneNamingItAndLeavesNothingBehind)
+{
+    const QString input = Write(QStringLiteral("in.csv"), kSixSamples);
+    // A folder that does not exist, and a path through a plain file: unwritable even as root.
+    for (const QString& target :
+        {QStringLiteral("missing/out.png"), QStringLiteral("in.csv/out.csv"),
+            QStringLiteral("missing/out.pdf"), QStringLiteral("missing/out.svg")}) {
+        SCOPED_TRACE(target.toStdString());
+        const RunResult result = Run({input, QStringLiteral("--export"), target});
+        EXPECT_EQ(result.nExitCode, 1);
+        EXPECT_THAT(result.strErr, HasSubstr("cannot write \"" + target.toStdString() + "\""));
+    }
+    EXPECT_EQ(Entries(), "in.csv");
+    EXPECT_EQ(ReadFile(input), kSixSamples);
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "a folder without permissions is writable for root";
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("locked")));
+    const QString old = Write(QStringLiteral("locked/out.png"), "old");
+    ASSERT_TRUE(QFile::setPermissions(
+        Path(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const RunResult result = Run({input, QStringLiteral("--export"), old});
+    QFile::setPermissions(Path(QStringLiteral("locked")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_THAT(result.strErr, HasSubstr(old.toStdString()));
+    EXPECT_EQ(ReadFile(old), "old");
+    EXPECT_EQ(Entries(Path(QStringLiteral("locked"))), "out.png");
+}
+
+TEST_F(BatchTest, MissingInputExitsOneNamingTheFileAndTheReason)
+{
+    const RunResult result = Run({QStringLiteral("nothere.csv"), QStringLiteral("--readout"),
+        QStringLiteral("--export"), QStringLiteral("out.png")});
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_THAT(result.strErr, HasSubstr("nothere.csv"));
+    EXPECT_THAT(result.strErr, HasSubstr("No such file or directory"));
+    EXPECT_EQ(result.strOut, "");
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.png"))));
+}
+
+TEST_F(BatchTest, ExportReplacesAnEarlierFileAndLeavesTheProfileAlone)
+{
+    Write(QStringLiteral("in.csv"), kSixSamples);
+    Write(QStringLiteral("out.csv"), "an older export, longer than the new one\n");
+    const RunResult result
+        = Run({QStringLiteral("in.csv"), QStringLiteral("--export"), QStringLiteral("out.csv")});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(ReadFile(Path(QStringLiteral("out.csv"))), kSixSamples);
+    // A batch run opens a file but adds it to no recent-file list.
+    EXPECT_EQ(Entries(m_config.path()), "");
+}
+
+} // namespace
