@@ -3,6 +3,8 @@
 
 // The program as a user meets it: the real CTavinApp started in this process on the offscreen
 // platform, or the built binary started as a process for its exit statuses and its files.
+#include "AppTestSupport.h"
+#include "RunSorvel.h"
 #include "app/TavinApp.h"
 #include "document/TavinDoc.h"
 #include "frames/MainFrame.h"
@@ -11,7 +13,6 @@
 #include "framework/StatusBar.h"
 #include "framework/ToolBar.h"
 #include "res/Resource.h"
-#include "res/SorvelResources.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -48,11 +48,6 @@ namespace {
 
 const QString kRecent = QStringLiteral("<recent files>");
 
-QString ExamplePath(const char* name)
-{
-    return QStringLiteral(SORVEL_EXAMPLES_DIR "/") + QLatin1String(name);
-}
-
 // Writes text to dir/name and returns the file's absolute path.
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
 {
@@ -62,54 +57,9 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return QFileInfo(file).absoluteFilePath();
 }
 
-struct ProcessResult
-{
-    int nExitCode = -1;
-    QString strOut;
-    QString strErr;
-};
-
-// Runs the built program to its end; the environment (offscreen platform, settings folder)
-// is this test's.
-ProcessResult RunProgram(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(SORVEL_BINARY), args);
-    ProcessResult result;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "the program did not end: " << args.join(' ').toStdString();
-        return result;
-    }
-    result.nExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.strOut = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.strErr = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
-}
-
-class AppTest : public ::testing::Test
+class AppTest : public AppFixture
 {
 protected:
-    void SetUp() override
-    {
-        AfxSetResources(SorvelResources());
-        m_oldHook = AfxSetMessageBoxHook([this](const CString& text, UINT) {
-            m_messages.push_back(text);
-            return IDOK;
-        });
-    }
-
-    void TearDown() override
-    {
-        m_pApp.reset();
-        AfxSetMessageBoxHook(m_oldHook);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget* pWidget : QApplication::topLevelWidgets())
-            ADD_FAILURE() << "window left behind: " << pWidget->metaObject()->className() << " "
-                          << pWidget->windowTitle().toStdString();
-    }
-
     // A fresh application object through its whole start-up, with these arguments.
     BOOL Start(std::vector<CString> args)
     {
@@ -117,17 +67,6 @@ protected:
         m_pApp = std::make_unique<CTavinApp>();
         m_pApp->SetArguments(std::move(args));
         return m_pApp->InitInstance();
-    }
-
-    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(m_pApp->m_pMainWnd); }
-    QMainWindow* Window() const
-    {
-        return m_pApp->m_pMainWnd ? qobject_cast<QMainWindow*>(m_pApp->m_pMainWnd->GetSafeHwnd())
-                                  : nullptr;
-    }
-    const std::vector<CDocument*>& Documents() const
-    {
-        return m_pApp->m_pDocTemplate->GetDocuments();
     }
 
     // The titles on the menu bar as the window shows it.
@@ -201,15 +140,6 @@ protected:
         return ids;
     }
 
-    QAction* ButtonOf(UINT nID) const
-    {
-        for (QAction* pAction : Window()->findChild<QToolBar*>()->actions()) {
-            if (!pAction->isSeparator() && pAction->data().toUInt() == nID)
-                return pAction;
-        }
-        return nullptr;
-    }
-
     // What every start-up that opened a document shows: the trimmed document menu and bar.
     void ExpectDocumentWindowChrome() const
     {
@@ -227,10 +157,6 @@ protected:
             ID_CALC_FOURIER, ID_SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT};
         EXPECT_EQ(VisibleButtons(), expected);
     }
-
-    std::unique_ptr<CTavinApp> m_pApp;
-    std::vector<CString> m_messages;
-    AfxMessageBoxHook m_oldHook;
 };
 
 TEST_F(AppTest, StartsWithOneEmptyDocument)
@@ -279,14 +205,15 @@ TEST_F(AppTest, ToolBarKeepsItsHiddenButtonsAndImagesInOrder)
         {ID_APP_ABOUT, 5, 2, qRgb(255, 255, 0)}, // the question mark
     };
     for (const Probe& probe : probes) {
-        QAction* pButton = ButtonOf(probe.nID);
+        QAction* pButton = ButtonAction(probe.nID);
         ASSERT_NE(pButton, nullptr) << probe.nID;
         const QImage image = pButton->icon().pixmap(QSize(16, 15)).toImage();
         ASSERT_EQ(image.size(), QSize(16, 15)) << probe.nID;
         EXPECT_EQ(image.pixel(probe.x, probe.y) | 0xFF000000u, probe.rgb) << probe.nID;
     }
     // The face grey is the bar's own background.
-    EXPECT_EQ(qAlpha(ButtonOf(ID_FILE_NEW)->icon().pixmap(QSize(16, 15)).toImage().pixel(0, 0)), 0);
+    EXPECT_EQ(
+        qAlpha(ButtonAction(ID_FILE_NEW)->icon().pixmap(QSize(16, 15)).toImage().pixel(0, 0)), 0);
 }
 
 TEST_F(AppTest, StatusBarHasTheMessagePaneAndThreeIndicators)
@@ -555,7 +482,7 @@ TEST(AppProcessTest, ExitStatusesAndMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const ProcessResult result = RunProgram(c.args);
+        const ProcessResult result = RunSorvel(c.args);
         if (c.nExitCode < 0) {
             EXPECT_GT(result.nExitCode, 0);
         } else {
@@ -570,7 +497,7 @@ TEST(AppProcessTest, PrintsToAPdfFileAndExits)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("sweep.pdf");
-    const ProcessResult result = RunProgram({"--print-to", ExamplePath("sweep.csv"), pdf});
+    const ProcessResult result = RunSorvel({"--print-to", ExamplePath("sweep.csv"), pdf});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

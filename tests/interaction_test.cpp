@@ -5,6 +5,8 @@
 // in this process on the offscreen platform, menus opened by clicks on the menu bar, items and
 // tool-bar buttons clicked, presses, drags and releases on a plot's viewport, and the idle
 // update given its turn of the event loop before states are read.
+#include "AppTestSupport.h"
+#include "PlotTestSupport.h"
 #include "app/TavinApp.h"
 #include "document/TavinDoc.h"
 #include "frames/MainFrame.h"
@@ -14,14 +16,11 @@
 #include "framework/MultiDocTemplate.h"
 #include "framework/qt/RadioMenu.h"
 #include "res/Resource.h"
-#include "res/SorvelResources.h"
 #include "view/TavinView.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -36,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,12 +63,6 @@ std::string MenuPart(const std::string& row)
     return row.substr(0, row.rfind(' '));
 }
 
-QString ExamplePath(const char* name)
-{
-    return QFileInfo(QStringLiteral(SORVEL_EXAMPLES_DIR "/") + QLatin1String(name))
-        .absoluteFilePath();
-}
-
 // The values of a sample file of plain lines, read here without the program's reader.
 std::vector<int> FileValues(const QString& path)
 {
@@ -82,28 +74,6 @@ std::vector<int> FileValues(const QString& path)
             values.push_back(line.trimmed().toInt());
     }
     return values;
-}
-
-// The readouts as printf makes them in the C locale, padded to 63.
-std::string Padded(const char* text)
-{
-    char padded[128];
-    std::snprintf(padded, sizeof padded, "%-63s", text);
-    return padded;
-}
-
-std::string ValueReadout(int i, double value)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, "Value[%d] = %.2f", i, value);
-    return Padded(text);
-}
-
-std::string Readout(const char* label, int first, int last, double value)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, "%s[%d to %d] = %.2f", label, first, last, value);
-    return Padded(text);
 }
 
 double Average(const std::vector<int>& v, int first, int last)
@@ -122,33 +92,19 @@ double Rms(const std::vector<int>& v, int first, int last)
     return std::sqrt(sum / (last - first + 1));
 }
 
-QRgb ToRgb(COLORREF c)
-{
-    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-class InteractionTest : public ::testing::Test
+class InteractionTest : public AppFixture
 {
 protected:
-    void SetUp() override
-    {
-        AfxSetResources(SorvelResources());
-        m_oldHook = AfxSetMessageBoxHook([this](const CString& text, UINT) {
-            m_messages.push_back(text);
-            return IDOK;
-        });
-    }
-
     void TearDown() override
     {
-        m_pApp.reset();
-        AfxSetMessageBoxHook(m_oldHook);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-            if (!qobject_cast<QMenu*>(pWidget))
-                ADD_FAILURE() << "window left behind: " << pWidget->metaObject()->className();
-        }
+        AppFixture::TearDown();
         EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    }
+
+    // Popup menus do not count as windows left behind.
+    bool IsLeftBehind(const QWidget* pWidget) const override
+    {
+        return !qobject_cast<const QMenu*>(pWidget);
     }
 
     // The application through its whole start-up, its window large enough for a 1023-sample
@@ -165,14 +121,6 @@ protected:
             FillArea(pChild);
     }
 
-    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(m_pApp->m_pMainWnd); }
-    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(Frame()->GetSafeHwnd()); }
-    QMdiArea* Area() const { return qobject_cast<QMdiArea*>(Window()->centralWidget()); }
-    const std::vector<CDocument*>& Documents() const
-    {
-        return m_pApp->m_pDocTemplate->GetDocuments();
-    }
-
     // Lets the event loop run: pending paints, and the idle update of the tool bar.
     static void Idle()
     {
@@ -181,23 +129,6 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static QMdiSubWindow* SubWindowOf(const CMDIChildWnd* pChild)
-    {
-        return qobject_cast<QMdiSubWindow*>(pChild->GetSafeHwnd());
-    }
-    static CTavinView* ViewOf(const CMDIChildWnd* pChild)
-    {
-        return dynamic_cast<CTavinView*>(pChild->GetActiveView());
-    }
-    static CTavinDoc* DocOf(const CMDIChildWnd* pChild)
-    {
-        return dynamic_cast<CTavinDoc*>(pChild->GetActiveDocument());
-    }
-    static QWidget* ViewportOf(const CMDIChildWnd* pChild)
-    {
-        auto* pArea = qobject_cast<QAbstractScrollArea*>(SubWindowOf(pChild)->widget());
-        return pArea ? pArea->viewport() : nullptr;
-    }
     CMDIChildWnd* Active() const { return Frame()->MDIGetActive(); }
     CTavinView* ActiveView() const { return ViewOf(Active()); }
     CTavinDoc* ActiveDoc() const { return DocOf(Active()); }
@@ -262,14 +193,6 @@ protected:
     }
 
     QToolBar* ToolBar() const { return Window()->findChild<QToolBar*>(); }
-    QAction* ButtonAction(UINT nID) const
-    {
-        for (QAction* pAction : ToolBar()->actions()) {
-            if (!pAction->isSeparator() && pAction->data().toUInt() == nID)
-                return pAction;
-        }
-        return nullptr;
-    }
     QToolButton* Button(UINT nID) const
     {
         QAction* pAction = ButtonAction(nID);
@@ -381,10 +304,6 @@ protected:
     {
         return ViewportOf(pChild)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
-
-    std::unique_ptr<CTavinApp> m_pApp;
-    std::vector<CString> m_messages;
-    AfxMessageBoxHook m_oldHook;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -580,19 +499,19 @@ TEST_F(SelectionInAppTest, RangeDraggedBothWaysShowsItsStatistic)
     EXPECT_EQ(View().GetRangeStartX(), 300);
     EXPECT_EQ(View().GetRangeEndX(), 350);
     Release(m_pChild, 350);
-    EXPECT_EQ(View().GetReadout(), Readout("Average", 199, 249, Average(m_values, 199, 249)));
+    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 199, 249, Average(m_values, 199, 249)));
 
     // Clamped at both ends, dragged past them in either direction.
     Drag(m_pChild, 500, {20, -40});
-    EXPECT_EQ(View().GetReadout(), Readout("Average", 0, 399, Average(m_values, 0, 399)));
+    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 0, 399, Average(m_values, 0, 399)));
     Drag(m_pChild, 500, {1500});
-    EXPECT_EQ(View().GetReadout(), Readout("Average", 399, 799, Average(m_values, 399, 799)));
+    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 399, 799, Average(m_values, 399, 799)));
 
     // RMS and Average switch the readout of the range at once.
     ClickButton(ID_CALC_RMS);
-    EXPECT_EQ(View().GetReadout(), Readout("RMS", 399, 799, Rms(m_values, 399, 799)));
+    EXPECT_EQ(View().GetReadout(), RangeReadout("RMS", 399, 799, Rms(m_values, 399, 799)));
     ChooseFromMenu("&View", ID_CALC_AVERAGE);
-    EXPECT_EQ(View().GetReadout(), Readout("Average", 399, 799, Average(m_values, 399, 799)));
+    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 399, 799, Average(m_values, 399, 799)));
 }
 
 TEST_F(SelectionInAppTest, PressAtTheLastXStartsANewSelection)
@@ -602,7 +521,7 @@ TEST_F(SelectionInAppTest, PressAtTheLastXStartsANewSelection)
     Drag(m_pChild, 350, {400}); // the press is at the x of the last handled move
     EXPECT_EQ(View().GetAnchorX(), 350);
     EXPECT_EQ(View().GetRangeStartX(), 350);
-    EXPECT_EQ(View().GetReadout(), Readout("Average", 249, 299, Average(m_values, 249, 299)));
+    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 249, 299, Average(m_values, 249, 299)));
 
     // A click at the x of the last release marks that sample again after a mode switch.
     ClickButton(ID_SELECT_SINGLE);
@@ -660,8 +579,8 @@ TEST_F(InteractionTest, ShorterSeriesLeavesABlankReadout)
     // A new press starts over within the new series.
     Drag(pChild, 1060, {1100});
     EXPECT_EQ(ViewOf(pChild)->GetRangeStartX(), 900);
-    EXPECT_EQ(
-        ViewOf(pChild)->GetReadout(), Readout("Average", 799, 799, DocOf(pChild)->GetValue(799)));
+    EXPECT_EQ(ViewOf(pChild)->GetReadout(),
+        RangeReadout("Average", 799, 799, DocOf(pChild)->GetValue(799)));
 }
 
 // Window > New Window: a second window on the document with a selection of its own.
@@ -683,13 +602,14 @@ TEST_F(SelectionInAppTest, TwoWindowsOfOneDocumentKeepSeparateSelections)
     Activate(m_pChild);
     ChooseFromMenu("&View", ID_SELECT_RANGE);
     Drag(m_pChild, 150, {160});
-    EXPECT_EQ(View().GetReadout(), Readout("Average", 49, 59, Average(m_values, 49, 59)));
+    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 49, 59, Average(m_values, 49, 59)));
     EXPECT_EQ(ViewOf(pSecond)->GetReadout(), Value(199)); // a single marker, rebuilt as one
     Activate(pSecond);
     Drag(pSecond, 600, {500});
     ClickButton(ID_CALC_RMS);
-    EXPECT_EQ(View().GetReadout(), Readout("RMS", 49, 59, Rms(m_values, 49, 59)));
-    EXPECT_EQ(ViewOf(pSecond)->GetReadout(), Readout("RMS", 399, 499, Rms(m_values, 399, 499)));
+    EXPECT_EQ(View().GetReadout(), RangeReadout("RMS", 49, 59, Rms(m_values, 49, 59)));
+    EXPECT_EQ(
+        ViewOf(pSecond)->GetReadout(), RangeReadout("RMS", 399, 499, Rms(m_values, 399, 499)));
 }
 
 // A press in a window that is not the active one activates it, and the commands then act on
@@ -779,7 +699,7 @@ TEST_F(SelectionInAppTest, FourierFromTheViewMenuOpensTheSpectrumActive)
     const std::vector<std::uint16_t> samples(
         pSource->GetSamples(), pSource->GetSamples() + pSource->GetCount());
     const std::string readout = View().GetReadout();
-    ASSERT_EQ(readout, Readout("RMS", 99, 159, Rms(m_values, 99, 159)));
+    ASSERT_EQ(readout, RangeReadout("RMS", 99, 159, Rms(m_values, 99, 159)));
 
     ChooseFromMenu("&View", ID_CALC_FOURIER);
     CMDIChildWnd* pSpectrumWindow = Active();
@@ -851,26 +771,4 @@ TEST_F(InteractionTest, FourierFromTheToolBarTwiceGivesTwoWindows)
     EXPECT_EQ(Frame()->GetChildren().size(), 2u);
 }
 
-} // namespace
-
-// Mouse moves the view leaves to the default processing are not accepted, which QTest reports
-// for every event; those reports, and the offscreen platform's, are noise here.
-namespace {
-QtMessageHandler g_previousHandler = nullptr;
-
-void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    // The offscreen platform cannot raise windows or grab the keyboard for a popup.
-    if (type == QtWarningMsg
-        && (message.contains(QLatin1String("not accepted by receiving"))
-            || message.startsWith(QLatin1String("This plugin does not support"))))
-        return;
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-const bool g_filterInstalled = [] {
-    g_previousHandler = qInstallMessageHandler(FilterMessages);
-    return true;
-}();
 } // namespace

@@ -6,6 +6,7 @@
 // bar, the View menu and the frame's routing, New Window, Close, File New, File Close, opening
 // files and activating windows. After every step the windows, documents, views and tool bar
 // must agree with each other and with what the step should have done.
+#include "AppTestSupport.h"
 #include "app/TavinApp.h"
 #include "document/TavinDoc.h"
 #include "frames/MainFrame.h"
@@ -13,13 +14,10 @@
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "res/Resource.h"
-#include "res/SorvelResources.h"
 #include "view/TavinView.h"
 
-#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
-#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,43 +50,15 @@ constexpr int kLongestSeries = 1023;
 constexpr UINT kCommands[] = {ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,
     ID_CALC_FOURIER, ID_LOAD_DUMMY_DATA};
 
-std::string ExamplePath(const char* name)
-{
-    return QFileInfo(QStringLiteral(SORVEL_EXAMPLES_DIR "/") + QLatin1String(name))
-        .absoluteFilePath()
-        .toStdString();
-}
-
-class SoakTest : public ::testing::Test
+class SoakTest : public AppFixture
 {
 protected:
-    void SetUp() override
+    // Popup menus do not count as windows left behind.
+    bool IsLeftBehind(const QWidget* pWidget) const override
     {
-        AfxSetResources(SorvelResources());
-        m_oldHook = AfxSetMessageBoxHook([this](const CString& text, UINT) {
-            m_messages.push_back(text);
-            return IDOK;
-        });
+        return !qobject_cast<const QMenu*>(pWidget);
     }
 
-    void TearDown() override
-    {
-        m_pApp.reset();
-        AfxSetMessageBoxHook(m_oldHook);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-            if (!qobject_cast<QMenu*>(pWidget))
-                ADD_FAILURE() << "window left behind: " << pWidget->metaObject()->className();
-        }
-    }
-
-    CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(m_pApp->m_pMainWnd); }
-    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(Frame()->GetSafeHwnd()); }
-    QMdiArea* Area() const { return qobject_cast<QMdiArea*>(Window()->centralWidget()); }
-    const std::vector<CDocument*>& Documents() const
-    {
-        return m_pApp->m_pDocTemplate->GetDocuments();
-    }
     std::vector<CMDIChildWnd*> Children() const { return Frame()->GetChildren(); }
 
     static void Idle()
@@ -99,32 +68,6 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static QMdiSubWindow* SubWindowOf(const CMDIChildWnd* pChild)
-    {
-        return qobject_cast<QMdiSubWindow*>(pChild->GetSafeHwnd());
-    }
-    static CTavinView* ViewOf(const CMDIChildWnd* pChild)
-    {
-        return dynamic_cast<CTavinView*>(pChild->GetActiveView());
-    }
-    static CTavinDoc* DocOf(const CMDIChildWnd* pChild)
-    {
-        return dynamic_cast<CTavinDoc*>(pChild->GetActiveDocument());
-    }
-    static QWidget* ViewportOf(const CMDIChildWnd* pChild)
-    {
-        auto* pArea = qobject_cast<QAbstractScrollArea*>(SubWindowOf(pChild)->widget());
-        return pArea ? pArea->viewport() : nullptr;
-    }
-
-    QAction* ButtonAction(UINT nID) const
-    {
-        for (QAction* pAction : Window()->findChild<QToolBar*>()->actions()) {
-            if (!pAction->isSeparator() && pAction->data().toUInt() == nID)
-                return pAction;
-        }
-        return nullptr;
-    }
     // The View popup's item of nID, updated as just before the popup opens; nullptr when the
     // menu bar shows no such item.
     QAction* ViewItem(UINT nID) const
@@ -159,9 +102,6 @@ protected:
             m_log.pop_front();
     }
 
-    std::unique_ptr<CTavinApp> m_pApp;
-    std::vector<CString> m_messages;
-    AfxMessageBoxHook m_oldHook;
     std::mt19937 m_random {kSeed};
     std::deque<std::string> m_log;
 
@@ -277,7 +217,8 @@ void SoakTest::Step()
         ++m_nExpectedDocuments;
         ++m_nExpectedWindows;
     } else if (nKind < 97) {
-        const std::string path = ExamplePath(Random(0, 1) ? "sweep.csv" : "testcurve.csv");
+        const std::string path
+            = ExamplePath(Random(0, 1) ? "sweep.csv" : "testcurve.csv").toStdString();
         const auto& docs = Documents();
         const bool bOpen = std::any_of(
             docs.begin(), docs.end(), [&](const CDocument* p) { return p->GetPathName() == path; });
@@ -394,7 +335,7 @@ std::string SoakTest::Check()
 TEST_F(SoakTest, RandomStepsKeepWindowsDocumentsAndSelectionsConsistent)
 {
     m_pApp = std::make_unique<CTavinApp>();
-    m_pApp->SetArguments({ExamplePath("sweep.csv")});
+    m_pApp->SetArguments({ExamplePath("sweep.csv").toStdString()});
     ASSERT_TRUE(m_pApp->InitInstance());
     Window()->resize(1500, 1100);
     QApplication::setActiveWindow(Window());
@@ -420,25 +361,4 @@ TEST_F(SoakTest, RandomStepsKeepWindowsDocumentsAndSelectionsConsistent)
     EXPECT_TRUE(m_messages.empty()) << m_messages.front();
 }
 
-} // namespace
-
-// Mouse events the view leaves to the default processing are not accepted, which QTest
-// reports for each; those reports, and the offscreen platform's, are noise here.
-namespace {
-QtMessageHandler g_previousHandler = nullptr;
-
-void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg
-        && (message.contains(QLatin1String("not accepted by receiving"))
-            || message.startsWith(QLatin1String("This plugin does not support"))))
-        return;
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-const bool g_filterInstalled = [] {
-    g_previousHandler = qInstallMessageHandler(FilterMessages);
-    return true;
-}();
 } // namespace

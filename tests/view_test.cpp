@@ -5,6 +5,7 @@
 // platform: pixels of the back buffer, real mouse events on the view's viewport, printing to
 // a PDF file.
 
+#include "PlotTestSupport.h"
 #include "document/TavinDoc.h"
 #include "framework/AfxRes.h"
 #include "framework/Bitmap.h"
@@ -47,11 +48,6 @@ constexpr COLORREF kNormal = RGB(50, 10, 100);
 constexpr COLORREF kSingle = RGB(120, 120, 160);
 constexpr COLORREF kRange = RGB(80, 80, 220);
 
-QRgb ToRgb(COLORREF c)
-{
-    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 // The bounding box of the pixels of region that are not background.
 QRect InkBox(const QImage& image, const QRect& region, QRgb background)
 {
@@ -72,19 +68,6 @@ QImage Pixels(const CDC* pDC)
     if (!p || !p->pBitmap)
         return {};
     return p->pBitmap->GetPrivate()->image.copy();
-}
-
-// What printf makes of the readout in the C locale, padded to 63.
-CString PrintfReadout(const char* label, int first, int last, double value)
-{
-    char text[128];
-    if (first == last)
-        std::snprintf(text, sizeof text, "%s[%d] = %.2f", label, first, value);
-    else
-        std::snprintf(text, sizeof text, "%s[%d to %d] = %.2f", label, first, last, value);
-    char padded[128];
-    std::snprintf(padded, sizeof padded, "%-63s", text);
-    return padded;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -662,10 +645,10 @@ protected:
         m_pWindow = &Open({1200, 800});
     }
     CTavinView& View() { return m_pWindow->View(); }
-    CString Value(int i) { return PrintfReadout("Value", i, i, m_doc.GetValue(i)); }
+    CString Value(int i) { return ValueReadout(i, m_doc.GetValue(i)); }
     CString Stat(const char* label, int first, int last)
     {
-        return PrintfReadout(label, first, last, m_doc.ComputeStatistic(first, last));
+        return RangeReadout(label, first, last, m_doc.ComputeStatistic(first, last));
     }
 
     PlotWindow* m_pWindow = nullptr;
@@ -934,23 +917,4 @@ TEST_F(SelectionTest, PartialPaintsShowTheBuffer)
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(350, 100));
 }
 
-} // namespace
-
-// Mouse moves the view leaves to the default processing are not accepted, which QTest reports
-// for every event; those reports are noise here.
-namespace {
-QtMessageHandler g_previousHandler = nullptr;
-
-void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.contains(QLatin1String("not accepted by receiving")))
-        return;
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-const bool g_filterInstalled = [] {
-    g_previousHandler = qInstallMessageHandler(FilterMessages);
-    return true;
-}();
 } // namespace
