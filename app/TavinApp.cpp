@@ -73,7 +73,10 @@ BOOL CTavinApp::InitInstance()
         return FALSE;
     AddDocTemplate(m_pDocTemplate);
 
-    auto* pMainFrame = new (std::nothrow) CMainFrame;
+    // A batch run shows no window, so it goes without the tool bar and the status bar: it needs
+    // only the layer's frame, which routes the commands to the active document.
+    CMDIFrameWnd* pMainFrame
+        = bBatch ? new (std::nothrow) CMDIFrameWnd : new (std::nothrow) CMainFrame;
     if (!pMainFrame)
         return FALSE;
     if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {

@@ -8,7 +8,8 @@ class CScrollView;
 
 // Writing a view's picture or a text to a file. The file appears whole or not at all: the
 // data goes to a temporary file beside it, which replaces the target only once everything is
-// written; on failure the target keeps what it had and no temporary file stays behind.
+// written; on failure the target keeps what it had and no temporary file stays behind. The
+// file is not synced to disk (a system crash may lose the new file, never the old one).
 
 // Draws pView's OnDraw onto a picture of size logical units (one unit one pixel, one point in
 // a PDF), with the view prepared as for its window at scroll position (0, 0), and writes it to

@@ -5,14 +5,22 @@
 #include "framework/ScrollView.h"
 #include "framework/qt/DCPaintDevice.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QList>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +28,42 @@ namespace {
 constexpr int kMaxSide = 32767;
 
 enum class Format { Unknown, Png, Svg, Pdf };
+
+// The same pixels with a palette, or a null image when there are more than 256 colours. A plot
+// has a few dozen (its pens, the background and the shades of its text), and libpng writes a
+// palette image several times faster than a true-colour one, which it filters row by row.
+QImage WithExactPalette(const QImage& image)
+{
+    QImage indexed(image.size(), QImage::Format_Indexed8);
+    if (indexed.isNull())
+        return {};
+    QList<QRgb> palette;
+    palette.reserve(256);
+    QRgb last = 0;
+    uchar lastIndex = 0;
+    bool bHaveLast = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* pSource = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* pTarget = indexed.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb colour = pSource[x] | 0xFF000000u;
+            if (!bHaveLast || colour != last) {
+                const qsizetype nFound = palette.indexOf(colour);
+                if (nFound < 0) {
+                    if (palette.size() == 256)
+                        return {};
+                    palette.append(colour);
+                }
+                last = colour;
+                lastIndex = static_cast<uchar>(nFound < 0 ? palette.size() - 1 : nFound);
+                bHaveLast = true;
+            }
+            pTarget[x] = lastIndex;
+        }
+    }
+    indexed.setColorTable(palette);
+    return indexed;
+}
 
 Format FormatOf(const CString& strPath)
 {
@@ -46,7 +90,7 @@ bool DrawView(CScrollView* pView, QPaintDevice* pDevice)
     return true;
 }
 
-bool DrawInto(Format format, CScrollView* pView, CSize size, QSaveFile& file, CString* pstrError)
+bool DrawInto(Format format, CScrollView* pView, CSize size, QIODevice& file, CString* pstrError)
 {
     switch (format) {
     case Format::Png: {
@@ -60,7 +104,10 @@ bool DrawInto(Format format, CScrollView* pView, CSize size, QSaveFile& file, CS
             *pstrError = "the picture could not be drawn";
             return false;
         }
-        if (!image.save(&file, "PNG")) {
+        const QImage indexed = WithExactPalette(image);
+        // Quality 80 is zlib's fastest level: several times faster than the default on a large
+        // plot, for a file about twice as large.
+        if (!(indexed.isNull() ? image : indexed).save(&file, "PNG", 80)) {
             *pstrError = file.errorString().toStdString();
             return false;
         }
@@ -94,10 +141,49 @@ bool DrawInto(Format format, CScrollView* pView, CSize size, QSaveFile& file, CS
     case Format::Unknown:
         return false;
     }
-    if (file.error() != QFileDevice::NoError) {
-        *pstrError = file.errorString().toStdString();
+    return true;
+}
+
+CString ErrnoText(int nError)
+{
+    return std::strerror(nError);
+}
+
+// Writes data to a temporary file beside strPath and renames it over strPath. The rename is
+// atomic, so readers see the old file or the whole new one. There is no sync to disk: a crash
+// of the system may lose the new file, never the old one, and a script's plots are made again.
+bool ReplaceFile(const CString& strPath, const QByteArray& data, CString* pstrError)
+{
+    const QFileInfo target(QString::fromStdString(strPath));
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+        + QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        *pstrError = temp.errorString().toStdString();
         return false;
     }
+    // A new file gets the permissions the process would create it with; a replaced one keeps
+    // its own. The temporary file starts private (0600).
+    mode_t mode = 0666;
+    struct stat existing
+    {
+    };
+    if (::stat(strPath.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
+    }
+    if (::fchmod(temp.handle(), mode) != 0 || temp.write(data) != data.size() || !temp.flush()) {
+        *pstrError = temp.errorString().toStdString();
+        return false;
+    }
+    temp.close();
+    if (::rename(QFile::encodeName(temp.fileName()).constData(), strPath.c_str()) != 0) {
+        *pstrError = ErrnoText(errno);
+        return false;
+    }
+    temp.setAutoRemove(false);
     return true;
 }
 
@@ -118,40 +204,22 @@ BOOL AfxExportViewPicture(
             + " cannot be made";
         return FALSE;
     }
-    QSaveFile file(QString::fromStdString(strPath));
-    if (!file.open(QIODevice::WriteOnly)) {
-        strError = file.errorString().toStdString();
+    // The whole file is made in memory first: nothing reaches the disk unless all of it does.
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!DrawInto(format, pView, size, buffer, &strError))
         return FALSE;
-    }
-    if (!DrawInto(format, pView, size, file, &strError)) {
-        file.cancelWriting();
-        return FALSE;
-    }
-    if (!file.commit()) {
-        strError = file.errorString().toStdString();
-        return FALSE;
-    }
-    return TRUE;
+    buffer.close();
+    return ReplaceFile(strPath, data, &strError) ? TRUE : FALSE;
 }
 
 BOOL AfxWriteTextFile(const CString& strPath, const CString& strText, CString* pstrError)
 {
     CString strIgnored;
     CString& strError = pstrError ? *pstrError : strIgnored;
-    QSaveFile file(QString::fromStdString(strPath));
-    if (!file.open(QIODevice::WriteOnly)) {
-        strError = file.errorString().toStdString();
-        return FALSE;
-    }
-    const auto nSize = static_cast<qint64>(strText.size());
-    if (file.write(strText.data(), nSize) != nSize) {
-        strError = file.errorString().toStdString();
-        file.cancelWriting();
-        return FALSE;
-    }
-    if (!file.commit()) {
-        strError = file.errorString().toStdString();
-        return FALSE;
-    }
-    return TRUE;
+    return ReplaceFile(strPath, QByteArray(strText.data(), static_cast<qsizetype>(strText.size())),
+               &strError)
+        ? TRUE
+        : FALSE;
 }
