@@ -493,6 +493,20 @@ TEST(AppProcessTest, ExitStatusesAndMessages)
     }
 }
 
+// Without a display the program says so and fails, instead of aborting in the window system.
+TEST(AppProcessTest, WithoutADisplayAWindowedRunFailsWithAMessage)
+{
+    RunOptions options;
+    options.environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        options.environment.remove(name);
+    const ProcessResult result = RunSorvel({ExamplePath("sweep.csv")}, options);
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_TRUE(result.strErr.contains("no display")) << result.strErr.toStdString();
+    // Runs that show no window still work there.
+    EXPECT_EQ(RunSorvel({"--version"}, options).nExitCode, 0);
+}
+
 TEST(AppProcessTest, PrintsToAPdfFileAndExits)
 {
     QTemporaryDir dir;

@@ -153,6 +153,20 @@ BOOL CWinApp::UseOffscreenPlatform(const std::vector<CString>& args) const
     }
 }
 
+namespace {
+// Whether the window system can start: a display to connect to, or a platform chosen by the
+// environment or by Qt's own -platform option.
+bool HasDisplay(const std::vector<CString>& args)
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return std::find(args.begin(), args.end(), CString("-platform")) != args.end();
+}
+} // namespace
+
 int CWinApp::Run(int argc, char** argv)
 {
     d->argc = argc;
@@ -161,8 +175,16 @@ int CWinApp::Run(int argc, char** argv)
         d->args.emplace_back(argv[i]);
     ResolveAppName();
     if (!QCoreApplication::instance()) {
-        if (UseOffscreenPlatform(d->args))
+        if (UseOffscreenPlatform(d->args)) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        } else if (!HasDisplay(d->args)) {
+            // Qt would abort with a note about its plugins; say what is missing instead.
+            std::fprintf(stderr,
+                "%s: cannot open a window: no display is set (DISPLAY and WAYLAND_DISPLAY "
+                "are empty).\nOptions that write files work without one; see --help.\n",
+                m_strAppName.c_str());
+            return 1;
+        }
         d->pQtApp = std::make_unique<QApplication>(d->argc, argv);
         // Qt took its own options (-platform, -style, ...) out of argv.
         d->args.clear();
