@@ -21,7 +21,7 @@ namespace {
 std::atomic<long> g_allocationsLeft {-1};
 }
 
-void* operator new(std::size_t size)
+__attribute__((noinline)) void* operator new(std::size_t size)
 {
     long left = g_allocationsLeft.load();
     while (left >= 0) {
@@ -35,8 +35,8 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-// Out of line, so that the compiler never sees operator new's result reach free() and takes
-// the pair for a mismatch.
+// All out of line, so that the compiler never sees operator new's result reach free() and
+// takes the pair for a mismatch.
 __attribute__((noinline)) void operator delete(void* p) noexcept
 {
     std::free(p);

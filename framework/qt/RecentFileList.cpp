@@ -68,7 +68,12 @@ CString CRecentFileList::MenuLabel(const std::vector<CString>& files, int nIndex
     const bool bShared = std::count_if(files.begin(), files.end(), [&](const CString& other) {
         return FileNamePart(other) == name;
     }) > 1;
-    return "&" + std::to_string(nIndex + 1) + " " + EscapeMnemonics(bShared ? path : name);
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a chain of operator+.
+    CString label = "&";
+    label += std::to_string(nIndex + 1);
+    label += ' ';
+    label += EscapeMnemonics(bShared ? path : name);
+    return label;
 }
 
 void CRecentFileList::Load(QSettings& settings)
