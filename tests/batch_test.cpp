@@ -122,6 +122,14 @@ struct UsageCase
     const char* pszMessage;
 };
 
+QStringList ArgsOf(const std::vector<const char*>& args)
+{
+    QStringList list;
+    for (const char* arg : args)
+        list << QString::fromUtf8(arg);
+    return list;
+}
+
 TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
 {
     const QString input = Write(QStringLiteral("in.csv"), kSixSamples);
@@ -145,9 +153,7 @@ TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
         {{"in.csv", "other.csv", "--dummy"}, "only one file can be named"},
     };
     for (const UsageCase& usage : cases) {
-        QStringList args;
-        for (const char* arg : usage.args)
-            args << QString::fromUtf8(arg);
+        const QStringList args = ArgsOf(usage.args);
         SCOPED_TRACE(args.join(' ').toStdString());
         const RunResult result = Run(args);
         EXPECT_EQ(result.nExitCode, 2);
@@ -171,9 +177,7 @@ TEST_F(BatchTest, DisabledCommandsAndImpossibleSelectionsExitTwoSayingWhy)
             "the document is a spectrum"},
     };
     for (const UsageCase& usage : cases) {
-        QStringList args;
-        for (const char* arg : usage.args)
-            args << QString::fromUtf8(arg);
+        const QStringList args = ArgsOf(usage.args);
         SCOPED_TRACE(args.join(' ').toStdString());
         const RunResult result = Run(args);
         EXPECT_EQ(result.nExitCode, 2);
@@ -224,9 +228,7 @@ TEST_F(BatchTest, ReadoutOfEachSelectionAndStatisticInAnyOrderOfOptions)
         {{"--single", "2", "--fourier", "cosine.csv", "--readout"}, "Value[2] = 500.00\n"},
     };
     for (const ReadoutCase& readout : cases) {
-        QStringList args;
-        for (const char* arg : readout.args)
-            args << QString::fromUtf8(arg);
+        const QStringList args = ArgsOf(readout.args);
         SCOPED_TRACE(args.join(' ').toStdString());
         const RunResult result = Run(args);
         EXPECT_EQ(result.nExitCode, 0) << result.strErr;
