@@ -14,4 +14,5 @@ struct CPrintInfo
     UINT m_nMinPage = 1;
     UINT m_nMaxPage = 1;           // a single page unless the view says otherwise
     CRect m_rectDraw;              // the printable area of the page, in device pixels
+    CString m_strError;            // why a print without a dialog failed, for the message
 };

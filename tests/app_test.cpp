@@ -479,6 +479,9 @@ TEST(AppProcessTest, ExitStatusesAndMessages)
         {{"--help"}, 0, "--print-to", ""},
         {{missing}, -1, "", "nowhere.csv"},
         {{"--no-such-option"}, 2, "", "no-such-option"},
+        {{"--print-to", ExamplePath("pulse.csv"), "NoSuchPrinter"}, 1, "",
+            "no printer of that name"},
+        {{"--print-to", ExamplePath("pulse.csv"), "/nowhere/out.pdf"}, 1, "", "cannot be written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

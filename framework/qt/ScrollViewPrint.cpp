@@ -86,18 +86,31 @@ BOOL CScrollView::PrintDirect(CPrintInfo* pInfo)
         QPdfWriter writer(name);
         writer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
         writer.setTitle(QStringLiteral("Sorvel"));
-        return AfxPrintView(this, writer, pInfo);
+        if (AfxPrintView(this, writer, pInfo))
+            return TRUE;
+        pInfo->m_strError = "the file cannot be written";
+        return FALSE;
     }
     if (!name.isEmpty()) {
         const QPrinterInfo printerInfo = QPrinterInfo::printerInfo(name);
-        if (printerInfo.isNull())
+        if (printerInfo.isNull()) {
+            pInfo->m_strError = "there is no printer of that name";
             return FALSE;
+        }
         QPrinter printer(printerInfo, QPrinter::HighResolution);
-        return AfxPrintView(this, printer, pInfo);
+        if (AfxPrintView(this, printer, pInfo))
+            return TRUE;
+        pInfo->m_strError = "the printer did not take the job";
+        return FALSE;
     }
     QPrinter& printer = AfxGetPrinter();
     // With no printer installed Qt falls back to a PDF file, which needs a name.
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        pInfo->m_strError = "no printer is installed (a PRINTER ending in .pdf writes a PDF file)";
         return FALSE;
-    return AfxPrintView(this, printer, pInfo);
+    }
+    if (AfxPrintView(this, printer, pInfo))
+        return TRUE;
+    pInfo->m_strError = "the printer did not take the job";
+    return FALSE;
 }

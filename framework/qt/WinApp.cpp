@@ -304,9 +304,9 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
             return FALSE;
         }
         BOOL bPrinted = FALSE;
+        CPrintInfo info;
         for (CView* pView : pDoc->GetViews()) {
             if (auto* pScrollView = dynamic_cast<CScrollView*>(pView)) {
-                CPrintInfo info;
                 info.m_bDirect = TRUE;
                 info.m_strPrinterName = rCmdInfo.m_strPrinterName;
                 bPrinted = pScrollView->PrintDirect(&info);
@@ -318,6 +318,8 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
             CString message = "Cannot print \"" + rCmdInfo.m_strFileName + "\"";
             if (!rCmdInfo.m_strPrinterName.empty())
                 message += " on \"" + rCmdInfo.m_strPrinterName + "\"";
+            if (!info.m_strError.empty())
+                message += ": " + info.m_strError;
             AfxMessageBox(message + ".", MB_OK | MB_ICONEXCLAMATION);
         }
         SetExitCode(bPrinted ? 0 : 1);
