@@ -20,6 +20,8 @@ CString Lower(CString text)
     return text;
 }
 
+// A whole number; one past every series clamps to the last sample, as a click right of the
+// plot does, however many digits it has.
 std::optional<int> ParseIndex(const CString& text)
 {
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) {
@@ -28,7 +30,9 @@ std::optional<int> ParseIndex(const CString& text)
         return std::nullopt;
     long long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value > kMaxIndex)
+    if (error == std::errc::result_out_of_range || value > kMaxIndex)
+        return kMaxIndex;
+    if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return static_cast<int>(value);
 }
@@ -41,6 +45,16 @@ CString ExtensionOf(const CString& path)
     if (nDot == CString::npos || nDot < nStart)
         return {};
     return Lower(path.substr(nDot));
+}
+
+bool IsBatchFlag(const CString& flag)
+{
+    for (const char* name :
+        {"dummy", "fourier", "rms", "average", "readout", "single", "range", "export"}) {
+        if (flag == name)
+            return true;
+    }
+    return false;
 }
 
 CString Spelled(const CString& flag)
@@ -100,6 +114,10 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
             m_pending = Pending::None;
             CCommandLineInfo::ParseParam(param, bFlag, bLast);
         }
+    } else if (IsBatchFlag(flag) && IsPrintSwitchWaiting()) {
+        // The print switch would otherwise never learn that its file is missing.
+        m_bAnyBatchOption = true;
+        Fail("--print and --print-to need a file name, not " + Spelled(param));
     } else if (bFlag
         && (flag == "dummy" || flag == "fourier" || flag == "rms" || flag == "average"
             || flag == "readout")) {
@@ -133,6 +151,8 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
 
     if (!bLast)
         return;
+    if (m_bAnyBatchOption && IsPrintSwitchWaiting())
+        Fail("--print and --print-to need a file name");
     if (m_pending != Pending::None) {
         Fail(m_pending == Pending::Single     ? "--single needs a sample index"
                 : m_pending == Pending::Range ? "--range needs a range A:B"
@@ -149,8 +169,7 @@ void CBatchCommandLine::TakeValue(const CString& value)
     if (pending == Pending::Single) {
         const std::optional<int> index = ParseIndex(value);
         if (!index) {
-            Fail("--single: \"" + value + "\" is not a sample index (a whole number from 0 to "
-                + std::to_string(kMaxIndex) + ")");
+            Fail("--single: \"" + value + "\" is not a sample index (a whole number from 0)");
             return;
         }
         m_selection = Selection::Single;
@@ -162,8 +181,8 @@ void CBatchCommandLine::TakeValue(const CString& value)
         const std::optional<int> to
             = nColon == CString::npos ? std::nullopt : ParseIndex(value.substr(nColon + 1));
         if (!from || !to) {
-            Fail("--range: \"" + value + "\" is not a range (two sample indices A:B, each a "
-                + "whole number from 0 to " + std::to_string(kMaxIndex) + ")");
+            Fail("--range: \"" + value
+                + "\" is not a range (two sample indices A:B, each a whole number from 0)");
             return;
         }
         m_selection = Selection::Range;

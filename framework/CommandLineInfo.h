@@ -44,6 +44,10 @@ public:
     void AddOption(COption option) { m_options.push_back(std::move(option)); }
     const std::vector<COption>& GetOptions() const { return m_options; }
 
+protected:
+    // Whether a print switch still waits for its file or printer name.
+    bool IsPrintSwitchWaiting() const { return m_pending != Pending::None; }
+
 private:
     std::vector<COption> m_options;
     enum class Pending { None, PrintFile, PrintToFile, PrintToPrinter };

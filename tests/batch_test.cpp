@@ -138,7 +138,7 @@ TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
         {{"--single"}, "--single needs a sample index"},
         {{"--single", "x", "--export", "out.csv"}, "--single: \"x\" is not a sample index"},
         {{"--single", "-3"}, "--single needs a sample index, not -3"},
-        {{"--single", "99999999999"}, "is not a sample index"},
+        {{"--single", "-1"}, "--single needs a sample index, not -1"},
         {{"--range", "5"}, "--range: \"5\" is not a range"},
         {{"--range", "1:b"}, "--range: \"1:b\" is not a range"},
         {{"--range", ":2"}, "is not a range"},
@@ -148,6 +148,7 @@ TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
         {{"in.csv", "--single", "1", "--range", "0:1"}, "not together"},
         {{"in.csv", "--export", "a.csv", "--export", "b.csv"}, "--export can be given only once"},
         {{"in.csv", "--export", "out.jpg"}, "\"out.jpg\" must end in .png, .svg, .pdf or .csv"},
+        {{"in.csv", "--print", "--readout"}, "need a file name, not --readout"},
         {{"in.csv", "--export"}, "--export needs a file name"},
         {{"--print", "in.csv", "--dummy"}, "cannot be combined with the batch options"},
         {{"in.csv", "other.csv", "--dummy"}, "only one file can be named"},
@@ -223,6 +224,9 @@ TEST_F(BatchTest, ReadoutOfEachSelectionAndStatisticInAnyOrderOfOptions)
         {{"--rms", "--readout", "--range=4:3", "in.csv"}, "RMS[3 to 4] = 3.54\n"},
         {{"in.csv", "--readout"}, "\n"},
         {{"--dummy", "--single", "100", "--readout"}, curveValue.c_str()},
+        // However many digits, an index past the last sample clicks the last one.
+        {{"--dummy", "--single", "99999999999999999999", "--readout"}, "Value[799] = 558.00\n"},
+        {{"--dummy", "--range", "798:99999999999", "--readout"}, "Average[798 to 799] = 557.50\n"},
         {{"in.csv", "--dummy", "--range", "799:0", "--rms", "--readout"}, rms},
         {{"cosine.csv", "--fourier", "--single", "6", "--readout"}, "Value[6] = 499.00\n"},
         {{"--single", "2", "--fourier", "cosine.csv", "--readout"}, "Value[2] = 500.00\n"},
@@ -365,6 +369,8 @@ TEST_F(BatchTest, SvgAndPdfOpenAtThePlotExtent)
     EXPECT_NE(pdf.find("/Type /Page\n"), std::string::npos);
     EXPECT_NE(pdf.find("/Count 1\n"), std::string::npos);
     EXPECT_NE(pdf.rfind("%%EOF"), std::string::npos);
+    // The plot is embedded losslessly: a JPEG would blur its one-pixel lines and colours.
+    EXPECT_EQ(pdf.find("/DCTDecode"), std::string::npos);
     // The spectrum of the test curve has 800 samples and the maximum 93: 940 x 233 points.
     EXPECT_NE(pdf.find("/MediaBox [0 0 940.000000 233.000000]"), std::string::npos);
 }
@@ -417,6 +423,25 @@ TEST_F(BatchTest, UnwritableTargetExitsOneNamingItAndLeavesNothingBehind)
     EXPECT_THAT(result.strErr, HasSubstr(old.toStdString()));
     EXPECT_EQ(ReadFile(old), "old");
     EXPECT_EQ(Entries(Path(QStringLiteral("locked"))), "out.png");
+}
+
+TEST_F(BatchTest, ExportThroughALinkReplacesTheLinkedFileAndARefusedFileStays)
+{
+    const QString input = Write(QStringLiteral("in.csv"), kSixSamples);
+    const QString real = Write(QStringLiteral("real.csv"), "old\n");
+    ASSERT_TRUE(QFile::link(real, Path(QStringLiteral("link.csv"))));
+    ASSERT_EQ(Run({input, QStringLiteral("--export"), QStringLiteral("link.csv")}).nExitCode, 0);
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("link.csv"))).isSymLink());
+    EXPECT_EQ(ReadFile(real), kSixSamples);
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "a read-only file is writable for root";
+    const QString locked = Write(QStringLiteral("locked.csv"), "old\n");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner));
+    const RunResult result = Run({input, QStringLiteral("--export"), locked});
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_THAT(result.strErr, HasSubstr("Permission denied"));
+    EXPECT_EQ(ReadFile(locked), "old\n");
 }
 
 TEST_F(BatchTest, MissingInputExitsOneNamingTheFileAndTheReason)

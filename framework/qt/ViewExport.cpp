@@ -12,6 +12,7 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <QTemporaryFile>
@@ -81,13 +82,18 @@ Format FormatOf(const CString& strPath)
 // scroll position, so the picture starts at the plot's top-left corner.
 bool DrawView(CScrollView* pView, QPaintDevice* pDevice)
 {
-    CDCPaintDevice dc(pDevice, false);
-    if (!dc.IsValid())
+    QPainter painter;
+    if (!painter.begin(pDevice))
         return false;
-    pView->OnPrepareDC(&dc);
-    dc.SetViewportOrg(0, 0);
-    pView->OnDraw(&dc);
-    return true;
+    // Otherwise the PDF engine stores the plot as a JPEG, blurring its one-pixel lines.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    {
+        CDCPaintDevice dc(&painter, false);
+        pView->OnPrepareDC(&dc);
+        dc.SetViewportOrg(0, 0);
+        pView->OnDraw(&dc);
+    }
+    return painter.end();
 }
 
 bool DrawInto(Format format, CScrollView* pView, CSize size, QIODevice& file, CString* pstrError)
@@ -152,8 +158,20 @@ CString ErrnoText(int nError)
 // Writes data to a temporary file beside strPath and renames it over strPath. The rename is
 // atomic, so readers see the old file or the whole new one. There is no sync to disk: a crash
 // of the system may lose the new file, never the old one, and a script's plots are made again.
-bool ReplaceFile(const CString& strPath, const QByteArray& data, CString* pstrError)
+bool ReplaceFile(const CString& strGivenPath, const QByteArray& data, CString* pstrError)
 {
+    // A link is followed, so that the file it names is replaced rather than the link itself;
+    // an existing file that may not be written is refused, as opening it would be.
+    const QFileInfo given(QString::fromStdString(strGivenPath));
+    CString strPath = strGivenPath;
+    if (given.isSymLink()) {
+        strPath
+            = (given.exists() ? given.canonicalFilePath() : given.symLinkTarget()).toStdString();
+    }
+    if (::access(strPath.c_str(), F_OK) == 0 && ::access(strPath.c_str(), W_OK) != 0) {
+        *pstrError = ErrnoText(errno);
+        return false;
+    }
     const QFileInfo target(QString::fromStdString(strPath));
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName()
         + QStringLiteral(".XXXXXX"));
