@@ -343,13 +343,15 @@ TEST_F(InteractionTest, StateTableFollowsTheActiveDocument)
     }
     EXPECT_EQ(Documents().size(), 3u);
 
-    // With every window closed, the six buttons are disabled.
+    // With every window closed, the six buttons are disabled, and none shows the closed
+    // document's mode as pressed.
     while (!Frame()->GetChildren().empty())
         ChooseFromMenu("&File", ID_FILE_CLOSE);
     EXPECT_TRUE(Documents().empty());
     for (UINT nID : kCommands) {
         ASSERT_NE(Button(nID), nullptr);
         EXPECT_FALSE(Button(nID)->isEnabled()) << nID;
+        EXPECT_FALSE(Button(nID)->isChecked()) << nID;
     }
 }
 

@@ -42,6 +42,9 @@ BOOL AfxExecuteRoutedCommand(CCmdTarget* pTarget, UINT nID)
 void AfxUpdateActionState(CCmdTarget* pTarget, QAction* pAction, UINT nID)
 {
     CActionCmdUI state(pAction, nID);
-    if (!pTarget || !pTarget->OnCmdMsg(nID, &state))
+    if (!pTarget || !pTarget->OnCmdMsg(nID, &state)) {
+        // Nothing handles it now: no mark either, or a closed document's mode would still show.
         pAction->setEnabled(false);
+        pAction->setChecked(false);
+    }
 }
