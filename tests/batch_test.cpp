@@ -237,6 +237,8 @@ TEST_F(BatchTest, ReadoutOfEachSelectionAndStatisticInAnyOrderOfOptions)
         const RunResult result = Run(args);
         EXPECT_EQ(result.nExitCode, 0) << result.strErr;
         EXPECT_EQ(result.strOut, readout.pszReadout);
+        // A successful run is quiet, so that scripts may take any message for a failure.
+        EXPECT_EQ(result.strErr, "");
     }
 }
 

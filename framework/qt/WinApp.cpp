@@ -154,6 +154,20 @@ BOOL CWinApp::UseOffscreenPlatform(const std::vector<CString>& args) const
 }
 
 namespace {
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+// Qt notes on every start that a user without a runtime folder (root, cron) has none; it
+// picks one itself, and the note would only make scripts think something failed.
+void DropRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 // Whether the window system can start: a display to connect to, or a platform chosen by the
 // environment or by Qt's own -platform option.
 bool HasDisplay(const std::vector<CString>& args)
@@ -185,6 +199,7 @@ int CWinApp::Run(int argc, char** argv)
                 m_strAppName.c_str());
             return 1;
         }
+        g_previousMessageHandler = qInstallMessageHandler(DropRuntimeFolderNote);
         d->pQtApp = std::make_unique<QApplication>(d->argc, argv);
         // Qt took its own options (-platform, -style, ...) out of argv.
         d->args.clear();
