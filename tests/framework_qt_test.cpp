@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -936,6 +937,91 @@ TEST_F(FrameworkQtTest, MaximisedChildShowsItsTitleInBrackets)
     Idle();
     EXPECT_EQ(Window()->windowTitle(), "Sorvel");
     EXPECT_EQ(BarTitles(), kMainTitles);
+}
+
+// The window list of a popup, as shown: labels, and which entries show a check mark.
+struct WindowList
+{
+    QStringList labels;
+    std::vector<bool> checked;
+};
+
+WindowList ShownWindowList(const CQtMenu* pPopup)
+{
+    WindowList list;
+    const std::vector<QAction*>& actions = pPopup->GetWindowListActions();
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        // The list follows the popup's own items, a separator first.
+        EXPECT_EQ(actions[i]->isSeparator(), i == 0);
+        EXPECT_TRUE(pPopup->GetQMenu()->actions().contains(actions[i]));
+        if (i == 0)
+            continue;
+        list.labels << actions[i]->text();
+        list.checked.push_back(pPopup->GetQMenu()->ShowsCheckMark(actions[i]));
+    }
+    return list;
+}
+
+TEST_F(FrameworkQtTest, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne)
+{
+    ASSERT_NE(NewDoc(), nullptr);
+    CDocument* pSecond = NewDoc();
+    ASSERT_NE(pSecond, nullptr);
+    m_pFrame->MDIGetActive()->GetSafeHwnd()->showMaximized();
+    CQtMenu* pWindow = Popup(3);
+    ASSERT_EQ(pWindow->GetMenuString(ID_WINDOW_NEW, MF_BYCOMMAND), "&New Window");
+    const std::vector<UINT> ids = ItemIds(pWindow);
+    const int nItems = pWindow->GetMenuItemCount();
+
+    ShowPopup(pWindow);
+    WindowList list = ShownWindowList(pWindow);
+    EXPECT_EQ(list.labels, (QStringList {"&1 Data1", "&2 Data2"}));
+    EXPECT_EQ(list.checked, (std::vector<bool> {false, true}));
+    // The entries are no items of the menu.
+    EXPECT_EQ(pWindow->GetMenuItemCount(), nItems);
+    EXPECT_EQ(ItemIds(pWindow), ids);
+    EXPECT_EQ(pWindow->GetSubMenu(nItems), nullptr);
+    EXPECT_EQ(pWindow->GetMenuItemID(nItems), static_cast<UINT>(-1));
+    EXPECT_FALSE(pWindow->RemoveMenu(static_cast<UINT>(nItems), MF_BYPOSITION));
+    EXPECT_TRUE(pWindow->CheckMenuRadioItem(0, 20, 0, MF_BYPOSITION));
+    EXPECT_EQ(ShownWindowList(pWindow).checked, (std::vector<bool> {false, true}));
+    EXPECT_TRUE(Popup(0)->GetWindowListActions().empty());
+
+    // Choosing the other window activates it; the list is rebuilt, not added to.
+    pWindow->GetWindowListActions()[1]->trigger();
+    EXPECT_EQ(m_pFrame->MDIGetActive(), m_pFrame->GetChildren()[0]);
+    EXPECT_EQ(m_pFrame->GetActiveDocument()->GetTitle(), "Data1");
+    pSecond->SetTitle("R&D");
+    ShowPopup(pWindow);
+    list = ShownWindowList(pWindow);
+    EXPECT_EQ(list.labels, (QStringList {"&1 Data1", "&2 R&&D"}));
+    EXPECT_EQ(list.checked, (std::vector<bool> {true, false}));
+    EXPECT_EQ(pWindow->GetQMenu()->actions().size(), nItems + 3);
+    EXPECT_EQ(pWindow->GetMenuItemCount(), nItems);
+
+    // An entry whose window closed since the popup opened does nothing.
+    const QPointer<QAction> stale = pWindow->GetWindowListActions()[2];
+    m_pFrame->GetChildren()[1]->GetSafeHwnd()->close();
+    ASSERT_FALSE(stale.isNull());
+    stale->trigger();
+    EXPECT_EQ(m_pFrame->MDIGetActive(), m_pFrame->GetChildren()[0]);
+
+    // At most nine windows are listed.
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_NEW));
+    ASSERT_EQ(m_pFrame->GetChildren().size(), 10u);
+    ShowPopup(pWindow);
+    list = ShownWindowList(pWindow);
+    ASSERT_EQ(list.labels.size(), 9);
+    EXPECT_EQ(list.labels[0], "&1 Data1:1");
+    EXPECT_EQ(list.labels[8], "&9 Data1:9");
+    EXPECT_EQ(std::count(list.checked.begin(), list.checked.end(), true), 0); // the tenth is active
+
+    // A popup without New Window lists nothing.
+    EXPECT_TRUE(pWindow->DeleteMenu(ID_WINDOW_NEW, MF_BYCOMMAND));
+    ShowPopup(pWindow);
+    EXPECT_TRUE(pWindow->GetWindowListActions().empty());
+    EXPECT_EQ(pWindow->GetQMenu()->actions().size(), nItems - 1);
 }
 
 TEST_F(FrameworkQtTest, DroppedSampleFilesOpen)

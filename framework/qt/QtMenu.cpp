@@ -3,6 +3,7 @@
 #include "framework/qt/QtMenu.h"
 
 #include "framework/AfxRes.h"
+#include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/WinApp.h"
 #include "framework/qt/ActionCmdUI.h"
@@ -14,11 +15,17 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QStatusTipEvent>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
 // The recent-file entries after the first that a "Recent File" item can show.
 constexpr UINT kExtraRecentFiles = ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST;
+
+// The child windows a window list shows at most.
+constexpr int kMaxListedWindows = 9;
 
 CString PromptOf(UINT nID)
 {
@@ -289,6 +296,7 @@ void CQtMenu::Reinstall()
 
 void CQtMenu::UpdatePopup()
 {
+    FillWindowList();
     CMDIFrameWnd* pFrame = m_pRoot->m_pFrame;
     for (Item& item : m_items) {
         if (!item.IsCommand())
@@ -317,6 +325,59 @@ void CQtMenu::FillRecentFiles(Item& item)
         if (bShown)
             pExtra->setText(
                 QString::fromStdString(CRecentFileList::MenuLabel(files, static_cast<int>(i + 1))));
+    }
+}
+
+void CQtMenu::FillWindowList()
+{
+    if (!m_pMenu)
+        return;
+    for (QAction* pAction : m_windowList)
+        delete pAction;
+    m_windowList.clear();
+    const bool bHoldsWindowNew = std::any_of(m_items.begin(), m_items.end(),
+        [](const Item& item) { return item.IsCommand() && item.nID == ID_WINDOW_NEW; });
+    const CMDIFrameWnd* pFrame = m_pRoot->m_pFrame;
+    if (!bHoldsWindowNew || !pFrame)
+        return;
+    const CMDIChildWnd* pActive = pFrame->MDIGetActive();
+    int nListed = 0;
+    for (const CMDIChildWnd* pChild : pFrame->GetChildren()) {
+        // A child not shown yet (or shown no more) is no window a user can go to.
+        if (!pChild->GetSafeHwnd() || pChild->GetSafeHwnd()->isHidden())
+            continue;
+        if (nListed == kMaxListedWindows)
+            break;
+        if (m_windowList.empty())
+            m_windowList.push_back(m_pMenu->addSeparator());
+        ++nListed;
+        QString title = QString::fromStdString(pChild->GetWindowText());
+        title.replace('&', QStringLiteral("&&"));
+        auto* pAction = new QAction(
+            QLatin1Char('&') + QString::number(nListed) + QLatin1Char(' ') + title, m_pMenu.get());
+        pAction->setCheckable(true);
+        pAction->setChecked(pChild == pActive);
+        QObject::connect(
+            pAction, &QAction::triggered, pAction, [this, pChild] { ActivateChild(pChild); });
+        m_pMenu->addAction(pAction);
+        m_windowList.push_back(pAction);
+    }
+}
+
+void CQtMenu::ActivateChild(const CMDIChildWnd* pChild)
+{
+    // The entry outlives its popup's opening: the child may have closed since, and only one
+    // still open is touched.
+    CMDIFrameWnd* pFrame = m_pRoot->m_pFrame;
+    if (!pFrame)
+        return;
+    for (CMDIChildWnd* pOpen : pFrame->GetChildren()) {
+        if (pOpen != pChild)
+            continue;
+        if (QWidget* pWindow = pOpen->GetSafeHwnd(); pWindow && pWindow->isMinimized())
+            pWindow->showNormal();
+        pOpen->MDIActivate();
+        return;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class CMDIChildWnd;
 class CMDIFrameWnd;
 class CRadioMenu;
 class QAction;
@@ -21,7 +22,10 @@ class QObject;
 // another one, so the popups live as long as this object. Items route their commands and
 // updates through the frame the bar is installed on; each popup runs the updates of its
 // items just before it opens and tells the status bar the prompt of the highlighted item. The
-// "Recent File" item (ID_FILE_MRU_FILE1) stands for the application's recent files.
+// "Recent File" item (ID_FILE_MRU_FILE1) stands for the application's recent files, and the
+// popup that holds "New Window" (ID_WINDOW_NEW) lists the frame's open child windows after its
+// items ("&1 Data1", up to 9, the active one checked; choosing one activates it). Those entries
+// are the layer's own: the item functions below neither count nor find them.
 class CQtMenu : public CMenu
 {
 public:
@@ -50,9 +54,12 @@ public:
     CRadioMenu* GetQMenu() const { return m_pMenu.get(); }
     // The action of command nID, searching popups; nullptr when there is none.
     QAction* FindAction(UINT nID) const;
-    // What runs just before a popup opens: the recent files are filled in and every item's
-    // update handlers run (an item that no object handles is disabled).
+    // What runs just before a popup opens: the recent files and the window list are filled in
+    // and every item's update handlers run (an item that no object handles is disabled).
     void UpdatePopup();
+    // The window list entries after the popup's items, separator first; empty when the popup
+    // holds no ID_WINDOW_NEW or the frame has no child open.
+    const std::vector<QAction*>& GetWindowListActions() const { return m_windowList; }
 
 private:
     struct Item;
@@ -64,6 +71,8 @@ private:
     BOOL RemoveItem(UINT nPosition, UINT nFlags, bool bDestroyPopup);
     void RemoveAt(std::size_t nIndex, bool bDestroyPopup);
     void FillRecentFiles(Item& item);
+    void FillWindowList();
+    void ActivateChild(const CMDIChildWnd* pChild);
     void Execute(UINT nID);
     void ShowPrompt(QAction* pAction);
     void Reinstall();
@@ -73,6 +82,8 @@ private:
     // Popups, and the holder of a bar's own command items.
     std::unique_ptr<CRadioMenu> m_pMenu;
     std::unique_ptr<QObject> m_pHolder;
+    // Popups: the window list entries now shown.
+    std::vector<QAction*> m_windowList;
     // Bar only: where it shows, where its commands go, and the popups RemoveMenu detached.
     QPointer<QMenuBar> m_pBar;
     CMDIFrameWnd* m_pFrame = nullptr;
