@@ -3,6 +3,7 @@
 
 // The batch command line, end to end: the built program runs as a process in a folder of its
 // own, with no display and no platform named in its environment.
+#include "RunSorvel.h"
 #include "document/TavinDoc.h"
 
 #include <QByteArray>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QSvgRenderer>
@@ -50,6 +50,20 @@ std::string ReadFile(const QString& path)
 // 3.5355...; all six average to 74 / 6 = 12.33; the maximum is 30.
 constexpr const char* kSixSamples = "10\n20\n30\n3\n4\n7\n";
 
+struct UsageCase
+{
+    std::vector<const char*> args;
+    const char* pszMessage;
+};
+
+QStringList ArgsOf(const std::vector<const char*>& args)
+{
+    QStringList list;
+    for (const char* arg : args)
+        list << QString::fromUtf8(arg);
+    return list;
+}
+
 class BatchTest : public ::testing::Test
 {
 protected:
@@ -71,27 +85,19 @@ protected:
 
     RunResult Run(const QStringList& args) const
     {
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(SORVEL_BINARY), args);
-        RunResult result;
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "sorvel did not finish: " << args.join(' ').toStdString();
-            return result;
-        }
-        result.nExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.strOut = process.readAllStandardOutput().toStdString();
-        result.strErr = process.readAllStandardError().toStdString();
-        return result;
+        RunOptions options;
+        options.strWorkingDirectory = m_dir.path();
+        options.environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            options.environment.remove(QString::fromLatin1(name));
+        options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        options.nTimeoutMs = 120000;
+        const ProcessResult result = RunSorvel(args, options);
+        return {result.nExitCode, result.strOut.toStdString(), result.strErr.toStdString()};
     }
+
+    // Runs a case that must end as bad usage (exit 2) with its message on standard error.
+    RunResult RunFailingCase(const UsageCase& usage) const;
 
     // The names in the folder, joined by blanks.
     std::string Entries(const QString& folder = QString()) const
@@ -107,6 +113,16 @@ protected:
     QTemporaryDir m_config;
 };
 
+RunResult BatchTest::RunFailingCase(const UsageCase& usage) const
+{
+    const QStringList args = ArgsOf(usage.args);
+    SCOPED_TRACE(args.join(' ').toStdString());
+    const RunResult result = Run(args);
+    EXPECT_EQ(result.nExitCode, 2);
+    EXPECT_THAT(result.strErr, HasSubstr(usage.pszMessage));
+    return result;
+}
+
 TEST_F(BatchTest, HelpListsTheBatchOptions)
 {
     const RunResult result = Run({QStringLiteral("--help")});
@@ -114,20 +130,6 @@ TEST_F(BatchTest, HelpListsTheBatchOptions)
     for (const char* option : {"--dummy", "--fourier", "--single <I>", "--range <A:B>", "--rms",
              "--average", "--readout", "--export <OUT>", "--print <FILE>"})
         EXPECT_THAT(result.strOut, HasSubstr(option));
-}
-
-struct UsageCase
-{
-    std::vector<const char*> args;
-    const char* pszMessage;
-};
-
-QStringList ArgsOf(const std::vector<const char*>& args)
-{
-    QStringList list;
-    for (const char* arg : args)
-        list << QString::fromUtf8(arg);
-    return list;
 }
 
 TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
@@ -153,14 +155,8 @@ TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
         {{"--print", "in.csv", "--dummy"}, "cannot be combined with the batch options"},
         {{"in.csv", "other.csv", "--dummy"}, "only one file can be named"},
     };
-    for (const UsageCase& usage : cases) {
-        const QStringList args = ArgsOf(usage.args);
-        SCOPED_TRACE(args.join(' ').toStdString());
-        const RunResult result = Run(args);
-        EXPECT_EQ(result.nExitCode, 2);
-        EXPECT_THAT(result.strErr, HasSubstr(usage.pszMessage));
-        EXPECT_EQ(result.strOut, "");
-    }
+    for (const UsageCase& usage : cases)
+        EXPECT_EQ(RunFailingCase(usage).strOut, "") << usage.pszMessage;
     EXPECT_EQ(Entries(), "in.csv");
 }
 
@@ -177,13 +173,8 @@ TEST_F(BatchTest, DisabledCommandsAndImpossibleSelectionsExitTwoSayingWhy)
         {{"--dummy", "--fourier", "--range", "1:2", "--rms", "--export", "out.png"},
             "the document is a spectrum"},
     };
-    for (const UsageCase& usage : cases) {
-        const QStringList args = ArgsOf(usage.args);
-        SCOPED_TRACE(args.join(' ').toStdString());
-        const RunResult result = Run(args);
-        EXPECT_EQ(result.nExitCode, 2);
-        EXPECT_THAT(result.strErr, HasSubstr(usage.pszMessage));
-    }
+    for (const UsageCase& usage : cases)
+        RunFailingCase(usage);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.png"))));
 }
 
