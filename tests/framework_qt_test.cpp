@@ -20,6 +20,7 @@
 #include "framework/qt/RecentFileList.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -27,7 +28,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
@@ -1006,16 +1009,52 @@ TEST_F(FrameworkQtTest, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne)
     stale->trigger();
     EXPECT_EQ(m_pFrame->MDIGetActive(), m_pFrame->GetChildren()[0]);
 
-    // At most nine windows are listed.
-    for (int i = 0; i < 9; ++i)
+    // Eleven windows: nine are listed, the active eleventh in the last place, checked, and
+    // "More Windows..." lists them all and activates the one chosen there.
+    for (int i = 0; i < 10; ++i)
         ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_NEW));
-    ASSERT_EQ(m_pFrame->GetChildren().size(), 10u);
+    const std::vector<CMDIChildWnd*> children = m_pFrame->GetChildren();
+    ASSERT_EQ(children.size(), 11u);
+    ASSERT_EQ(m_pFrame->MDIGetActive(), children[10]);
     ShowPopup(pWindow);
     list = ShownWindowList(pWindow);
-    ASSERT_EQ(list.labels.size(), 9);
+    ASSERT_EQ(list.labels.size(), 10);
     EXPECT_EQ(list.labels[0], "&1 Data1:1");
-    EXPECT_EQ(list.labels[8], "&9 Data1:9");
-    EXPECT_EQ(std::count(list.checked.begin(), list.checked.end(), true), 0); // the tenth is active
+    EXPECT_EQ(list.labels[7], "&8 Data1:8");
+    EXPECT_EQ(list.labels[8], "&9 Data1:11");
+    EXPECT_EQ(list.labels[9], "&More Windows...");
+    std::vector<bool> expected(10, false);
+    expected[8] = true;
+    EXPECT_EQ(list.checked, expected);
+
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(pDialog, nullptr);
+        auto* pList = pDialog->findChild<QListWidget*>();
+        ASSERT_NE(pList, nullptr);
+        for (int i = 0; i < pList->count(); ++i)
+            offered << pList->item(i)->text();
+        EXPECT_EQ(pList->currentRow(), 10);
+        pList->setCurrentRow(9);
+        pDialog->accept();
+    });
+    pWindow->GetWindowListActions().back()->trigger();
+    EXPECT_EQ(offered.size(), 11);
+    EXPECT_EQ(offered.value(9), "Data1:10");
+    EXPECT_EQ(m_pFrame->MDIGetActive(), children[9]);
+    ShowPopup(pWindow);
+    list = ShownWindowList(pWindow);
+    EXPECT_EQ(list.labels.value(8), "&9 Data1:10");
+    EXPECT_TRUE(list.checked.at(8));
+
+    // Cancelling the list changes nothing.
+    QTimer::singleShot(0, [] {
+        if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            pDialog->reject();
+    });
+    pWindow->GetWindowListActions().back()->trigger();
+    EXPECT_EQ(m_pFrame->MDIGetActive(), children[9]);
 
     // A popup without New Window lists nothing.
     EXPECT_TRUE(pWindow->DeleteMenu(ID_WINDOW_NEW, MF_BYCOMMAND));

@@ -9,6 +9,7 @@
 #include "framework/WinApp.h"
 #include "framework/qt/MDIChildPrivate.h"
 #include "framework/qt/MDIFramePrivate.h"
+#include "framework/qt/MdiGeometry.h"
 #include "framework/qt/ViewHost.h"
 
 #include <QIcon>
@@ -20,23 +21,30 @@
 
 namespace {
 
-// Where a new window of this size opens: one title bar below and right of the window that was
-// current, or at the top left when it would not fit there. The area placed the window when it
-// was added, at its size then, beside the others, so it grew out of the area when it got its
-// real size.
-QPoint CascadePosition(QMdiArea* pArea, QMdiSubWindow* pNew, QSize size)
+// The size of a window that shows all of pView: its whole plot and the window's frame.
+QSize WholeViewSize(QMdiSubWindow* pSub, const CView* pView)
 {
-    QMdiSubWindow* pPrevious = nullptr;
-    const QList<QMdiSubWindow*> windows = pArea->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = windows.rbegin(); it != windows.rend() && !pPrevious; ++it) {
-        if (*it != pNew && (*it)->isVisible() && !(*it)->isMinimized() && !(*it)->isMaximized())
-            pPrevious = *it;
-    }
-    if (!pPrevious)
+    const auto* pScrollView = dynamic_cast<const CScrollView*>(pView);
+    if (!pScrollView)
         return {};
+    const CSize total = pScrollView->GetTotalSize();
+    const QMargins frame = pSub->contentsMargins();
+    return {total.cx + frame.left() + frame.right(), total.cy + frame.top() + frame.bottom()};
+}
+
+// Where a new window goes: the first free cascade position of the area, sized by the one rule
+// of MdiNewWindowPlace. The area placed it when it was added, at its size then, beside the
+// others; that place is not used.
+QRect NewWindowPlace(QMdiArea* pArea, QMdiSubWindow* pNew, QSize wanted)
+{
+    std::vector<QPoint> occupied;
+    for (QMdiSubWindow* pOther : pArea->subWindowList()) {
+        if (pOther != pNew && pOther->isVisible() && !pOther->isMinimized()
+            && !pOther->isMaximized())
+            occupied.push_back(pOther->pos());
+    }
     const int nStep = pNew->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pNew);
-    const QPoint pos = pPrevious->pos() + QPoint(nStep, nStep);
-    return pArea->viewport()->rect().contains(QRect(pos, size)) ? pos : QPoint();
+    return MdiNewWindowPlace(pArea->viewport()->size(), nStep, wanted, occupied);
 }
 
 } // namespace
@@ -87,9 +95,11 @@ BOOL CMDIChildWnd::LoadFrame(
         pSub->setWindowIcon(QIcon(QString::fromStdString(it->second)));
     pFramePrivate->pArea->addSubWindow(pSub);
     pSub->hide();
-    pSub->onClosed = [this] {
+    pFramePrivate->Follow(pSub);
+    pSub->onClosed = [this, pSub] {
         d->pView = nullptr;
         if (CMDIFrameWnd::Private* pFrame = d->pMainFrame ? d->pMainFrame->GetPrivate() : nullptr) {
+            pFrame->ActivatePrevious(pSub);
             pFrame->RefreshCaptions();
             pFrame->ArmIdle();
         }
@@ -204,11 +214,8 @@ void CMDIChildWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible)
     if (bMakeVisible) {
         if (pFrame->pWindow && !pFrame->pWindow->isVisible() && pFrame->pWindow->layout())
             pFrame->pWindow->layout()->activate();
-        const QSize area = pFrame->pArea->viewport()->size();
-        const QSize size
-            = area.width() >= 200 && area.height() >= 150 ? area * 3 / 4 : QSize(640, 480);
-        d->pSubWindow->setGeometry(
-            QRect(CascadePosition(pFrame->pArea, d->pSubWindow, size), size));
+        d->pSubWindow->setGeometry(NewWindowPlace(
+            pFrame->pArea, d->pSubWindow, WholeViewSize(d->pSubWindow, GetActiveView())));
         d->pSubWindow->show();
         MDIActivate();
     } else {

@@ -35,6 +35,8 @@ struct CMDIFrameWnd::Private
     CString strCaption; // the caption last set, so that one set elsewhere is left alone
     bool bDestroying = false;
     bool bWindowDying = false; // the window is being deleted by someone else
+    // The document windows in the order of their last activation, the latest last.
+    std::vector<QPointer<QMdiSubWindow>> history;
 
     // Asks for the idle update (tool-bar states, indicators, captions).
     void ArmIdle()
@@ -48,4 +50,21 @@ struct CMDIFrameWnd::Private
     void OnChildActivated();
     // Destroys the children and the window; the object may be deleted afterwards.
     void Destroy();
+
+    // A document window joined the area: its activations and state changes are followed.
+    void Follow(QMdiSubWindow* pSub);
+    // pSub closes or is minimised: if it was the current window, the one used before it that
+    // is not minimised becomes active in its own state; none when every other is minimised.
+    void ActivatePrevious(QMdiSubWindow* pSub);
+    // The document windows that Cascade and Tile arrange (shown, not minimised), the active
+    // one last, the others in the order they were used.
+    std::vector<QMdiSubWindow*> ArrangedWindows() const;
+    // The distance between two cascade positions.
+    int CascadeStep() const;
 };
+
+// The area of document windows of pFrame, or nullptr.
+inline QMdiArea* AfxAreaOf(const CMDIFrameWnd* pFrame)
+{
+    return pFrame && pFrame->GetPrivate() ? pFrame->GetPrivate()->pArea.data() : nullptr;
+}

@@ -12,6 +12,7 @@
 #include "framework/qt/ChildSubWindow.h"
 #include "framework/qt/CommandRouting.h"
 #include "framework/qt/MDIFramePrivate.h"
+#include "framework/qt/MdiGeometry.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -21,6 +22,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 BEGIN_COMMAND_TABLE(CMDIFrameWnd, CFrameWnd)
 ON_COMMAND_AND_UPDATE(ID_WINDOW_NEW, OnWindowNew, OnUpdateMDIWindowCmd)
@@ -66,6 +70,7 @@ void CMDIFrameWnd::Private::Destroy()
     if (auto* pQtMenu = dynamic_cast<CQtMenu*>(pActiveMenu); pQtMenu && pWindow)
         pQtMenu->Uninstall(pWindow->menuBar());
     pActiveMenu = nullptr;
+    history.clear();
     if (pWindow) {
         pWindow->onDestroying = nullptr;
         pWindow->onCloseRequested = nullptr;
@@ -98,6 +103,9 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
     auto* pWindow = new CFrameMainWindow;
     d->pWindow = pWindow;
     d->pArea = new QMdiArea(pWindow);
+    // A window reaching outside the area (the main window was made smaller) stays reachable.
+    d->pArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    d->pArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pWindow->setCentralWidget(d->pArea);
     if (const auto it = resources.iconPaths.find(nIDResource); it != resources.iconPaths.end())
         pWindow->setWindowIcon(QIcon(QString::fromStdString(it->second)));
@@ -142,8 +150,14 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
                 pApp->OpenDocumentFile(path.toStdString().c_str());
         }
     };
-    QObject::connect(
-        d->pArea, &QMdiArea::subWindowActivated, pWindow, [this] { d->OnChildActivated(); });
+    QObject::connect(d->pArea, &QMdiArea::subWindowActivated, pWindow, [this](QMdiSubWindow* pSub) {
+        if (pSub) {
+            auto& history = d->history;
+            history.erase(std::remove(history.begin(), history.end(), pSub), history.end());
+            history.emplace_back(pSub);
+        }
+        d->OnChildActivated();
+    });
     d->pIdle = std::make_unique<CIdleUpdater>([this] { OnIdleUpdateCmdUI(); });
 
     SetActiveMenu(nullptr);
@@ -191,7 +205,8 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
     // The current window, not the active one: the area has no active window while another
     // top-level window (a dialog, a message box) has the focus.
     auto* pSub = dynamic_cast<CChildSubWindow*>(d->pArea->currentSubWindow());
-    if (!pSub || pSub->IsClosing())
+    // A minimised window is no window the commands could act on.
+    if (!pSub || pSub->IsClosing() || pSub->isMinimized())
         return nullptr;
     return pSub->Owner();
 }
@@ -304,16 +319,105 @@ void CMDIFrameWnd::OnWindowNew()
         pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
 }
 
+void CMDIFrameWnd::Private::Follow(QMdiSubWindow* pSub)
+{
+    QObject::connect(pSub, &QMdiSubWindow::windowStateChanged, pSub,
+        [this, pSub](Qt::WindowStates oldState, Qt::WindowStates newState) {
+            if (bDestroying)
+                return;
+            if (newState.testFlag(Qt::WindowMinimized) && !oldState.testFlag(Qt::WindowMinimized))
+                ActivatePrevious(pSub);
+            OnChildActivated();
+        });
+}
+
+void CMDIFrameWnd::Private::ActivatePrevious(QMdiSubWindow* pSub)
+{
+    // The last window activated is the current one, also when the area has already moved
+    // its activation on by the time the window tells it closed.
+    const bool bWasCurrent = !history.empty() && history.back() == pSub;
+    history.erase(std::remove_if(history.begin(), history.end(),
+                      [pSub](const QPointer<QMdiSubWindow>& p) { return !p || (p == pSub && !pSub->isMinimized()); }),
+        history.end());
+    if (bDestroying || !pArea || !bWasCurrent)
+        return;
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        QMdiSubWindow* pCandidate = *it;
+        auto* pChild = dynamic_cast<CChildSubWindow*>(pCandidate);
+        if (!pCandidate || pCandidate == pSub || !pCandidate->isVisible()
+            || pCandidate->isMinimized() || (pChild && pChild->IsClosing()))
+            continue;
+        pArea->setActiveSubWindow(pCandidate);
+        return;
+    }
+    pArea->setActiveSubWindow(nullptr);
+}
+
+std::vector<QMdiSubWindow*> CMDIFrameWnd::Private::ArrangedWindows() const
+{
+    std::vector<QMdiSubWindow*> windows;
+    if (!pArea)
+        return windows;
+    const auto isArranged = [](QMdiSubWindow* pSub) {
+        auto* pChild = dynamic_cast<CChildSubWindow*>(pSub);
+        return pSub && !pSub->isHidden() && !pSub->isMinimized() && !(pChild && pChild->IsClosing());
+    };
+    for (const QPointer<QMdiSubWindow>& pSub : history) {
+        if (isArranged(pSub))
+            windows.push_back(pSub);
+    }
+    // Windows never activated (shown without activation) go below the others.
+    for (QMdiSubWindow* pSub : pArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (isArranged(pSub) && std::find(windows.begin(), windows.end(), pSub) == windows.end())
+            windows.insert(windows.begin(), pSub);
+    }
+    return windows;
+}
+
+int CMDIFrameWnd::Private::CascadeStep() const
+{
+    return pArea ? pArea->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pArea) : 0;
+}
+
+namespace {
+
+// Gives every window its place, bottom first, so that the last one ends up on top.
+void Arrange(const std::vector<QMdiSubWindow*>& windows, const std::vector<QRect>& places)
+{
+    for (std::size_t i = 0; i < windows.size() && i < places.size(); ++i) {
+        QMdiSubWindow* pSub = windows[i];
+        if (pSub->isMaximized())
+            pSub->showNormal();
+        pSub->setGeometry(places[i]);
+        pSub->raise();
+    }
+}
+
+} // namespace
+
 void CMDIFrameWnd::OnWindowCascade()
 {
-    if (d->pArea)
-        d->pArea->cascadeSubWindows();
+    if (!d->pArea)
+        return;
+    const std::vector<QMdiSubWindow*> windows = d->ArrangedWindows();
+    Arrange(windows,
+        MdiCascade(d->pArea->viewport()->size(), d->CascadeStep(), int(windows.size())));
 }
 
 void CMDIFrameWnd::OnWindowTile()
 {
-    if (d->pArea)
-        d->pArea->tileSubWindows();
+    if (!d->pArea)
+        return;
+    std::vector<QMdiSubWindow*> windows = d->ArrangedWindows();
+    // Tiled in the order they were made, which the user can follow from the Window menu.
+    std::vector<QMdiSubWindow*> ordered;
+    for (QMdiSubWindow* pSub : d->pArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (std::find(windows.begin(), windows.end(), pSub) != windows.end())
+            ordered.push_back(pSub);
+    }
+    Arrange(ordered, MdiTile(d->pArea->viewport()->size(), int(ordered.size())));
+    if (QMdiSubWindow* pActive = d->pArea->currentSubWindow())
+        pActive->raise();
 }
 
 void CMDIFrameWnd::OnWindowArrange()

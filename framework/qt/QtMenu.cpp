@@ -8,11 +8,15 @@
 #include "framework/WinApp.h"
 #include "framework/qt/ActionCmdUI.h"
 #include "framework/qt/CommandRouting.h"
+#include "framework/qt/MDIFramePrivate.h"
+#include "framework/qt/MoreWindowsDialog.h"
 #include "framework/qt/RadioMenu.h"
 #include "framework/qt/RecentFileList.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusTipEvent>
 #include <QWidget>
@@ -341,20 +345,35 @@ void CQtMenu::FillWindowList()
     if (!bHoldsWindowNew || !pFrame)
         return;
     const CMDIChildWnd* pActive = pFrame->MDIGetActive();
-    int nListed = 0;
+    // The current window even while it is minimised: the list shows where the user is.
+    if (!pActive) {
+        if (QMdiArea* pArea = AfxAreaOf(pFrame)) {
+            for (const CMDIChildWnd* pChild : pFrame->GetChildren()) {
+                if (pChild->GetSafeHwnd() == static_cast<QWidget*>(pArea->currentSubWindow()))
+                    pActive = pChild;
+            }
+        }
+    }
+    std::vector<const CMDIChildWnd*> shown;
     for (const CMDIChildWnd* pChild : pFrame->GetChildren()) {
         // A child not shown yet (or shown no more) is no window a user can go to.
-        if (!pChild->GetSafeHwnd() || pChild->GetSafeHwnd()->isHidden())
-            continue;
-        if (nListed == kMaxListedWindows)
-            break;
-        if (m_windowList.empty())
-            m_windowList.push_back(m_pMenu->addSeparator());
-        ++nListed;
+        if (pChild->GetSafeHwnd() && !pChild->GetSafeHwnd()->isHidden())
+            shown.push_back(pChild);
+    }
+    if (shown.empty())
+        return;
+    std::vector<const CMDIChildWnd*> listed(
+        shown.begin(), shown.begin() + std::min<std::size_t>(shown.size(), kMaxListedWindows));
+    // The active window is always listed: past the ninth, it takes the last place.
+    if (pActive && std::find(listed.begin(), listed.end(), pActive) == listed.end())
+        listed.back() = pActive;
+    m_windowList.push_back(m_pMenu->addSeparator());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const CMDIChildWnd* pChild = listed[i];
         QString title = QString::fromStdString(pChild->GetWindowText());
         title.replace('&', QStringLiteral("&&"));
         auto* pAction = new QAction(
-            QLatin1Char('&') + QString::number(nListed) + QLatin1Char(' ') + title, m_pMenu.get());
+            QLatin1Char('&') + QString::number(i + 1) + QLatin1Char(' ') + title, m_pMenu.get());
         pAction->setCheckable(true);
         pAction->setChecked(pChild == pActive);
         QObject::connect(
@@ -362,6 +381,34 @@ void CQtMenu::FillWindowList()
         m_pMenu->addAction(pAction);
         m_windowList.push_back(pAction);
     }
+    if (shown.size() > listed.size()) {
+        auto* pMore = new QAction(QStringLiteral("&More Windows..."), m_pMenu.get());
+        QObject::connect(pMore, &QAction::triggered, pMore, [this] { ChooseFromAllWindows(); });
+        m_pMenu->addAction(pMore);
+        m_windowList.push_back(pMore);
+    }
+}
+
+void CQtMenu::ChooseFromAllWindows()
+{
+    CMDIFrameWnd* pFrame = m_pRoot->m_pFrame;
+    if (!pFrame)
+        return;
+    std::vector<const CMDIChildWnd*> windows;
+    QStringList titles;
+    int nCurrent = -1;
+    QMdiArea* pArea = AfxAreaOf(pFrame);
+    for (const CMDIChildWnd* pChild : pFrame->GetChildren()) {
+        if (!pChild->GetSafeHwnd() || pChild->GetSafeHwnd()->isHidden())
+            continue;
+        if (pArea && pChild->GetSafeHwnd() == static_cast<QWidget*>(pArea->currentSubWindow()))
+            nCurrent = int(windows.size());
+        windows.push_back(pChild);
+        titles << QString::fromStdString(pChild->GetWindowText());
+    }
+    const int nChosen = CMoreWindowsDialog::Choose(titles, nCurrent, pFrame->GetSafeHwnd());
+    if (nChosen >= 0 && nChosen < int(windows.size()))
+        ActivateChild(windows[std::size_t(nChosen)]);
 }
 
 void CQtMenu::ActivateChild(const CMDIChildWnd* pChild)

@@ -73,6 +73,8 @@ private:
     void FillRecentFiles(Item& item);
     void FillWindowList();
     void ActivateChild(const CMDIChildWnd* pChild);
+    // "More Windows...": every window in a list; the chosen one becomes active.
+    void ChooseFromAllWindows();
     void Execute(UINT nID);
     void ShowPrompt(QAction* pAction);
     void Reinstall();
