@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMdiSubWindow>
@@ -127,10 +129,13 @@ public:
     void OnInitialUpdate() override
     {
         ++m_nInitialUpdates;
+        SetScrollSizes(MM_TEXT, s_plot);
         CScrollView::OnInitialUpdate();
     }
 
     static inline int s_nAlive = 0;
+    // The logical size of every new view.
+    static inline CSize s_plot {100, 100};
     int m_nInitialUpdates = 0;
 
     DECLARE_COMMAND_TABLE()
@@ -334,6 +339,7 @@ protected:
         AfxSetMessageBoxHook({});
         AfxSetOpenFileHook({});
         CTestDoc::s_bFailNew = false;
+        CTestView::s_plot = {100, 100};
         EXPECT_EQ(CTestDoc::s_nAlive, 0);
         EXPECT_EQ(CTestView::s_nAlive, 0);
         // The application object takes every window and menu with it.
@@ -940,6 +946,174 @@ TEST_F(FrameworkQtTest, MaximisedChildShowsItsTitleInBrackets)
     Idle();
     EXPECT_EQ(Window()->windowTitle(), "Sorvel");
     EXPECT_EQ(BarTitles(), kMainTitles);
+}
+
+// Closing or minimising the active window activates the one used before it that is not
+// minimised, in its own state; with only minimised ones left, none is active for the commands.
+TEST_F(FrameworkQtTest, ActivationFollowsTheOrderOfUse)
+{
+    for (int i = 0; i < 5; ++i)
+        ASSERT_NE(NewDoc(), nullptr);
+    const std::vector<CMDIChildWnd*> w = m_pFrame->GetChildren();
+    ASSERT_EQ(w.size(), 5u);
+    const auto title = [this] {
+        const CDocument* pDoc = m_pFrame->GetActiveDocument();
+        return pDoc ? pDoc->GetTitle() : CString("none");
+    };
+    // Used in the order Data1..Data5 (as made), then Data2, Data5, Data1.
+    w[1]->MDIActivate();
+    w[4]->MDIActivate();
+    w[0]->MDIActivate();
+    ASSERT_EQ(title(), "Data1");
+
+    w[0]->GetSafeHwnd()->close();
+    EXPECT_EQ(title(), "Data5");
+    w[4]->GetSafeHwnd()->showMinimized();
+    EXPECT_EQ(title(), "Data2");
+    EXPECT_EQ(BarTitles(), kDocTitles);
+    w[1]->GetSafeHwnd()->close();
+    EXPECT_EQ(title(), "Data4"); // Data5 is minimised, Data4 was used after Data3
+    w[3]->GetSafeHwnd()->showMinimized();
+    EXPECT_EQ(title(), "Data3");
+
+    // Only minimised windows left: no active document, the main menu, disabled commands.
+    w[2]->GetSafeHwnd()->showMinimized();
+    EXPECT_EQ(m_pFrame->MDIGetActive(), nullptr);
+    EXPECT_EQ(title(), "none");
+    EXPECT_EQ(BarTitles(), kMainTitles);
+    EXPECT_FALSE(m_pFrame->IsCommandEnabled(ID_WINDOW_NEW));
+    // Restoring one makes it the active one again.
+    w[4]->GetSafeHwnd()->showNormal();
+    w[4]->MDIActivate();
+    EXPECT_EQ(title(), "Data5");
+    EXPECT_EQ(BarTitles(), kDocTitles);
+
+    // A maximised window comes back maximised when the one used after it closes.
+    w[4]->GetSafeHwnd()->showMaximized();
+    ASSERT_NE(NewDoc(), nullptr);
+    ASSERT_EQ(title(), "Data6");
+    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    EXPECT_EQ(title(), "Data5");
+    EXPECT_TRUE(w[4]->GetSafeHwnd()->isMaximized());
+}
+
+// Every new window, the first one too, opens at a free cascade position inside the area, as
+// large as its whole plot where the area has room (three quarters of the area at least), never
+// larger than the area. Run at scale factors 1 and 2.
+TEST_F(FrameworkQtTest, NewWindowsOpenAtFreeCascadePlacesInsideTheArea)
+{
+    Window()->resize(900, 700);
+    QTRY_COMPARE(Window()->size(), QSize(900, 700));
+    const QMdiArea* pArea = Window()->findChild<QMdiArea*>();
+    ASSERT_NE(pArea, nullptr);
+    const QSize area = pArea->viewport()->size();
+    const int nStep = pArea->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pArea);
+    ASSERT_GT(nStep, 0);
+    struct Case
+    {
+        const char* name;
+        CSize plot;
+    };
+    const Case cases[] = {
+        {"short plot", {60, 40}},
+        {"plot that fits", {area.width() * 7 / 8, area.height() * 7 / 8 - 40}},
+        {"plot larger than the area", {area.width() * 3, area.height() * 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestView::s_plot = c.plot;
+        std::vector<QPoint> places;
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_NE(NewDoc(), nullptr);
+            const QMdiSubWindow* pSub = pArea->currentSubWindow();
+            ASSERT_NE(pSub, nullptr);
+            const QRect shown = pSub->geometry();
+            EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(shown))
+                << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                << shown.height();
+            EXPECT_EQ(shown.topLeft(), QPoint(i * nStep, i * nStep));
+            const QSize view = pSub->widget()->size();
+            const QSize room = area - QSize(shown.x(), shown.y());
+            EXPECT_GE(shown.width(), std::min(area.width() * 3 / 4, room.width()));
+            EXPECT_GE(shown.height(), std::min(area.height() * 3 / 4, room.height()));
+            // The whole plot shows when there is room for it.
+            if (shown.width() < room.width())
+                EXPECT_GE(view.width(), c.plot.cx);
+            if (shown.height() < room.height())
+                EXPECT_GE(view.height(), c.plot.cy);
+            places.push_back(shown.topLeft());
+        }
+        // A closed window's place is the next one taken.
+        m_pFrame->GetChildren()[1]->GetSafeHwnd()->close();
+        ASSERT_NE(NewDoc(), nullptr);
+        EXPECT_EQ(pArea->currentSubWindow()->pos(), places[1]);
+        while (!m_pFrame->GetChildren().empty())
+            m_pFrame->GetChildren().front()->GetSafeHwnd()->close();
+    }
+}
+
+// Cascade gives every window the area less the offsets of the cascade, the active one on top;
+// Tile fills the area without overlap; neither touches minimised windows, which Arrange Icons
+// lines up along the bottom. A window reaching outside the area gets scroll bars.
+TEST_F(FrameworkQtTest, CascadeTileAndArrangeIcons)
+{
+    Window()->resize(900, 700);
+    QTRY_COMPARE(Window()->size(), QSize(900, 700));
+    QMdiArea* pArea = Window()->findChild<QMdiArea*>();
+    ASSERT_NE(pArea, nullptr);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_NE(NewDoc(), nullptr);
+    const std::vector<CMDIChildWnd*> w = m_pFrame->GetChildren();
+    w[5]->GetSafeHwnd()->showMinimized();
+    w[2]->MDIActivate();
+    w[1]->GetSafeHwnd()->showMaximized();
+    const QSize area = pArea->viewport()->size();
+    const int nStep = pArea->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pArea);
+
+    ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_CASCADE));
+    const QSize cascaded = area - QSize(4 * nStep, 4 * nStep);
+    std::vector<QPoint> tops;
+    for (int i = 0; i < 5; ++i) {
+        const QWidget* pSub = w[std::size_t(i)]->GetSafeHwnd();
+        EXPECT_FALSE(pSub->isMaximized()) << i;
+        EXPECT_EQ(pSub->size(), cascaded) << i;
+        tops.push_back(pSub->pos());
+    }
+    std::sort(tops.begin(), tops.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(tops[std::size_t(k)], QPoint(k * nStep, k * nStep));
+    // The active window is the last one of the cascade, on top.
+    QWidget* pActive = m_pFrame->MDIGetActive()->GetSafeHwnd();
+    EXPECT_EQ(pActive->pos(), QPoint(4 * nStep, 4 * nStep));
+    EXPECT_EQ(pArea->viewport()->childAt(area.width() - 5, area.height() - 5)->window(),
+        pActive->window());
+    EXPECT_TRUE(w[5]->GetSafeHwnd()->isMinimized());
+
+    ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_TILE_HORZ));
+    QRegion covered;
+    int nPixels = 0;
+    for (int i = 0; i < 5; ++i) {
+        const QRect r = w[std::size_t(i)]->GetSafeHwnd()->geometry();
+        covered += r;
+        nPixels += r.width() * r.height();
+    }
+    EXPECT_EQ(covered, QRegion(QRect(QPoint(0, 0), area)));
+    EXPECT_EQ(nPixels, area.width() * area.height()); // no overlap
+
+    w[0]->GetSafeHwnd()->showMinimized();
+    ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_ARRANGE));
+    const QRect icon0 = w[0]->GetSafeHwnd()->geometry();
+    const QRect icon5 = w[5]->GetSafeHwnd()->geometry();
+    EXPECT_EQ(icon0.bottom(), area.height() - 1);
+    EXPECT_EQ(icon5.bottom(), area.height() - 1);
+    EXPECT_EQ(icon0.left(), 0);
+    EXPECT_EQ(icon5.left(), icon0.right() + 1);
+
+    // The main window made smaller than a window: the area scrolls to it.
+    w[2]->GetSafeHwnd()->setGeometry(0, 0, area.width(), area.height());
+    Window()->resize(500, 400);
+    QTRY_VERIFY(pArea->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(pArea->verticalScrollBar()->isVisible());
 }
 
 // The window list of a popup, as shown: labels, and which entries show a check mark.

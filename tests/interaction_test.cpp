@@ -636,8 +636,8 @@ TEST_F(SelectionInAppTest, PressActivatesItsWindow)
     EXPECT_EQ(ButtonRow(), kEmptyRow);
 }
 
-// New windows, whatever makes them, open inside the area, each below and right of the one
-// active before, and start again at the top when the next one would not fit.
+// New windows, whatever makes them, open inside the area at a cascade position no other
+// window starts at.
 TEST_F(InteractionTest, NewWindowsCascadeInsideTheArea)
 {
     Start({ExamplePath("testcurve.csv").toStdString()});
@@ -650,13 +650,11 @@ TEST_F(InteractionTest, NewWindowsCascadeInsideTheArea)
             ChooseFromMenu("&File", ID_FILE_NEW);
             ClickButton(ID_LOAD_DUMMY_DATA);
         }
-        QPoint previous = SubWindowOf(Active())->pos();
         const std::function<void()> makers[] = {
             [&] { ClickButton(ID_CALC_FOURIER); },
             [&] { ChooseFromMenu("&File", ID_FILE_NEW); },
             [&] { ChooseFromMenu("&Window", ID_WINDOW_NEW); },
         };
-        int nWrapped = 0;
         for (int i = 0; i < 12; ++i) {
             CMDIChildWnd* pBefore = Active();
             // Fourier follows a New Window on a new document: it needs samples.
@@ -667,13 +665,12 @@ TEST_F(InteractionTest, NewWindowsCascadeInsideTheArea)
             EXPECT_NE(Active(), pBefore);
             EXPECT_TRUE(area.contains(shown)) << i << ": " << shown.x() << "," << shown.y() << " "
                                               << shown.width() << "x" << shown.height();
-            if (shown.topLeft() == QPoint(0, 0))
-                ++nWrapped;
-            else
-                EXPECT_GT(shown.y(), previous.y()) << i;
-            previous = SubWindowOf(Active())->pos();
+            EXPECT_EQ(shown.x(), shown.y()) << i;
+            for (CMDIChildWnd* pOther : Frame()->GetChildren()) {
+                if (pOther != Active())
+                    EXPECT_NE(SubWindowOf(pOther)->pos(), shown.topLeft()) << i;
+            }
         }
-        EXPECT_GE(nWrapped, 1);
     }
 }
 

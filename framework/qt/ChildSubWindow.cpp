@@ -5,6 +5,7 @@
 #include "framework/qt/MDIChildPrivate.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 
 CChildSubWindow::CChildSubWindow(CMDIChildWnd* pOwner)
     : m_pOwner(pOwner)
@@ -44,6 +45,8 @@ void CChildSubWindow::closeEvent(QCloseEvent* pEvent)
         pEvent->accept();
         return;
     }
+    if (onLeaving)
+        onLeaving();
     QMdiSubWindow::closeEvent(pEvent);
     if (!pEvent->isAccepted())
         return;
@@ -51,4 +54,14 @@ void CChildSubWindow::closeEvent(QCloseEvent* pEvent)
     DestroyViewWindow();
     if (onClosed)
         onClosed();
+}
+
+void CChildSubWindow::changeEvent(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::WindowStateChange && isMinimized() && onLeaving) {
+        const auto* pChange = static_cast<QWindowStateChangeEvent*>(pEvent);
+        if (!pChange->oldState().testFlag(Qt::WindowMinimized))
+            onLeaving();
+    }
+    QMdiSubWindow::changeEvent(pEvent);
 }

@@ -33,9 +33,13 @@ public:
 
     // Called once the window has closed.
     std::function<void()> onClosed;
+    // Called when the window is about to close or to be minimised, before the area moves the
+    // activation on.
+    std::function<void()> onLeaving;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
 
 private:
     CMDIChildWnd* m_pOwner;

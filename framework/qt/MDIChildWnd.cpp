@@ -96,6 +96,7 @@ BOOL CMDIChildWnd::LoadFrame(
     pFramePrivate->pArea->addSubWindow(pSub);
     pSub->hide();
     pFramePrivate->Follow(pSub);
+    pSub->onLeaving = [pFramePrivate, pSub] { pFramePrivate->BeginLeaving(pSub); };
     pSub->onClosed = [this, pSub] {
         d->pView = nullptr;
         if (CMDIFrameWnd::Private* pFrame = d->pMainFrame ? d->pMainFrame->GetPrivate() : nullptr) {

@@ -37,6 +37,10 @@ struct CMDIFrameWnd::Private
     bool bWindowDying = false; // the window is being deleted by someone else
     // The document windows in the order of their last activation, the latest last.
     std::vector<QPointer<QMdiSubWindow>> history;
+    // The current window while it closes or is minimised, and the history as it was then:
+    // what the area activates meanwhile is no use of the user's.
+    QPointer<QMdiSubWindow> pLeaving;
+    std::vector<QPointer<QMdiSubWindow>> historyBeforeLeaving;
 
     // Asks for the idle update (tool-bar states, indicators, captions).
     void ArmIdle()
@@ -53,7 +57,9 @@ struct CMDIFrameWnd::Private
 
     // A document window joined the area: its activations and state changes are followed.
     void Follow(QMdiSubWindow* pSub);
-    // pSub closes or is minimised: if it was the current window, the one used before it that
+    // pSub is about to close or to be minimised.
+    void BeginLeaving(QMdiSubWindow* pSub);
+    // pSub closed or was minimised: if it was the current window, the one used before it that
     // is not minimised becomes active in its own state; none when every other is minimised.
     void ActivatePrevious(QMdiSubWindow* pSub);
     // The document windows that Cascade and Tile arrange (shown, not minimised), the active

@@ -331,13 +331,26 @@ void CMDIFrameWnd::Private::Follow(QMdiSubWindow* pSub)
         });
 }
 
+void CMDIFrameWnd::Private::BeginLeaving(QMdiSubWindow* pSub)
+{
+    if (!history.empty() && history.back() == pSub) {
+        pLeaving = pSub;
+        historyBeforeLeaving = history;
+    }
+}
+
 void CMDIFrameWnd::Private::ActivatePrevious(QMdiSubWindow* pSub)
 {
-    // The last window activated is the current one, also when the area has already moved
-    // its activation on by the time the window tells it closed.
-    const bool bWasCurrent = !history.empty() && history.back() == pSub;
+    const bool bWasCurrent = pLeaving && pLeaving == pSub;
+    if (bWasCurrent)
+        history = historyBeforeLeaving;
+    pLeaving = nullptr;
+    historyBeforeLeaving.clear();
+    // A closed window leaves the history; a minimised one keeps its place for later.
     history.erase(std::remove_if(history.begin(), history.end(),
-                      [pSub](const QPointer<QMdiSubWindow>& p) { return !p || (p == pSub && !pSub->isMinimized()); }),
+                      [pSub](const QPointer<QMdiSubWindow>& p) {
+                          return !p || (p == pSub && !pSub->isMinimized());
+                      }),
         history.end());
     if (bDestroying || !pArea || !bWasCurrent)
         return;
@@ -440,8 +453,8 @@ void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)
     const CMDIChildWnd* pChild = MDIGetActive();
     if (pCmdUI->m_nID == ID_WINDOW_NEW)
         pCmdUI->Enable(pChild && pChild->GetActiveDocument());
-    else
-        pCmdUI->Enable(pChild != nullptr);
+    else // arranging also serves when every window is minimised
+        pCmdUI->Enable(!GetChildren().empty());
 }
 
 void CMDIFrameWnd::OnViewToolbar()
