@@ -104,18 +104,19 @@ std::vector<CAcceleratorResource> MainAccelerators()
     };
 }
 
-// The program's own strings; the layer supplies the standard prompts of its commands. Load
-// Dummy Data has no entry, so its prompt is empty.
+// The program's own strings, "prompt\ntool tip" for its commands as the layer has for its own;
+// the layer supplies the standard prompts of its commands.
 std::map<UINT, CString> StringTable()
 {
     return {
         {IDR_MAINFRAME, "Sorvel"},
         {IDR_TAVINTYPE, "\nData\nData\nCSV (*.csv)\n.csv\nTavin.Document"},
-        {ID_SELECT_SINGLE, "Cursor selects single graph value."},
-        {ID_SELECT_RANGE, "Cursor selects a range of graph values."},
-        {ID_CALC_AVERAGE, "Average"},
-        {ID_CALC_RMS, "Root Mean Squared (RMS)"},
-        {ID_CALC_FOURIER, "Fourier Transform"},
+        {ID_SELECT_SINGLE, "Cursor selects single graph value.\nSelect Single"},
+        {ID_SELECT_RANGE, "Cursor selects a range of graph values.\nSelect Range"},
+        {ID_CALC_AVERAGE, "Average\nAverage"},
+        {ID_CALC_RMS, "Root Mean Squared (RMS)\nRMS"},
+        {ID_CALC_FOURIER, "Fourier Transform\nFourier"},
+        {ID_LOAD_DUMMY_DATA, "Fill the document with the test curve.\nLoad Dummy Data"},
         {AFX_IDS_APP_TITLE, "Sorvel"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},
     };

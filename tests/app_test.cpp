@@ -156,6 +156,31 @@ protected:
             ID_SEPARATOR, ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,
             ID_CALC_FOURIER, ID_SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT};
         EXPECT_EQ(VisibleButtons(), expected);
+        // The program's own buttons have tool tips and prompts, as the layer's have.
+        const struct
+        {
+            UINT nID;
+            const char* tip;
+            const char* prompt;
+        } tips[] = {
+            {ID_LOAD_DUMMY_DATA, "Load Dummy Data", "Fill the document with the test curve."},
+            {ID_SELECT_SINGLE, "Select Single", "Cursor selects single graph value."},
+            {ID_SELECT_RANGE, "Select Range", "Cursor selects a range of graph values."},
+            {ID_CALC_AVERAGE, "Average", "Average"},
+            {ID_CALC_RMS, "RMS", "Root Mean Squared (RMS)"},
+            {ID_CALC_FOURIER, "Fourier", "Fourier Transform"},
+            {ID_FILE_NEW, "New", "Create a new document"},
+        };
+        for (const auto& t : tips) {
+            const QAction* pButton = nullptr;
+            for (QAction* pAction : Window()->findChild<QToolBar*>()->actions()) {
+                if (!pAction->isSeparator() && pAction->data().toUInt() == t.nID)
+                    pButton = pAction;
+            }
+            ASSERT_NE(pButton, nullptr) << t.nID;
+            EXPECT_EQ(pButton->toolTip(), t.tip);
+            EXPECT_EQ(pButton->statusTip(), t.prompt);
+        }
     }
 };
 
