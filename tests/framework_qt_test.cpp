@@ -729,9 +729,26 @@ TEST_F(FrameworkQtTest, StatusBarShowsReadyAndThePromptOfWhatIsPointedAt)
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(pGuarded, &enter);
     EXPECT_EQ(status.GetPaneText(0), "Runs when allowed");
+    // The prompt's first letter starts where "Ready" starts.
+    const auto firstInk = [&] {
+        QWidget* pBar = status.GetSafeHwnd();
+        QTest::qWait(0);
+        const QImage shot = pBar->grab().toImage();
+        const QRgb paper = shot.pixel(2, shot.height() / 2);
+        for (int x = 0; x < shot.width() / 2; ++x) {
+            for (int y = 0; y < shot.height(); ++y) {
+                if (qGray(shot.pixel(x, y)) + 60 < qGray(paper))
+                    return x;
+            }
+        }
+        return -1;
+    };
+    const int nPromptX = firstInk();
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(pGuarded, &leave);
     EXPECT_EQ(status.GetPaneText(0), "Ready");
+    EXPECT_GE(nPromptX, 0);
+    EXPECT_EQ(firstInk(), nPromptX);
 }
 
 TEST(RecentFileListTest, KeepsNewestFirstCappedWithoutRepeats)

@@ -11,6 +11,39 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+
+namespace {
+
+// Shows the prompts meant for the window's status bar in the message pane itself, so that a
+// prompt starts exactly where the idle text does; the bar's own temporary message would be
+// drawn at another offset and would hide the pane meanwhile.
+class CPromptToPane : public QObject
+{
+public:
+    CPromptToPane(QLabel* pPane, QString idle, QObject* pParent)
+        : QObject(pParent)
+        , m_pPane(pPane)
+        , m_idle(std::move(idle))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::StatusTip || !m_pPane)
+            return QObject::eventFilter(pWatched, pEvent);
+        const QString tip = static_cast<QStatusTipEvent*>(pEvent)->tip();
+        m_pPane->setText(tip.isEmpty() ? m_idle : tip);
+        return true;
+    }
+
+private:
+    QPointer<QLabel> m_pPane;
+    QString m_idle;
+};
+
+} // namespace
 
 struct CStatusBar::Private
 {
@@ -23,6 +56,7 @@ struct CStatusBar::Private
 
     QPointer<QStatusBar> pBar;
     std::vector<Pane> panes;
+    QPointer<QObject> pPrompts; // the filter that puts prompts into the message pane
 };
 
 CStatusBar::CStatusBar()
@@ -68,6 +102,11 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
             pane.strText = AfxLoadString(AFX_IDS_IDLEMESSAGE);
             pane.pLabel->setText(QString::fromStdString(pane.strText));
             d->pBar->addWidget(pane.pLabel, 1);
+            if (QWidget* pWindow = d->pBar->window()) {
+                delete d->pPrompts;
+                d->pPrompts = new CPromptToPane(pane.pLabel, pane.pLabel->text(), d->pBar);
+                pWindow->installEventFilter(d->pPrompts);
+            }
         } else {
             pane.strText = AfxLoadString(pane.nID);
             if (pane.nID != ID_SEPARATOR && pane.strText.empty())
@@ -104,8 +143,6 @@ CString CStatusBar::GetPaneText(int nIndex) const
     if (nIndex < 0 || nIndex >= GetCount())
         return {};
     const Private::Pane& pane = d->panes[static_cast<std::size_t>(nIndex)];
-    if (pane.nID == ID_SEPARATOR && d->pBar && !d->pBar->currentMessage().isEmpty())
-        return d->pBar->currentMessage().toStdString();
     return pane.pLabel->text().toStdString();
 }
 
