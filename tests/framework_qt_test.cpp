@@ -15,6 +15,8 @@
 #include "framework/StatusBar.h"
 #include "framework/ToolBar.h"
 #include "framework/WinApp.h"
+#include "framework/qt/IdleUpdater.h"
+#include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/QtMenu.h"
 #include "framework/qt/RadioMenu.h"
 #include "framework/qt/RecentFileList.h"
@@ -421,7 +423,12 @@ protected:
         return file.fileName();
     }
 
-    static void Idle() { QTest::qWait(5); }
+    // Lets the event loop run until the idle update asked for has run.
+    void Idle() const
+    {
+        const CMDIFrameWnd::Private* p = m_pFrame->GetPrivate();
+        EXPECT_TRUE(QTest::qWaitFor([p] { return !p->pIdle || !p->pIdle->IsArmed(); }, 2000));
+    }
 
     QTemporaryDir m_dir;
     std::unique_ptr<CTestApp> m_pApp;
@@ -614,7 +621,8 @@ TEST_F(FrameworkQtTest, IdleUpdateRunsAfterActivityAndNeverAtRest)
     ASSERT_NE(pDoc, nullptr);
     Idle();
     pDoc->m_bAllowGuarded = false;
-    QTest::qWait(50);
+    Idle();
+    EXPECT_FALSE(m_pFrame->GetPrivate()->pIdle->IsArmed());
     EXPECT_TRUE(Button(ID_GUARDED)->isEnabled()); // nothing happened, so nothing ran
 
     QTest::mouseClick(Window()->centralWidget(), Qt::LeftButton);

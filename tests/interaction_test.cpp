@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -612,6 +613,43 @@ TEST_F(SelectionInAppTest, TwoWindowsOfOneDocumentKeepSeparateSelections)
     EXPECT_EQ(View().GetReadout(), RangeReadout("RMS", 49, 59, Rms(m_values, 49, 59)));
     EXPECT_EQ(
         ViewOf(pSecond)->GetReadout(), RangeReadout("RMS", 399, 499, Rms(m_values, 399, 499)));
+}
+
+// A drag beyond the view's edge scrolls the view toward the pointer at a steady pace, and the
+// range follows the pointer's clamped logical position; back inside, the scrolling stops.
+TEST_F(SelectionInAppTest, DragBeyondTheEdgeScrollsAlong)
+{
+    SubWindowOf(m_pChild)->showNormal();
+    SubWindowOf(m_pChild)->setGeometry(0, 0, 400, 300);
+    Idle();
+    ClickButton(ID_SELECT_RANGE);
+    auto* pArea = qobject_cast<QAbstractScrollArea*>(SubWindowOf(m_pChild)->widget());
+    ASSERT_NE(pArea, nullptr);
+    QScrollBar* pBar = pArea->horizontalScrollBar();
+    ASSERT_GT(pBar->maximum(), 0);
+    ASSERT_EQ(pBar->value(), 0);
+    const int nWidth = ViewportOf(m_pChild)->width();
+    const int nCount = ActiveDoc()->GetCount();
+
+    Press(m_pChild, 150);
+    Move(m_pChild, nWidth + 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pBar->value() >= 40; }, 3000));
+    // Steady: whole steps, whatever the distance; the range ends where the pointer is.
+    EXPECT_EQ(pBar->value() % 8, 0);
+    EXPECT_EQ(View().GetRangeEndX(), std::min(nCount + 100, pBar->value() + nWidth + 40));
+    EXPECT_EQ(View().GetRangeStartX(), 150);
+    // It runs to the end of the plot and the range end clamps to the last sample.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pBar->value() == pBar->maximum(); }, 10000));
+    Move(m_pChild, nWidth + 40);
+    EXPECT_EQ(View().GetRangeEndX(), nCount + 100);
+    // Back inside: no more scrolling.
+    Move(m_pChild, nWidth / 2);
+    const int nStopped = pBar->value();
+    Idle();
+    QTest::qWait(0);
+    EXPECT_EQ(pBar->value(), nStopped);
+    Release(m_pChild, nWidth / 2);
+    EXPECT_EQ(View().GetRangeEndX(), nStopped + nWidth / 2);
 }
 
 // A press in a window that is not the active one activates it, and the commands then act on

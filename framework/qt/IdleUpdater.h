@@ -19,6 +19,8 @@ public:
     ~CIdleUpdater() override;
 
     void Arm();
+    // Whether an update is asked for and has not run yet.
+    bool IsArmed() const { return m_timer.isActive(); }
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

@@ -38,6 +38,8 @@ CScrollArea::CScrollArea(std::unique_ptr<CScrollView> pView, QWidget* pParent)
                 bar->value() + (action == QAbstractSlider::SliderPageStepAdd ? page : -page));
         });
     }
+    m_autoScroll.setInterval(kAutoScrollInterval);
+    connect(&m_autoScroll, &QTimer::timeout, this, [this] { AutoScrollStep(); });
     UpdateScrollBars();
 }
 
@@ -126,10 +128,12 @@ void CScrollArea::mouseDoubleClickEvent(QMouseEvent* event)
 void CScrollArea::mouseMoveEvent(QMouseEvent* event)
 {
     Dispatch(event, &CScrollView::OnMouseMove);
+    FollowDrag(event);
 }
 
 void CScrollArea::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_autoScroll.stop();
     if (event->button() == Qt::LeftButton)
         Dispatch(event, &CScrollView::OnLButtonUp);
     else
@@ -160,4 +164,43 @@ void CScrollArea::Dispatch(QMouseEvent* event, void (CScrollView::*handler)(UINT
     m_pCurrentEvent = event;
     (m_pView.get()->*handler)(flags, point);
     m_pCurrentEvent = pOuter;
+}
+
+void CScrollArea::FollowDrag(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const bool bOutside = !viewport()->rect().contains(pos);
+    if (!(event->buttons() & Qt::LeftButton) || !bOutside) {
+        m_autoScroll.stop();
+        return;
+    }
+    m_dragPointer = pos;
+    m_nDragFlags = MK_LBUTTON;
+    if (event->modifiers() & Qt::ShiftModifier)
+        m_nDragFlags |= MK_SHIFT;
+    if (event->modifiers() & Qt::ControlModifier)
+        m_nDragFlags |= MK_CONTROL;
+    if (!m_autoScroll.isActive())
+        m_autoScroll.start();
+}
+
+void CScrollArea::AutoScrollStep()
+{
+    if (!m_pView) {
+        m_autoScroll.stop();
+        return;
+    }
+    const QRect client = viewport()->rect();
+    const auto toward = [](int p, int low, int high) {
+        return p < low ? -kAutoScrollStep : p > high ? kAutoScrollStep : 0;
+    };
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    const int hBefore = h->value();
+    const int vBefore = v->value();
+    h->setValue(h->value() + toward(m_dragPointer.x(), client.left(), client.right()));
+    v->setValue(v->value() + toward(m_dragPointer.y(), client.top(), client.bottom()));
+    if (h->value() == hBefore && v->value() == vBefore)
+        return; // at the end: wait for the pointer to come back or the button to go up
+    m_pView->OnMouseMove(m_nDragFlags, CPoint {m_dragPointer.x(), m_dragPointer.y()});
 }

@@ -5,6 +5,8 @@
 #include "framework/Afx.h"
 
 #include <QAbstractScrollArea>
+#include <QPoint>
+#include <QTimer>
 
 #include <memory>
 
@@ -42,9 +44,21 @@ protected:
 
 private:
     void Dispatch(QMouseEvent* event, void (CScrollView::*handler)(UINT, CPoint));
+    // While the left button drags beyond the viewport's edge, the view scrolls toward the
+    // pointer at a steady pace and the view gets a move at the pointer after each step.
+    void FollowDrag(QMouseEvent* event);
+    void AutoScrollStep();
     // The view's page step along bar's direction.
     int PageStepOf(const QScrollBar* bar) const;
 
     std::unique_ptr<CScrollView> m_pView;
     QMouseEvent* m_pCurrentEvent = nullptr;
+    QTimer m_autoScroll;
+    QPoint m_dragPointer; // the pointer's last place in viewport coordinates
+    UINT m_nDragFlags = 0;
+
+public:
+    // Pixels and milliseconds of one autoscroll step.
+    static constexpr int kAutoScrollStep = 8;
+    static constexpr int kAutoScrollInterval = 25;
 };
