@@ -6,32 +6,13 @@
 #include "document/TestCurve.h"
 #include "framework/Archive.h"
 #include "framework/Menu.h"
-#include "framework/WinApp.h"
-#include "framework/Wnd.h"
+#include "framework/core/MainMenu.h"
 #include "res/Resource.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The menu bar the main window shows now, or nullptr. The application and its windows belong
-// to the window layer, so a plain build (the document tests, the fuzzer) has no type
-// information for them; the sanitizers' dynamic type check would need it, so this one access
-// goes unchecked.
-__attribute__((no_sanitize("vptr"))) CMenu* CurrentMainMenu(CWinApp* pApp)
-{
-    if (!pApp || !pApp->m_pMainWnd)
-        return nullptr;
-    return pApp->m_pMainWnd->GetMenu();
-}
-
-} // namespace
-
-CTavinDoc::CTavinDoc()
-    : m_pApp(AfxGetApp())
-{
-}
+CTavinDoc::CTavinDoc() = default;
 
 CTavinDoc::~CTavinDoc() = default;
 
@@ -52,7 +33,7 @@ BOOL CTavinDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument())
         return FALSE;
-    if (CMenu* pMenu = CurrentMainMenu(m_pApp)) {
+    if (CMenu* pMenu = AfxGetMainMenu()) {
         // The main window's own menu holds neither group; the calls then find nothing.
         pMenu->CheckMenuRadioItem(ID_SELECT_SINGLE, ID_SELECT_RANGE,
             m_nSelectMode == SelectSingle ? ID_SELECT_SINGLE : ID_SELECT_RANGE, MF_BYCOMMAND);

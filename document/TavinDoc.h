@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-class CWinApp;
 
 // Selection and statistic modes of a document.
 enum : int { SelectSingle = 0, SelectRange = 1 };
@@ -77,7 +76,6 @@ private:
     void ReplaceSamples(std::unique_ptr<std::uint16_t[]> pSamples, std::uint16_t count);
     void RecomputeMax();
 
-    CWinApp* m_pApp;
     int m_bSourceData = 1;
     std::unique_ptr<std::uint16_t[]> m_pSamples; // 1024 entries for a file, 800 for the curve
     std::uint16_t m_nCount = 0;
