@@ -1020,6 +1020,19 @@ TEST_F(FrameworkQtTest, ActivationFollowsTheOrderOfUse)
     m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
     EXPECT_EQ(title(), "Data5");
     EXPECT_TRUE(w[4]->GetSafeHwnd()->isMaximized());
+
+    // File Close destroys the windows of the document without closing them one by one: the
+    // same rule holds.
+    w[4]->GetSafeHwnd()->showNormal();
+    ASSERT_NE(NewDoc(), nullptr);
+    ASSERT_NE(NewDoc(), nullptr);
+    m_pFrame->GetChildren()[3]->MDIActivate();
+    m_pFrame->GetChildren()[4]->MDIActivate();
+    ASSERT_EQ(title(), "Data8");
+    w[2]->GetSafeHwnd()->showNormal(); // Data3 is used last but one now
+    m_pFrame->GetChildren()[4]->MDIActivate();
+    ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_FILE_CLOSE));
+    QTRY_COMPARE(QString::fromStdString(title()), QString("Data3"));
 }
 
 // Every new window, the first one too, opens at a free cascade position inside the area, as

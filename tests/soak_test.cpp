@@ -4,7 +4,8 @@
 // A long seeded run of random user steps in the real application window: presses, drags and
 // releases anywhere on the plots and beyond them, the program's six commands through the tool
 // bar, the View menu and the frame's routing, New Window, Close, File New, File Close, opening
-// files and activating windows. After every step the windows, documents, views and tool bar
+// files, and activating, minimising, maximising, restoring, cascading, tiling and arranging
+// windows. After every step the windows, documents, views and tool bar
 // must agree with each other and with what the step should have done.
 #include "AppTestSupport.h"
 #include "app/TavinApp.h"
@@ -233,9 +234,35 @@ void SoakTest::Step()
     } else {
         CMDIChildWnd* pChild = Pick(children);
         if (!pChild)
-            return Note("activate: no window");
-        what << "activate " << DocOf(pChild)->GetTitle();
-        Area()->setActiveSubWindow(SubWindowOf(pChild));
+            return Note("window step: no window");
+        // Window arrangement: activate, minimise, maximise, restore, Cascade, Tile, Arrange.
+        switch (Random(0, 6)) {
+        case 0:
+            what << "activate " << DocOf(pChild)->GetTitle();
+            if (SubWindowOf(pChild)->isMinimized())
+                SubWindowOf(pChild)->showNormal();
+            Area()->setActiveSubWindow(SubWindowOf(pChild));
+            break;
+        case 1:
+            what << "minimise " << DocOf(pChild)->GetTitle();
+            SubWindowOf(pChild)->showMinimized();
+            break;
+        case 2:
+            what << "maximise " << DocOf(pChild)->GetTitle();
+            SubWindowOf(pChild)->showMaximized();
+            break;
+        case 3:
+            what << "restore " << DocOf(pChild)->GetTitle();
+            SubWindowOf(pChild)->showNormal();
+            break;
+        default: {
+            const UINT nIDs[] = {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE};
+            const UINT nID = nIDs[Random(0, 2)];
+            what << "Window command " << nID;
+            Frame()->ExecuteCommand(nID);
+            break;
+        }
+        }
     }
     Note(what.str());
     Idle();
@@ -315,8 +342,25 @@ std::string SoakTest::Check()
                      << "; ";
     }
     CMDIChildWnd* pActive = Frame()->MDIGetActive();
-    if ((pActive == nullptr) != children.empty())
-        problems << "no active window among " << children.size() << "; ";
+    // Minimised windows are never the active one; while any other is open, one is active.
+    const bool bAnyNormal = std::any_of(children.begin(), children.end(),
+        [](const CMDIChildWnd* p) { return !SubWindowOf(p)->isMinimized(); });
+    if ((pActive == nullptr) == bAnyNormal) {
+        problems << (pActive ? "an active window" : "no active window") << " among "
+                 << children.size() << " (";
+        for (const CMDIChildWnd* p : children)
+            problems << DocOf(p)->GetTitle() << " state " << int(SubWindowOf(p)->windowState())
+                     << (SubWindowOf(p) == Area()->currentSubWindow() ? " current" : "") << ", ";
+        problems << "); ";
+    }
+    if (pActive && SubWindowOf(pActive)->isMinimized())
+        problems << "a minimised window is active; ";
+    const QRect area = Area()->viewport()->rect();
+    for (CMDIChildWnd* pChild : children) {
+        const QMdiSubWindow* pSub = SubWindowOf(pChild);
+        if (!pSub->isMinimized() && !pSub->isMaximized() && !area.intersects(pSub->geometry()))
+            problems << DocOf(pChild)->GetTitle() << " lies outside the area; ";
+    }
     if (const CTavinDoc* pDoc = pActive ? DocOf(pActive) : nullptr) {
         if (!pDoc->IsSourceData()) {
             for (UINT nID : kCommands) {
@@ -326,7 +370,11 @@ std::string SoakTest::Check()
         } else if (!Frame()->IsCommandEnabled(ID_LOAD_DUMMY_DATA)) {
             problems << "Load Dummy Data disabled on a source; ";
         }
-        if (Window()->windowTitle().toStdString() != "Sorvel - " + pDoc->GetTitle())
+        const bool bMaximised = SubWindowOf(pActive)->isMaximized();
+        const std::string expected = bMaximised
+            ? "Sorvel - [" + SubWindowOf(pActive)->windowTitle().toStdString() + "]"
+            : "Sorvel - " + pDoc->GetTitle();
+        if (Window()->windowTitle().toStdString() != expected)
             problems << "caption \"" << Window()->windowTitle().toStdString() << "\"; ";
     }
     return problems.str();

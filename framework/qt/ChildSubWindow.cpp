@@ -15,6 +15,8 @@ CChildSubWindow::CChildSubWindow(CMDIChildWnd* pOwner)
 
 CChildSubWindow::~CChildSubWindow()
 {
+    if (!m_bClosing && onDestroyedOpen)
+        onDestroyedOpen();
     m_bClosing = true;
     DestroyViewWindow();
     if (CMDIChildWnd* pOwner = m_pOwner) {

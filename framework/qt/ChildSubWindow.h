@@ -36,6 +36,8 @@ public:
     // Called when the window is about to close or to be minimised, before the area moves the
     // activation on.
     std::function<void()> onLeaving;
+    // Called when the window is destroyed without having closed.
+    std::function<void()> onDestroyedOpen;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

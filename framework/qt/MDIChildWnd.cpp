@@ -97,6 +97,7 @@ BOOL CMDIChildWnd::LoadFrame(
     pSub->hide();
     pFramePrivate->Follow(pSub);
     pSub->onLeaving = [pFramePrivate, pSub] { pFramePrivate->BeginLeaving(pSub); };
+    pSub->onDestroyedOpen = [pFramePrivate, pSub] { pFramePrivate->Destroyed(pSub); };
     pSub->onClosed = [this, pSub] {
         d->pView = nullptr;
         if (CMDIFrameWnd::Private* pFrame = d->pMainFrame ? d->pMainFrame->GetPrivate() : nullptr) {

@@ -62,6 +62,11 @@ struct CMDIFrameWnd::Private
     // pSub closed or was minimised: if it was the current window, the one used before it that
     // is not minimised becomes active in its own state; none when every other is minimised.
     void ActivatePrevious(QMdiSubWindow* pSub);
+    // Activates the window used last that is shown, not minimised and not pExcluded; none
+    // when there is no such window.
+    void ActivateLastUsed(const QMdiSubWindow* pExcluded);
+    // pSub is being destroyed without having closed (its frame was destroyed).
+    void Destroyed(const QMdiSubWindow* pSub);
     // The document windows that Cascade and Tile arrange (shown, not minimised), the active
     // one last, the others in the order they were used.
     std::vector<QMdiSubWindow*> ArrangedWindows() const;

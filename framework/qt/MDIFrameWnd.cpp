@@ -325,8 +325,13 @@ void CMDIFrameWnd::Private::Follow(QMdiSubWindow* pSub)
         [this, pSub](Qt::WindowStates oldState, Qt::WindowStates newState) {
             if (bDestroying)
                 return;
-            if (newState.testFlag(Qt::WindowMinimized) && !oldState.testFlag(Qt::WindowMinimized))
+            const bool bWasMinimised = oldState.testFlag(Qt::WindowMinimized);
+            const bool bMinimised = newState.testFlag(Qt::WindowMinimized);
+            if (bMinimised && !bWasMinimised)
                 ActivatePrevious(pSub);
+            // A window brought back from its icon is the one the user goes to.
+            else if (bWasMinimised && !bMinimised && pArea && pSub->isVisible())
+                pArea->setActiveSubWindow(pSub);
             OnChildActivated();
         });
 }
@@ -352,18 +357,46 @@ void CMDIFrameWnd::Private::ActivatePrevious(QMdiSubWindow* pSub)
                           return !p || (p == pSub && !pSub->isMinimized());
                       }),
         history.end());
-    if (bDestroying || !pArea || !bWasCurrent)
+    // The area may also have made a window current as it was minimised.
+    if (bDestroying || !pArea || (!bWasCurrent && pArea->currentSubWindow() != pSub))
         return;
+    ActivateLastUsed(pSub);
+}
+
+void CMDIFrameWnd::Private::ActivateLastUsed(const QMdiSubWindow* pExcluded)
+{
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
         QMdiSubWindow* pCandidate = *it;
         auto* pChild = dynamic_cast<CChildSubWindow*>(pCandidate);
-        if (!pCandidate || pCandidate == pSub || !pCandidate->isVisible()
+        if (!pCandidate || pCandidate == pExcluded || !pCandidate->isVisible()
             || pCandidate->isMinimized() || (pChild && pChild->IsClosing()))
             continue;
         pArea->setActiveSubWindow(pCandidate);
         return;
     }
     pArea->setActiveSubWindow(nullptr);
+}
+
+void CMDIFrameWnd::Private::Destroyed(const QMdiSubWindow* pSub)
+{
+    if (bDestroying || !pArea || history.empty() || history.back() != pSub)
+        return;
+    // The area moves the activation on only once the window is gone: correct it afterwards,
+    // from the history as it was before.
+    std::vector<QPointer<QMdiSubWindow>> before = history;
+    QMetaObject::invokeMethod(
+        pArea,
+        [this, before] {
+            if (bDestroying)
+                return;
+            history.clear();
+            for (const QPointer<QMdiSubWindow>& p : before) {
+                if (p)
+                    history.push_back(p);
+            }
+            ActivateLastUsed(nullptr);
+        },
+        Qt::QueuedConnection);
 }
 
 std::vector<QMdiSubWindow*> CMDIFrameWnd::Private::ArrangedWindows() const
