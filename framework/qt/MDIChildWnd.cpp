@@ -44,7 +44,10 @@ QRect NewWindowPlace(QMdiArea* pArea, QMdiSubWindow* pNew, QSize wanted)
             occupied.push_back(pOther->pos());
     }
     const int nStep = pNew->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pNew);
-    return MdiNewWindowPlace(pArea->viewport()->size(), nStep, wanted, occupied);
+    // Before the main window first shows, the area has its size from the layout but its
+    // viewport is laid out only on showing: the area's inside is the viewport's size then.
+    const QSize area = pArea->isVisible() ? pArea->viewport()->size() : pArea->contentsRect().size();
+    return MdiNewWindowPlace(area, nStep, wanted, occupied);
 }
 
 } // namespace
