@@ -39,6 +39,11 @@ public:
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
     // Loads the recent-file list (at most nMaxMRU entries) and the print-preview state.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    // Writes the profile loaded by LoadStdProfileSettings back (the recent files, the print
+    // preview state). The main window does this when it is asked to close, while it is still
+    // shown, so that the process ends at once after its last window; ExitInstance writes only
+    // what changed after that.
+    void SaveStdProfileSettings();
     // Takes ownership of pTemplate.
     void AddDocTemplate(CDocTemplate* pTemplate);
     CDocTemplate* GetFirstDocTemplate() const;

@@ -140,6 +140,10 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
         d->Destroy();
     };
     pWindow->onCloseRequested = [this] {
+        // The profile is written while the window still shows: after the last window the
+        // process has nothing left to do.
+        if (CWinApp* pApp = AfxGetApp(); pApp && pApp->m_pMainWnd == this)
+            pApp->SaveStdProfileSettings();
         if (d->pArea)
             d->pArea->closeAllSubWindows();
         return GetChildren().empty();

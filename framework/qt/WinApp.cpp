@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 
 #include <cstdio>
@@ -98,6 +99,8 @@ struct CWinApp::Private
     std::vector<std::unique_ptr<CDocTemplate>> templates;
     CRecentFileList recentFiles;
     bool bProfileLoaded = false;
+    // The recent files as last written, to tell whether the exit must write them again.
+    std::optional<std::vector<CString>> savedRecentFiles;
 };
 
 AfxOpenFileHook AfxSetOpenFileHook(AfxOpenFileHook hook)
@@ -243,12 +246,20 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::ExitInstance()
 {
+    if (d->recentFiles.GetFiles() != d->savedRecentFiles)
+        SaveStdProfileSettings();
+    return m_nExitCode;
+}
+
+void CWinApp::SaveStdProfileSettings()
+{
     if (d->bProfileLoaded && d->pSettings) {
         d->recentFiles.Save(*d->pSettings);
         AfxSavePrintPreviewState(*d->pSettings);
+        // The disk write (a lock file and its sync) is what takes time; it happens here once.
         d->pSettings->sync();
+        d->savedRecentFiles = d->recentFiles.GetFiles();
     }
-    return m_nExitCode;
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)
