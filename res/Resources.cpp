@@ -152,8 +152,9 @@ CResourceSet MakeResources()
     resources.accelerators[IDR_MAINFRAME] = MainAccelerators();
     resources.strings = StringTable();
     resources.dialogs[IDD_ABOUTBOX] = AboutBox();
-    resources.iconPaths[IDR_MAINFRAME] = ":/res/sorvel.svg";
-    resources.iconPaths[IDR_TAVINTYPE] = ":/res/document.svg";
+    // PNG renderings of sorvel.svg and document.svg (make_icon_png.sh): PNG needs no plugin.
+    resources.iconPaths[IDR_MAINFRAME] = ":/res/sorvel-48.png";
+    resources.iconPaths[IDR_TAVINTYPE] = ":/res/document-32.png";
     resources.strVersion = "1.0.0.1";
     return resources;
 }

@@ -4,6 +4,7 @@
 
 #include "framework/Resources.h"
 #include "framework/WinApp.h"
+#include "framework/qt/IconFile.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -97,7 +98,7 @@ INT_PTR CDialog::DoModal()
             const auto icon
                 = resources.iconPaths.find(static_cast<UINT>(std::atoi(control.strText.c_str())));
             if (icon != resources.iconPaths.end())
-                pLabel->setPixmap(QIcon(QString::fromStdString(icon->second)).pixmap(32, 32));
+                pLabel->setPixmap(AfxLoadIconFile(QString::fromStdString(icon->second)).pixmap(32, 32));
             pLabel->setGeometry(QRect(rect.topLeft(), QSize(32, 32)));
             break;
         }

@@ -11,6 +11,7 @@
 #include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/MdiGeometry.h"
 #include "framework/qt/ViewHost.h"
+#include "framework/qt/IconFile.h"
 
 #include <QIcon>
 #include <QLayout>
@@ -95,7 +96,7 @@ BOOL CMDIChildWnd::LoadFrame(
     auto* pSub = new CChildSubWindow(this);
     const CResourceSet& resources = AfxGetResources();
     if (const auto it = resources.iconPaths.find(nIDResource); it != resources.iconPaths.end())
-        pSub->setWindowIcon(QIcon(QString::fromStdString(it->second)));
+        pSub->setWindowIcon(AfxLoadIconFile(QString::fromStdString(it->second)));
     pFramePrivate->pArea->addSubWindow(pSub);
     pSub->hide();
     pFramePrivate->Follow(pSub);

@@ -13,6 +13,7 @@
 #include "framework/qt/CommandRouting.h"
 #include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/MdiGeometry.h"
+#include "framework/qt/IconFile.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -108,7 +109,7 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
     d->pArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pWindow->setCentralWidget(d->pArea);
     if (const auto it = resources.iconPaths.find(nIDResource); it != resources.iconPaths.end())
-        pWindow->setWindowIcon(QIcon(QString::fromStdString(it->second)));
+        pWindow->setWindowIcon(AfxLoadIconFile(QString::fromStdString(it->second)));
     if (cs.cx > 0 && cs.cy > 0) {
         pWindow->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     } else if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {

@@ -6,6 +6,7 @@
 #include "framework/MDIFrameWnd.h"
 #include "framework/Resources.h"
 #include "framework/qt/CommandRouting.h"
+#include "framework/qt/IconFile.h"
 
 #include <QAction>
 #include <QImage>
@@ -139,7 +140,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource)
     const CToolBarResource& resource = it->second;
     QImage strip;
     if (!resource.strImagePath.empty()) {
-        strip = QImage(QString::fromStdString(resource.strImagePath));
+        strip = AfxLoadImageFile(QString::fromStdString(resource.strImagePath));
         if (strip.isNull())
             return FALSE;
         strip = WithTransparentFace(strip);

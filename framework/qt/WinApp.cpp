@@ -11,6 +11,7 @@
 #include "framework/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/Wnd.h"
+#include "framework/qt/LazyIconStyle.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/RecentFileList.h"
 
@@ -213,6 +214,8 @@ int CWinApp::Run(int argc, char** argv)
         }
         g_previousMessageHandler = qInstallMessageHandler(DropRuntimeFolderNote);
         d->pQtApp = std::make_unique<QApplication>(d->argc, argv);
+        // Standard icons load their pictures when first drawn, not at start-up.
+        QApplication::setStyle(new CLazyIconStyle);
         // Qt took its own options (-platform, -style, ...) out of argv.
         d->args.clear();
         for (int i = 1; i < d->argc; ++i)
