@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/ChirpTables.h"
 
+#include "analysis/MpfrThreadCache.h"
+
 #include <mpfr.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <new>
@@ -78,10 +81,11 @@ Plans PlansFor(Cache& cache, int size)
     return plans;
 }
 
-// c[m] = exp(-j w0 m^2 / 2) rounded to nearest: w0 m^2 / 2 is exact in 128 bits (53 + 2 * 31
-// bits at most), and MPFR rounds its sine and cosine correctly.
-void FillChirp(int n, fftw_complex* chirp)
+// c[m] = exp(-j w0 m^2 / 2), each part rounded to nearest from MPFR's correctly rounded value:
+// w0 m^2 / 2 is exact in 128 bits (53 + 2 * 31 bits at most). About 3 us a value.
+void FillChirpWithMpfr(int n, fftw_complex* chirp)
 {
+    ReleaseMpfrCacheAtThreadExit();
     const double w0 = 6.28318530718 * (1.0 / n);
     mpfr_t angle;
     mpfr_t s;
@@ -98,6 +102,49 @@ void FillChirp(int n, fftw_complex* chirp)
         chirp[m][1] = -mpfr_get_d(s, MPFR_RNDN);
     }
     mpfr_clears(angle, s, c, static_cast<mpfr_ptr>(nullptr));
+}
+
+// The same in long double, some twenty times faster, where long double has at least 64 bits:
+// m^2 / 2 is cut into pieces p_j 2^(b j) of b = (long double bits - 53) bits, so that every
+// w0 p_j 2^(b j) is exact; sincosl of each piece, and their product (about 2^-63 per
+// operation), end within 2^-60 of the true values, assuming glibc's sincosl within a few
+// units in its last place (its manual lists 1 to 3 for x86's long double). Rounded to double,
+// each part is then within u |value| + 2^-59 < 1.05u of the truth (see the fast spectrum's
+// bound).
+constexpr int kLongDoublePieceBits = std::numeric_limits<long double>::digits - 53;
+
+void FillChirpWithLongDouble(int n, fftw_complex* chirp)
+{
+    const long double w0 = 6.28318530718 * (1.0 / n);
+    const std::uint64_t pieceMask = (std::uint64_t(1) << kLongDoublePieceBits) - 1;
+    for (int m = 0; m < n; ++m) {
+        // Twice the angle's factor, m^2, exactly; the half goes into the first piece's scale.
+        std::uint64_t rest = std::uint64_t(m) * std::uint64_t(m);
+        long double re = 1.0L;
+        long double im = 0.0L;
+        long double scale = 0.5L;
+        while (rest != 0) {
+            const long double piece = static_cast<long double>(rest & pieceMask) * scale;
+            long double s;
+            long double c;
+            sincosl(w0 * piece, &s, &c);
+            const long double nextRe = re * c - im * s;
+            im = re * s + im * c;
+            re = nextRe;
+            rest >>= kLongDoublePieceBits;
+            scale = std::ldexp(scale, kLongDoublePieceBits);
+        }
+        chirp[m][0] = static_cast<double>(re);
+        chirp[m][1] = static_cast<double>(-im);
+    }
+}
+
+void FillChirp(int n, fftw_complex* chirp)
+{
+    if constexpr (kLongDoublePieceBits >= 8)
+        FillChirpWithLongDouble(n, chirp);
+    else
+        FillChirpWithMpfr(n, chirp);
 }
 
 std::shared_ptr<const ChirpTables> MakeTables(Cache& cache, int n)

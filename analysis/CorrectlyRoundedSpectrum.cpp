@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/CorrectlyRoundedSpectrum.h"
 
+#include "analysis/MpfrThreadCache.h"
+
 #include <mpfr.h>
 
 #include <cmath>
@@ -14,7 +16,11 @@ namespace {
 class SinCos
 {
 public:
-    SinCos() { mpfr_inits2(53, m_a, m_sin, m_cos, static_cast<mpfr_ptr>(nullptr)); }
+    SinCos()
+    {
+        ReleaseMpfrCacheAtThreadExit();
+        mpfr_inits2(53, m_a, m_sin, m_cos, static_cast<mpfr_ptr>(nullptr));
+    }
     ~SinCos() { mpfr_clears(m_a, m_sin, m_cos, static_cast<mpfr_ptr>(nullptr)); }
     SinCos(const SinCos&) = delete;
     SinCos& operator=(const SinCos&) = delete;

@@ -5,7 +5,8 @@
 // The spectrum's own arithmetic with a correctly rounded sine and cosine (MPFR at 53 bits,
 // round to nearest): one result for every input on every machine, whatever the C library.
 
-// The doubles nearest to sin(a) and cos(a). For finite a; a NaN or an infinity gives NaNs.
+// The doubles nearest to sin(a) and cos(a), for a finite a that is 0 or not subnormal (a
+// subnormal sine would be rounded twice); a NaN or an infinity gives NaNs.
 void CorrectlyRoundedSinCos(double a, double* pSin, double* pCos);
 
 // Bin k (2 <= k < n) of ComputeMagnitudeSpectrum's loop, operation for operation, with

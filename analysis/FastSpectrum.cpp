@@ -36,11 +36,12 @@
 //    picks the algorithm without timing; another machine (another vector width, another FFTW
 //    build) may pick other codelets and give other fast values: the bound covers any of them,
 //    so the truncations do not change.
-//    a. the chirp's parts are MPFR's correctly rounded values of an exact argument (see
-//       ChirpTables.cpp): each within u, so |c^_m - c_m| <= sqrt(2) u; a^_i = fl(x_i c^_i) is
-//       within 2.8285u |x_i|, so ||a^ - a||_2 <= 2.8285u X2;
-//    b. ||A^ - A||_2 <= sqrt(N) X2 lA, lA = eta (1 + 3u) + 2.8285u (||A|| = sqrt(N) X2);
-//    c. ||B^ - B||_2 <= sqrt(N) sqrt(2n - 1) lB, lB = eta (1 + 1.5u) + 1.4143u; the largest
+//    a. the chirp's parts come from an exact argument, evaluated in long double (or MPFR) and
+//       rounded to double (see ChirpTables.cpp): each within 1.05u, so |c^_m - c_m| <= 1.485u;
+//       a^_i = fl(x_i c^_i) is within 2.9u |x_i| (two parts of 1.05u + u (1 + 1.05u)), so
+//       ||a^ - a||_2 <= 2.9u X2;
+//    b. ||A^ - A||_2 <= sqrt(N) X2 lA, lA = eta (1 + 3u) + 2.9u (||A|| = sqrt(N) X2);
+//    c. ||B^ - B||_2 <= sqrt(N) sqrt(2n - 1) lB, lB = eta (1 + 1.5u) + 1.485u; the largest
 //       |B_j| is at most Bmax = max |B^_j| (measured once per count, with a margin) plus that;
 //    d. the product (plain complex multiplication, no fused operations) is within
 //       sqrt(5) u |A^_j| |B^_j| of A^_j B^_j (Brent, Percival and Zimmermann 2007), and
@@ -158,8 +159,8 @@ int ComputeFastMagnitudeSpectrum(int n, const double* x, double* out)
     const double w0 = 6.28318530718 * r;
     const double gamma = (n - 1) * kU / (1.0 - (n - 1) * kU);
     const double eta = 40.0 * std::log2(static_cast<double>(size)) * kU;
-    const double lA = eta * (1.0 + 3.0 * kU) + 2.8285 * kU;
-    const double lB = eta * (1.0 + 1.5 * kU) + 1.4143 * kU;
+    const double lA = eta * (1.0 + 3.0 * kU) + 2.9 * kU;
+    const double lB = eta * (1.0 + 1.5 * kU) + 1.485 * kU;
     const double kernelLength = std::sqrt(2.0 * n - 1.0);
     const double bHat = tables->kernelSpectrumMax;
     const double bMax = bHat + std::sqrt(static_cast<double>(size)) * kernelLength * lB;
