@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -104,44 +105,82 @@ void FillChirpWithMpfr(int n, fftw_complex* chirp)
     mpfr_clears(angle, s, c, static_cast<mpfr_ptr>(nullptr));
 }
 
-// The same in long double, some twenty times faster, where long double has at least 64 bits:
-// m^2 / 2 is cut into pieces p_j 2^(b j) of b = (long double bits - 53) bits, so that every
-// w0 p_j 2^(b j) is exact; sincosl of each piece, and their product (about 2^-63 per
-// operation), end within 2^-60 of the true values, assuming glibc's sincosl within a few
-// units in its last place (its manual lists 1 to 3 for x86's long double). Rounded to double,
-// each part is then within u |value| + 2^-59 < 1.05u of the truth (see the fast spectrum's
-// bound).
-constexpr int kLongDoublePieceBits = std::numeric_limits<long double>::digits - 53;
+// The same in long double, about a hundred times faster, for counts up to 65536 where long
+// double has at least 64 bits. With m^2 = 2n t + 64 h + l (0 <= 64 h + l < 2n, l < 64) and
+// d = w0 n - 2 pi (about 4e-13), w0 m^2 / 2 = 2 pi t + d t + 32 w0 h + w0 l / 2, so
+//     c[m] = exp(-j 32 w0 h) exp(-j w0 l / 2) exp(-j d t).
+// 32 w0 h and w0 l / 2 are exact in 64 bits (h < 2^11, l < 2^6) and below 6.3, and their
+// factors come from two small tables of sincosl; d comes from MPFR to long double's precision,
+// and d t is below 1e-4, so exp(-j d t) is three terms of its series, far below 2^-64 off. With
+// glibc's sincosl within 8 units in its last place (its manual lists 1 to 3 for x86's long
+// double; against MPFR we measured at most 3.4) and about 2^-63 for each product, c[m] ends
+// within 2^-58 of the true value; rounded to double, each part is within
+// u |value| + 2^-58 < 1.05u of it (see the fast spectrum's bound).
+constexpr bool kLongDoubleChirp = std::numeric_limits<long double>::digits >= 64;
+constexpr int kLongDoubleChirpMaxCount = 65536;
+
+// w0 n - 2 pi, from 128-bit MPFR (w0 n is exact there).
+long double ExcessOverTwoPi(double w0, int n)
+{
+    ReleaseMpfrCacheAtThreadExit();
+    mpfr_t product;
+    mpfr_t twoPi;
+    mpfr_inits2(128, product, twoPi, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_d(product, w0, MPFR_RNDN);
+    mpfr_mul_ui(product, product, static_cast<unsigned long>(n), MPFR_RNDN);
+    mpfr_const_pi(twoPi, MPFR_RNDN);
+    mpfr_mul_2ui(twoPi, twoPi, 1, MPFR_RNDN);
+    mpfr_sub(product, product, twoPi, MPFR_RNDN);
+    const long double excess = mpfr_get_ld(product, MPFR_RNDN);
+    mpfr_clears(product, twoPi, static_cast<mpfr_ptr>(nullptr));
+    return excess;
+}
+
+struct LongComplex
+{
+    long double re;
+    long double im; // of exp(+j angle): the chirp's sign is applied at the end
+};
+
+LongComplex Times(LongComplex a, LongComplex b)
+{
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+LongComplex Exp(long double angle)
+{
+    LongComplex z;
+    sincosl(angle, &z.im, &z.re);
+    return z;
+}
 
 void FillChirpWithLongDouble(int n, fftw_complex* chirp)
 {
-    const long double w0 = 6.28318530718 * (1.0 / n);
-    const std::uint64_t pieceMask = (std::uint64_t(1) << kLongDoublePieceBits) - 1;
+    const double w0 = 6.28318530718 * (1.0 / n);
+    const long double w0Long = w0;
+    const long double excess = ExcessOverTwoPi(w0, n);
+    const std::uint64_t period = 2 * std::uint64_t(n);
+    std::vector<LongComplex> low(64);
+    for (int l = 0; l < 64; ++l)
+        low[std::size_t(l)] = Exp(w0Long * l * 0.5L);
+    std::vector<LongComplex> high(std::size_t(period / 64 + 1));
+    for (std::size_t h = 0; h < high.size(); ++h)
+        high[h] = Exp(w0Long * static_cast<long double>(32 * h));
     for (int m = 0; m < n; ++m) {
-        // Twice the angle's factor, m^2, exactly; the half goes into the first piece's scale.
-        std::uint64_t rest = std::uint64_t(m) * std::uint64_t(m);
-        long double re = 1.0L;
-        long double im = 0.0L;
-        long double scale = 0.5L;
-        while (rest != 0) {
-            const long double piece = static_cast<long double>(rest & pieceMask) * scale;
-            long double s;
-            long double c;
-            sincosl(w0 * piece, &s, &c);
-            const long double nextRe = re * c - im * s;
-            im = re * s + im * c;
-            re = nextRe;
-            rest >>= kLongDoublePieceBits;
-            scale = std::ldexp(scale, kLongDoublePieceBits);
-        }
-        chirp[m][0] = static_cast<double>(re);
-        chirp[m][1] = static_cast<double>(-im);
+        const std::uint64_t square = std::uint64_t(m) * std::uint64_t(m);
+        const std::uint64_t rest = square % period;
+        const long double x = excess * static_cast<long double>(square / period);
+        const long double x2 = x * x;
+        const LongComplex small = {1.0L - x2 * (0.5L - x2 / 24.0L), x * (1.0L - x2 / 6.0L)};
+        const LongComplex z = Times(Times(high[rest / 64], low[rest % 64]), small);
+        chirp[m][0] = static_cast<double>(z.re);
+        chirp[m][1] = static_cast<double>(-z.im);
     }
 }
 
 void FillChirp(int n, fftw_complex* chirp)
 {
-    if constexpr (kLongDoublePieceBits >= 8)
+    if (kLongDoubleChirp && n <= kLongDoubleChirpMaxCount)
         FillChirpWithLongDouble(n, chirp);
     else
         FillChirpWithMpfr(n, chirp);
