@@ -30,9 +30,9 @@
 //    Assumption (FFTW): a computed transform of size N has ||y^ - y||_2 <= eta ||y||_2 with
 //    eta = 40 log2(N) u. The proved bound for radix-2 Cooley-Tukey with twiddles accurate to
 //    about u is log2(N) (5.66u + twiddle error) (Higham, Accuracy and Stability of Numerical
-//    Algorithms, 24.1); FFTW's codelets of other radices, its FMA variants and its accurately
-//    computed twiddles stay within that order, but FFTW proves no bound of its own, so the
-//    constant is taken about 6 times larger than the proved one, as a margin. FFTW_ESTIMATE
+//    Algorithms, section 24.1); FFTW's codelets of other radices, its FMA variants and its
+//    accurately computed twiddles stay within that order, but FFTW proves no bound of its own,
+//    so the constant is taken about 7 times larger than the proved one, as a margin. FFTW_ESTIMATE
 //    picks the algorithm without timing; another machine (another vector width, another FFTW
 //    build) may pick other codelets and give other fast values: the bound covers any of them,
 //    so the truncations do not change.
