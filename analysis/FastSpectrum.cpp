@@ -175,9 +175,9 @@ int ComputeFastMagnitudeSpectrum(int n, const double* x, double* out)
     int exactBins = 0;
     for (int k = 2; k < n; ++k) {
         const double loopError = anglePerBin * k + sumsAtBinZero;
-        const double bound = ((1.4143 * loopError + fastError) * (1.0 + 4.0001 * kU)
-                                 + 8.0002 * kU * x1)
-            * r * widen;
+        const double bound
+            = ((1.4143 * loopError + fastError) * (1.0 + 4.0001 * kU) + 8.0002 * kU * x1) * r
+            * widen;
         double f = scale * std::sqrt(a[k][0] * a[k][0] + a[k][1] * a[k][1]);
         f += perturbation * bound;
         if (NeedsExactBin(f, 2.0 * bound + 4.0 * kU * std::fabs(f))) {

@@ -44,8 +44,8 @@ const char* PathName(Path path)
     return "?";
 }
 
-const Path kAllPaths[] = {
-    Path::Reference, Path::Default, Path::Avx2, Path::Fast, Path::CorrectlyRounded};
+const Path kAllPaths[]
+    = {Path::Reference, Path::Default, Path::Avx2, Path::Fast, Path::CorrectlyRounded};
 // The kernels that are not the plain loop but must agree with it closely.
 const Path kVectorPaths[] = {Path::Default, Path::Avx2};
 
@@ -430,7 +430,8 @@ int RandomSeriesCount()
 std::vector<double> FastSpectrum(const std::vector<double>& x, int* pExactBins = nullptr)
 {
     std::vector<double> out(x.size(), -1.0);
-    const int exact = ComputeFastMagnitudeSpectrum(static_cast<int>(x.size()), x.data(), out.data());
+    const int exact
+        = ComputeFastMagnitudeSpectrum(static_cast<int>(x.size()), x.data(), out.data());
     if (pExactBins)
         *pExactBins = exact;
     return out;
@@ -483,7 +484,8 @@ TEST(FastSpectrum, FollowsTheScalingByTheRoundedReciprocal)
         x[0] = c.n;
         const std::vector<long> samples = Truncated(FastSpectrum(x));
         for (int k = 2; k < c.n; ++k)
-            ASSERT_EQ(samples[static_cast<std::size_t>(k)], c.expected) << "n = " << c.n << ", bin " << k;
+            ASSERT_EQ(samples[static_cast<std::size_t>(k)], c.expected)
+                << "n = " << c.n << ", bin " << k;
     }
 }
 
