@@ -116,6 +116,9 @@ std::map<UINT, CString> StringTable()
         {ID_CALC_AVERAGE, "Average"},
         {ID_CALC_RMS, "Root Mean Squared (RMS)"},
         {ID_CALC_FOURIER, "Fourier Transform"},
+        {ID_VIEW_FIT_HEIGHT, "Fits the whole plot into the height of the window."},
+        // The pane's width is that of its longest text.
+        {ID_INDICATOR_READOUT, "Average[1022 to 1022] = 2000.00"},
         {AFX_IDS_APP_TITLE, "Sorvel"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},
     };

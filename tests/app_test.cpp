@@ -216,17 +216,19 @@ TEST_F(AppTest, ToolBarKeepsItsHiddenButtonsAndImagesInOrder)
         qAlpha(ButtonAction(ID_FILE_NEW)->icon().pixmap(QSize(16, 15)).toImage().pixel(0, 0)), 0);
 }
 
-TEST_F(AppTest, StatusBarHasTheMessagePaneAndThreeIndicators)
+TEST_F(AppTest, StatusBarHasTheMessageAndReadoutPanesAndThreeIndicators)
 {
     ASSERT_TRUE(Start({}));
     CStatusBar* pBar = StatusBar();
     ASSERT_NE(pBar, nullptr);
-    ASSERT_EQ(pBar->GetCount(), 4);
+    ASSERT_EQ(pBar->GetCount(), 5);
     EXPECT_EQ(pBar->GetItemID(0), ID_SEPARATOR);
-    EXPECT_EQ(pBar->GetItemID(1), ID_INDICATOR_CAPS);
-    EXPECT_EQ(pBar->GetItemID(2), ID_INDICATOR_NUM);
-    EXPECT_EQ(pBar->GetItemID(3), ID_INDICATOR_SCRL);
+    EXPECT_EQ(pBar->GetItemID(1), ID_INDICATOR_READOUT);
+    EXPECT_EQ(pBar->GetItemID(2), ID_INDICATOR_CAPS);
+    EXPECT_EQ(pBar->GetItemID(3), ID_INDICATOR_NUM);
+    EXPECT_EQ(pBar->GetItemID(4), ID_INDICATOR_SCRL);
     EXPECT_EQ(pBar->GetPaneText(0), "Ready");
+    EXPECT_EQ(pBar->GetPaneText(1), ""); // the new document has no readout yet
     EXPECT_TRUE(Window()->statusBar()->isVisible());
 }
 

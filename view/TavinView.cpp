@@ -6,12 +6,15 @@
 #include "framework/AfxRes.h"
 #include "framework/Bitmap.h"
 #include "framework/DC.h"
+#include "res/Resource.h"
+#include "view/Readout.h"
 
 // clang-format off
 BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_READOUT, OnUpdateIndicatorReadout)
 END_COMMAND_TABLE()
 // clang-format on
 
@@ -81,6 +84,12 @@ BOOL CTavinView::OnPreparePrinting(CPrintInfo* pInfo)
 void CTavinView::OnBeginPrinting(CDC*, CPrintInfo*) { }
 
 void CTavinView::OnEndPrinting(CDC*, CPrintInfo*) { }
+
+void CTavinView::OnUpdateIndicatorReadout(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetText(TrimmedReadout(m_strReadout));
+    pCmdUI->Enable(TRUE);
+}
 
 BOOL CTavinView::OnEraseBkgnd(CDC*)
 {

@@ -62,6 +62,9 @@ public:
     // by a shorter series) makes it blank, and the document is not asked.
     void UpdateReadout();
 
+    // The status bar's readout pane: the readout without its trailing blanks.
+    void OnUpdateIndicatorReadout(CCmdUI* pCmdUI);
+
     // The view's state, for checks.
     const CString& GetReadout() const { return m_strReadout; }
     int GetSingleX() const { return m_nSingleX; }

@@ -1,0 +1,142 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The plot windows in everyday use, in the real application on the offscreen platform: the
+// status bar's readout pane, the value under the pointer and View > Fit Height.
+#include "AppTestSupport.h"
+#include "PlotTestSupport.h"
+#include "document/TavinDoc.h"
+#include "frames/MainFrame.h"
+#include "framework/AfxRes.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/StatusBar.h"
+#include "res/Resource.h"
+#include "view/TavinView.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class WindowViewTest : public AppFixture
+{
+protected:
+    void TearDown() override
+    {
+        AppFixture::TearDown();
+        EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    }
+
+    // The application through its whole start-up on the named example file.
+    void Start(const char* example)
+    {
+        m_pApp = std::make_unique<CTavinApp>();
+        m_pApp->SetArguments({ExamplePath(example).toStdString()});
+        ASSERT_TRUE(m_pApp->InitInstance());
+        Window()->resize(1600, 1200);
+        QApplication::setActiveWindow(Window());
+        Idle();
+        ASSERT_NE(Active(), nullptr);
+        SubWindowOf(Active())->setGeometry(QRect(QPoint(0, 0), Area()->viewport()->size()));
+        Idle();
+    }
+
+    // Lets the event loop run: pending paints, and the idle update of the bars.
+    static void Idle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CMDIChildWnd* Active() const { return Frame()->MDIGetActive(); }
+    CTavinView* ActiveView() const { return ViewOf(Active()); }
+    CTavinDoc* ActiveDoc() const { return DocOf(Active()); }
+    QWidget* ActiveViewport() const { return ViewportOf(Active()); }
+
+    void Activate(CMDIChildWnd* pChild)
+    {
+        Area()->setActiveSubWindow(SubWindowOf(pChild));
+        Idle();
+    }
+
+    CStatusBar* StatusBar() const
+    {
+        return dynamic_cast<CStatusBar*>(Frame()->GetControlBar(AFX_IDW_STATUS_BAR));
+    }
+    CString MessagePane() const { return StatusBar()->GetPaneText(0); }
+    CString ReadoutPane() const { return StatusBar()->GetPaneText(1); }
+
+    // Presses at x, drags to each of the others and releases at the last, in window x of the
+    // active plot.
+    void Drag(std::initializer_list<int> xs)
+    {
+        QWidget* pViewport = ActiveViewport();
+        const int* p = xs.begin();
+        QTest::mousePress(pViewport, Qt::LeftButton, {}, QPoint(*p, 100));
+        for (++p; p != xs.end(); ++p)
+            QTest::mouseMove(pViewport, QPoint(*p, 100));
+        QTest::mouseRelease(pViewport, Qt::LeftButton, {}, QPoint(*(xs.end() - 1), 100));
+        Idle();
+    }
+};
+
+std::string Trimmed(const std::string& readout)
+{
+    return readout.substr(0, readout.find_last_not_of(' ') + 1);
+}
+
+TEST_F(WindowViewTest, ReadoutPaneFollowsTheActiveViewsReadout)
+{
+    Start("testcurve.csv");
+    CTavinDoc* pDoc = ActiveDoc();
+    EXPECT_EQ(ReadoutPane(), "");
+    EXPECT_EQ(MessagePane(), "Ready");
+
+    Drag({200});
+    const std::string value = Trimmed(ValueReadout(99, pDoc->GetValue(99)));
+    EXPECT_EQ(ReadoutPane(), value);
+    EXPECT_EQ(ActiveView()->GetReadout(), ValueReadout(99, pDoc->GetValue(99)));
+
+    Frame()->ExecuteCommand(ID_SELECT_RANGE);
+    Drag({300, 250, 350});
+    Idle();
+    EXPECT_EQ(ReadoutPane(),
+        Trimmed(RangeReadout("Average", 199, 249, pDoc->ComputeStatistic(199, 249))));
+    Frame()->ExecuteCommand(ID_CALC_RMS);
+    Idle();
+    EXPECT_EQ(ReadoutPane(), Trimmed(RangeReadout("RMS", 199, 249, pDoc->ComputeStatistic(199, 249))));
+    Frame()->ExecuteCommand(ID_CALC_AVERAGE);
+    Idle();
+    EXPECT_EQ(ReadoutPane(),
+        Trimmed(RangeReadout("Average", 199, 249, pDoc->ComputeStatistic(199, 249))));
+    EXPECT_EQ(MessagePane(), "Ready");
+
+    // Another window of the document has a readout of its own, blank until its first click.
+    CMDIChildWnd* pFirst = Active();
+    Frame()->ExecuteCommand(ID_WINDOW_NEW);
+    Idle();
+    CMDIChildWnd* pSecond = Active();
+    ASSERT_NE(pSecond, pFirst);
+    EXPECT_EQ(ReadoutPane(), "");
+    Activate(pFirst);
+    EXPECT_EQ(ReadoutPane(),
+        Trimmed(RangeReadout("Average", 199, 249, pDoc->ComputeStatistic(199, 249))));
+    Activate(pSecond);
+    EXPECT_EQ(ReadoutPane(), "");
+
+    // No document window: nothing to show.
+    SubWindowOf(pSecond)->close();
+    SubWindowOf(pFirst)->close();
+    Idle();
+    ASSERT_EQ(Active(), nullptr);
+    EXPECT_EQ(ReadoutPane(), "");
+}
+
+} // namespace
