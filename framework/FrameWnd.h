@@ -37,7 +37,8 @@ public:
     // Creates the window from resource nIDResource (menu, accelerators, icon, title).
     // PreCreateWindow and then OnCreate run inside; FALSE when either fails.
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
-                           CCreateContext* pContext = nullptr) = 0;
+        CCreateContext* pContext = nullptr)
+        = 0;
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // The window exists; returns 0 to go on or -1 to fail the creation. The base makes the
     // client (OnCreateClient) when LoadFrame was given a creation context.
@@ -53,6 +54,12 @@ public:
     // Docking of tool bars: which sides of this frame accept them, and docking one there.
     void EnableDocking(DWORD dwDockStyle);
     void DockControlBar(CControlBar* pBar);
+    // Shows text in the message pane of this frame's status bar, over its idle text until the
+    // next call; the prompts of menu items and buttons still show over it. Nothing without a
+    // status bar.
+    void SetMessageText(const CString& text);
+    // The same with string nID of the string table (AFX_IDS_IDLEMESSAGE: "Ready").
+    void SetMessageText(UINT nID);
     // Shows or hides a control bar of this frame.
     void ShowControlBar(CControlBar* pBar, BOOL bShow);
     // The bar with child id nID (AFX_IDW_TOOLBAR, AFX_IDW_STATUS_BAR), or nullptr.

@@ -21,10 +21,10 @@ public:
     CScrollView();
     ~CScrollView() override;
 
-    static constexpr CSize sizeDefault{-1, -1};
+    static constexpr CSize sizeDefault {-1, -1};
     // Total logical size; a default page is a tenth of the total, a line a tenth of a page.
     void SetScrollSizes(int nMapMode, CSize sizeTotal, const CSize& sizePage = sizeDefault,
-                        const CSize& sizeLine = sizeDefault);
+        const CSize& sizeLine = sizeDefault);
     CSize GetTotalSize() const;
     CSize GetPageSize() const;
     CSize GetLineSize() const;
@@ -49,6 +49,8 @@ public:
     virtual void OnLButtonDown(UINT nFlags, CPoint point);
     virtual void OnMouseMove(UINT nFlags, CPoint point);
     virtual void OnLButtonUp(UINT nFlags, CPoint point);
+    // The pointer has left the window (the window tracks moves without a button too).
+    virtual void OnMouseLeave();
     virtual BOOL OnEraseBkgnd(CDC* pDC);
     // The layer's default processing of the message being handled.
     void Default();

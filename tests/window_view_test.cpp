@@ -111,7 +111,8 @@ TEST_F(WindowViewTest, ReadoutPaneFollowsTheActiveViewsReadout)
         Trimmed(RangeReadout("Average", 199, 249, pDoc->ComputeStatistic(199, 249))));
     Frame()->ExecuteCommand(ID_CALC_RMS);
     Idle();
-    EXPECT_EQ(ReadoutPane(), Trimmed(RangeReadout("RMS", 199, 249, pDoc->ComputeStatistic(199, 249))));
+    EXPECT_EQ(
+        ReadoutPane(), Trimmed(RangeReadout("RMS", 199, 249, pDoc->ComputeStatistic(199, 249))));
     Frame()->ExecuteCommand(ID_CALC_AVERAGE);
     Idle();
     EXPECT_EQ(ReadoutPane(),
@@ -137,6 +138,70 @@ TEST_F(WindowViewTest, ReadoutPaneFollowsTheActiveViewsReadout)
     Idle();
     ASSERT_EQ(Active(), nullptr);
     EXPECT_EQ(ReadoutPane(), "");
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    int m_nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+};
+
+TEST_F(WindowViewTest, HoverShowsTheSampleUnderThePointerAndChangesNothingElse)
+{
+    Start("testcurve.csv");
+    CTavinDoc* pDoc = ActiveDoc();
+    CTavinView* pView = ActiveView();
+    QWidget* pViewport = ActiveViewport();
+    Drag({300});
+    Idle();
+    const CString readout = pView->GetReadout();
+    const int nLastX = pView->GetLastX();
+    ASSERT_EQ(pView->GetSingleX(), 300);
+
+    PaintCounter paints(pViewport);
+    struct Case
+    {
+        int x; // window x, unscrolled
+        int index; // the sample shown: clamped as a press is
+    };
+    const Case cases[] = {{518, 417}, {40, 0}, {101, 0}, {900, 799}, {1300, 799}, {150, 49}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        QTest::mouseMove(pViewport, QPoint(c.x, 200 + c.index % 50));
+        EXPECT_EQ(MessagePane(),
+            "Sample " + std::to_string(c.index) + ": "
+                + std::to_string(int(pDoc->GetValue(c.index))));
+    }
+    Idle();
+    EXPECT_EQ(paints.m_nPaints, 0); // the status bar alone changed
+    EXPECT_EQ(pView->GetSingleX(), 300);
+    EXPECT_EQ(pView->GetRangeStartX(), -1);
+    EXPECT_EQ(pView->GetLastX(), nLastX);
+    EXPECT_EQ(pView->GetReadout(), readout);
+    EXPECT_EQ(ReadoutPane(), Trimmed(readout));
+
+    // A scrolled view: logical x = window x + scroll position.
+    SubWindowOf(Active())->resize(600, 400);
+    Idle();
+    pView->ScrollToPosition({200, 0});
+    ASSERT_EQ(pView->GetScrollPosition(), (CPoint {200, 0}));
+    QTest::mouseMove(pViewport, QPoint(118, 150));
+    EXPECT_EQ(MessagePane(), "Sample 217: " + std::to_string(int(pDoc->GetValue(217))));
+
+    // Leaving the plot: back to the idle text.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(pViewport, &leave);
+    EXPECT_EQ(MessagePane(), "Ready");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 class CBitmap;
 class CDC;
+class CFrameWnd;
 class CTavinDoc;
 
 // The plot of a CTavinDoc: one vertical line per sample (sample i at x = i + 101) on the
@@ -50,10 +51,14 @@ public:
     // handled even at the x of the last handled press or move.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     // With the left button held, moves the marker or stretches the range from its anchor, in
-    // either direction; a move at the x of the last handled one changes nothing.
+    // either direction; a move at the x of the last handled one changes nothing. Without a
+    // button, shows the sample under the pointer in the status bar and changes nothing else.
     void OnMouseMove(UINT nFlags, CPoint point) override;
     // Rebuilds the readout from the selection.
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // Puts the message pane back to its idle text after a move without a button showed the
+    // sample under the pointer there ("Sample 417: 1203", clamped as a press is).
+    void OnMouseLeave() override;
 
     // x limited to the samples: 101 .. count + 100.
     int ClampX(int x) const;
@@ -99,6 +104,9 @@ private:
     // Invalidates the columns whose line pen differs from the one of the selection given.
     void InvalidateChangedLines(int nOldSingleX, int nOldRangeStartX, int nOldRangeEndX);
     int LogicalX(CPoint point);
+    void ShowValueUnderPointer(CPoint point);
+    // The frame whose status bar shows the value under the pointer; nullptr without one.
+    CFrameWnd* MessageFrame() const;
 
     CDC* m_pTargetDC = nullptr;
     std::unique_ptr<CDC> m_pMemDC;
@@ -123,6 +131,7 @@ private:
     CString m_strReadout;
     CString m_strValueLabel;
     CString m_strStatLabel;
+    bool m_bShowingPointerValue = false;
 
     // The pen each sample line was last drawn with into the buffer, valid while the picture
     // under the lines is intact (no fill, no axes, same samples and baseline since).

@@ -24,6 +24,7 @@ CScrollArea::CScrollArea(std::unique_ptr<CScrollView> pView, QWidget* pParent)
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    viewport()->setMouseTracking(true);
     if (m_pView)
         m_pView->GetPrivate()->pArea = this;
     // Qt's page step is both the thumb's length and the step of a page click. The thumb shows
@@ -134,6 +135,13 @@ void CScrollArea::mouseReleaseEvent(QMouseEvent* event)
         Dispatch(event, &CScrollView::OnLButtonUp);
     else
         event->ignore();
+}
+
+bool CScrollArea::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave && m_pView)
+        m_pView->OnMouseLeave();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CScrollArea::Dispatch(QMouseEvent* event, void (CScrollView::*handler)(UINT, CPoint))

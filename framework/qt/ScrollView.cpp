@@ -129,6 +129,8 @@ void CScrollView::OnLButtonUp(UINT, CPoint)
     Default();
 }
 
+void CScrollView::OnMouseLeave() { }
+
 BOOL CScrollView::OnEraseBkgnd(CDC*)
 {
     return FALSE;
