@@ -96,12 +96,18 @@ void CScrollArea::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     CDCPaintDevice dc(&painter, false);
     m_pView->OnPrepareDC(&dc, nullptr);
+    CScrollView::Private* p = m_pView->GetPrivate();
+    p->bPaintingWindow = true;
     m_pView->OnDraw(&dc);
+    p->bPaintingWindow = false;
 }
 
 void CScrollArea::resizeEvent(QResizeEvent*)
 {
     UpdateScrollBars();
+    // Last: the view may change its scroll sizes, and with them this window's layout.
+    if (m_pView)
+        m_pView->OnSize(0, viewport()->width(), viewport()->height());
 }
 
 void CScrollArea::scrollContentsBy(int, int)

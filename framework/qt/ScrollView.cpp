@@ -131,6 +131,13 @@ void CScrollView::OnLButtonUp(UINT, CPoint)
 
 void CScrollView::OnMouseLeave() { }
 
+void CScrollView::OnSize(UINT, int, int) { }
+
+BOOL CScrollView::IsPaintingWindow() const
+{
+    return d->bPaintingWindow ? TRUE : FALSE;
+}
+
 BOOL CScrollView::OnEraseBkgnd(CDC*)
 {
     return FALSE;
