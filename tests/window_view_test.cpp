@@ -10,6 +10,7 @@
 #include "framework/AfxRes.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/StatusBar.h"
+#include "framework/qt/RadioMenu.h"
 #include "res/Resource.h"
 #include "view/TavinView.h"
 
@@ -17,6 +18,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -64,6 +67,43 @@ protected:
     {
         Area()->setActiveSubWindow(SubWindowOf(pChild));
         Idle();
+    }
+
+    // The Fit Height item of the View popup, read while the popup is open: whether it is
+    // there after a separator at the end, enabled, and shows a check mark (not a radio dot).
+    struct FitItem
+    {
+        bool bLastAfterSeparator = false;
+        bool bEnabled = false;
+        bool bCheckMark = false;
+    };
+    FitItem OpenFitItem()
+    {
+        FitItem item;
+        QMenuBar* pBar = Window()->menuBar();
+        for (QAction* pAction : pBar->actions()) {
+            if (pAction->text() != "&View" || !pAction->menu())
+                continue;
+            QTest::mouseClick(pBar, Qt::LeftButton, {}, pBar->actionGeometry(pAction).center());
+            QMenu* pMenu = pAction->menu();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(pMenu));
+            const QList<QAction*> items = pMenu->actions();
+            const auto* pRadio = dynamic_cast<const CRadioMenu*>(pMenu);
+            if (items.size() >= 2 && pRadio) {
+                QAction* pLast = items.back();
+                item.bLastAfterSeparator = items[items.size() - 2]->isSeparator()
+                    && pLast->data().toUInt() == ID_VIEW_FIT_HEIGHT
+                    && pLast->text() == "Fit &Height";
+                item.bEnabled = pLast->isEnabled();
+                item.bCheckMark = pRadio->ShowsCheckMark(pLast) && !pRadio->ShowsRadioMark(pLast);
+            }
+            QTest::keyClick(pMenu, Qt::Key_Escape);
+            QTest::keyClick(pMenu, Qt::Key_Escape);
+            Idle();
+            return item;
+        }
+        ADD_FAILURE() << "no View popup";
+        return item;
     }
 
     CStatusBar* StatusBar() const
@@ -202,6 +242,64 @@ TEST_F(WindowViewTest, HoverShowsTheSampleUnderThePointerAndChangesNothingElse)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(pViewport, &leave);
     EXPECT_EQ(MessagePane(), "Ready");
+}
+
+TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInheritsIt)
+{
+    Start("sweep.csv");
+    CMDIChildWnd* pSource = Active();
+    QMdiSubWindow* pSub = SubWindowOf(pSource);
+    pSub->resize(900, 600);
+    Idle();
+    QWidget* pViewport = ActiveViewport();
+    CTavinView* pView = ActiveView();
+    EXPECT_GT(pView->GetTotalSize().cy, pViewport->height());
+
+    FitItem item = OpenFitItem();
+    EXPECT_TRUE(item.bLastAfterSeparator);
+    EXPECT_TRUE(item.bEnabled);
+    EXPECT_FALSE(item.bCheckMark);
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Idle();
+    EXPECT_TRUE(pView->GetFitHeight());
+    EXPECT_TRUE(OpenFitItem().bCheckMark);
+    // The window's whole height, nothing to scroll; the readout pane is unaffected.
+    EXPECT_EQ(pView->GetTotalSize().cy, pViewport->height());
+    Drag({418});
+    EXPECT_EQ(pView->GetSingleX(), 418);
+    EXPECT_EQ(ReadoutPane(), Trimmed(ValueReadout(317, ActiveDoc()->GetValue(317))));
+
+    // Resizing the window rescales.
+    pSub->resize(900, 450);
+    Idle();
+    EXPECT_EQ(pView->GetTotalSize().cy, pViewport->height());
+
+    // A new window of the same document starts with it off; the source keeps it.
+    Frame()->ExecuteCommand(ID_WINDOW_NEW);
+    Idle();
+    CMDIChildWnd* pSecond = Active();
+    ASSERT_NE(pSecond, pSource);
+    EXPECT_FALSE(ActiveView()->GetFitHeight());
+    EXPECT_FALSE(OpenFitItem().bCheckMark);
+    EXPECT_TRUE(pView->GetFitHeight());
+
+    // The spectrum's window starts with the state of the window it came from.
+    Frame()->ExecuteCommand(ID_CALC_FOURIER);
+    Idle();
+    ASSERT_NE(Active(), pSecond);
+    EXPECT_FALSE(ActiveDoc()->IsSourceData());
+    EXPECT_FALSE(ActiveView()->GetFitHeight());
+    Activate(pSource);
+    Frame()->ExecuteCommand(ID_CALC_FOURIER);
+    Idle();
+    CTavinView* pSpectrum = ActiveView();
+    ASSERT_NE(pSpectrum, pView);
+    EXPECT_FALSE(ActiveDoc()->IsSourceData());
+    EXPECT_TRUE(pSpectrum->GetFitHeight());
+    EXPECT_TRUE(OpenFitItem().bCheckMark);
+    EXPECT_EQ(pSpectrum->GetTotalSize().cy, ActiveViewport()->height());
+    // Fourier stays disabled for a spectrum, by the document's rule.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_CALC_FOURIER));
 }
 
 } // namespace
