@@ -95,8 +95,8 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
                 return FALSE;
             const QString text = QString::fromStdString(pane.strText);
             pane.pLabel->setText(text);
-            pane.pLabel->setAlignment(IsKeyIndicator(pane.nID) ? Qt::AlignCenter
-                                                              : Qt::AlignLeft | Qt::AlignVCenter);
+            pane.pLabel->setAlignment(
+                IsKeyIndicator(pane.nID) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
             pane.pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             const QFontMetrics metrics(pane.pLabel->font());
             pane.pLabel->setMinimumWidth(
