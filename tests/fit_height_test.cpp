@@ -9,6 +9,7 @@
 #include "PlotTestSupport.h"
 #include "PlotWindow.h"
 #include "document/TavinDoc.h"
+#include "framework/PrintInfo.h"
 #include "framework/ViewExport.h"
 #include "res/Resource.h"
 #include "view/TavinView.h"
@@ -334,6 +335,16 @@ TEST_F(FitHeightTest, PicturesKeepOnePixelPerUnit)
     EXPECT_TRUE(on == off);
     w.Paint();
     EXPECT_EQ(w.View().GetTotalSize(), (CSize {940, 800}));
+    EXPECT_TRUE(w.Buffer() == fitted);
+
+    // Printing draws the page from a buffer holding the picture at one pixel per unit.
+    CPrintInfo info;
+    info.m_strPrinterName = dir.filePath("plot.pdf").toStdString();
+    ASSERT_TRUE(w.View().PrintDirect(&info));
+    PlotWindow& unfitted = Open({1200, 800});
+    unfitted.Click(300);
+    EXPECT_TRUE(w.Buffer() == unfitted.Buffer());
+    w.Paint();
     EXPECT_TRUE(w.Buffer() == fitted);
 }
 
