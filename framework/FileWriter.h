@@ -63,5 +63,5 @@ private:
 };
 
 // Writes nSize bytes at pData as the whole content of strPath through a CFileWriter.
-BOOL AfxWriteWholeFile(const CString& strPath, const void* pData, std::size_t nSize,
-    CString* pstrError);
+BOOL AfxWriteWholeFile(
+    const CString& strPath, const void* pData, std::size_t nSize, CString* pstrError);

@@ -57,7 +57,9 @@ void WriteAll(const std::string& path, const std::string& content)
 
 mode_t ModeOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
 }
 
@@ -254,11 +256,13 @@ TEST(FileWriterTest, HostileTargetsAreStreamedRefusedOrReplacedWithoutLeftovers)
         EXPECT_TRUE(S_ISLNK(ModeOf(dir / "null-link.csv")));
         EXPECT_TRUE(S_ISBLK(ModeOf(dir / "block.dev")));
         EXPECT_EQ(dir.Entries(),
-            "block.dev folder.csv full.dev in-hard.csv in-link.csv in.csv lonely.fifo null-link.csv "
+            "block.dev folder.csv full.dev in-hard.csv in-link.csv in.csv lonely.fifo "
+            "null-link.csv "
             "null.dev socket.csv sub");
     } else {
         std::cout << "device nodes cannot be made here: their rows were skipped\n";
-        EXPECT_EQ(dir.Entries(), "folder.csv in-hard.csv in-link.csv in.csv lonely.fifo socket.csv sub");
+        EXPECT_EQ(
+            dir.Entries(), "folder.csv in-hard.csv in-link.csv in.csv lonely.fifo socket.csv sub");
     }
     ::close(nSocket);
 }
@@ -392,8 +396,8 @@ enum class Stdout { Capture, Closed, FullDevice };
 
 struct ProgramOptions
 {
-    int nCwdFd = -1;        // the folder it starts in, by descriptor
-    std::string strCwd;     // or by name
+    int nCwdFd = -1; // the folder it starts in, by descriptor
+    std::string strCwd; // or by name
     mode_t nUmask = 022;
     Stdout stdoutMode = Stdout::Capture;
     std::string strFullDevice; // for Stdout::FullDevice
@@ -415,8 +419,8 @@ public:
         for (char** p = environ; *p; ++p) {
             const std::string entry = *p;
             if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0
-                || entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("XDG_CONFIG_HOME=", 0) == 0
-                || entry.rfind("SORVEL_TEST_", 0) == 0)
+                || entry.rfind("QT_QPA_PLATFORM=", 0) == 0
+                || entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("SORVEL_TEST_", 0) == 0)
                 continue;
             env.push_back(entry);
         }
@@ -770,8 +774,9 @@ TEST(ProgramFileSafetyTest, ReadoutThatCannotBeWrittenFails)
         options.stdoutMode = Stdout::Closed;
         const ProgramRun run = RunProgram(args, options);
         EXPECT_EQ(run.nExitCode, 1);
-        EXPECT_THAT(run.strErr, HasSubstr("--readout: cannot write to standard output: "
-                                    + std::string(std::strerror(EBADF))));
+        EXPECT_THAT(run.strErr,
+            HasSubstr("--readout: cannot write to standard output: "
+                + std::string(std::strerror(EBADF))));
     }
     {
         // With standard output closed, no file the program opens may take its place.
@@ -859,8 +864,8 @@ TEST(ProgramFileSafetyTest, FullFileSystemKeepsTheOldFile)
         "ls -A small | tr '\\n' ' '\n"
         "echo\n"
         "cat small/out.png\n");
-    const std::string command = "unshare -m --propagation private sh " + scripts / "full.sh"
-        + " '" + dir.Path() + "' '" + SORVEL_BINARY + "' 2>/dev/null";
+    const std::string command = "unshare -m --propagation private sh " + scripts / "full.sh" + " '"
+        + dir.Path() + "' '" + SORVEL_BINARY + "' 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -870,9 +875,94 @@ TEST(ProgramFileSafetyTest, FullFileSystemKeepsTheOldFile)
     const int nStatus = ::pclose(pipe);
     if (!WIFEXITED(nStatus) || WEXITSTATUS(nStatus) == 77 || output.empty())
         GTEST_SKIP() << "no small file system can be mounted here";
-    EXPECT_THAT(output, HasSubstr("cannot write \"small/out.png\": " + std::string(std::strerror(ENOSPC))));
+    EXPECT_THAT(
+        output, HasSubstr("cannot write \"small/out.png\": " + std::string(std::strerror(ENOSPC))));
     EXPECT_THAT(output, HasSubstr("status=1\nfiller out.png \nold\n"));
     EXPECT_EQ(dir.Entries(), "in.csv small");
+}
+
+// ---- The profile ----------------------------------------------------------------------------
+
+// The profile as a hostile file: a start-up (--version reads the profile as every window run
+// does) ends, says what it skipped, and leaves a node that is not a regular file as it was.
+TEST(ProgramProfileTest, ProfileThatIsNotARegularFileIsNeitherReadNorWritten)
+{
+    Folder config;
+    const std::string folder = config / "Local AppWizard-Generated Applications";
+    const std::string profile = folder + "/Sorvel.conf";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    struct Case
+    {
+        const char* pszKind;
+        bool (*make)(const std::string& folder, const std::string& profile);
+        bool (*unchanged)(const std::string& profile);
+    };
+    const Case cases[] = {
+        {"a FIFO without a writer",
+            [](const std::string&, const std::string& path) {
+                return ::mkfifo(path.c_str(), 0644) == 0;
+            },
+            [](const std::string& path) { return S_ISFIFO(ModeOf(path)); }},
+        {"a link to a device node",
+            [](const std::string& dir, const std::string& path) {
+                return MakeNode(dir + "/zero", S_IFCHR, 1, 5)
+                    && ::symlink("zero", path.c_str()) == 0;
+            },
+            [](const std::string& path) {
+                return S_ISLNK(ModeOf(path))
+                    && S_ISCHR(ModeOf(path.substr(0, path.rfind('/')) + "/zero"));
+            }},
+        {"a folder",
+            [](const std::string&, const std::string& path) {
+                return ::mkdir(path.c_str(), 0755) == 0;
+            },
+            [](const std::string& path) { return S_ISDIR(ModeOf(path)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszKind);
+        std::error_code error;
+        fs::remove_all(profile, error);
+        fs::remove(folder + "/zero", error);
+        if (!c.make(folder, profile)) {
+            std::cout << c.pszKind << ": cannot be made here, skipped\n";
+            continue;
+        }
+        ProgramOptions options;
+        options.strConfigHome = config.Path();
+        const ProgramRun run = RunProgram({"--version"}, options);
+        EXPECT_EQ(run.nExitCode, 0);
+        EXPECT_EQ(run.strOut, "Sorvel 1.0.0.1\n");
+        EXPECT_THAT(run.strErr, HasSubstr("Sorvel.conf\" is not used"));
+        EXPECT_TRUE(c.unchanged(profile));
+    }
+}
+
+TEST(ProgramProfileTest, CorruptProfileIsReadWithinTheListsBounds)
+{
+    Folder config;
+    Folder files;
+    const std::string folder = config / "Local AppWizard-Generated Applications";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    WriteAll(files / "a.csv", kSixSamples);
+    // A size no list has, four entries of 20 MiB each, then two real ones past them.
+    std::string text = "[RecentFiles]\nsize=2147483647\n";
+    const std::string huge(20 << 20, 'x');
+    for (int i = 1; i <= 2; ++i)
+        text += std::to_string(i) + "\\path=/" + huge + "\n";
+    text += "3\\path=" + (files / "a.csv") + "\n4\\path=/" + huge + "\n5\\path=/elsewhere.csv\n";
+    WriteAll(folder + "/Sorvel.conf", text);
+    ProgramOptions options;
+    options.strConfigHome = config.Path();
+    const ProgramRun run = RunProgram({"--version"}, options);
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(run.strErr, "");
+    // Written back at exit with what was kept: the one entry of a path's length among the
+    // list's four.
+    const std::string saved = ReadAll(folder + "/Sorvel.conf");
+    EXPECT_LT(saved.size(), 4096u);
+    EXPECT_THAT(saved, HasSubstr("size=1\n"));
+    EXPECT_THAT(saved, HasSubstr("1\\path=" + (files / "a.csv") + "\n"));
+    EXPECT_THAT(saved, Not(HasSubstr("elsewhere")));
 }
 
 } // namespace

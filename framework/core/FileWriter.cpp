@@ -90,7 +90,9 @@ CString NameOf(const CString& path)
 bool ResolveLinks(CString& path, int* pnError)
 {
     for (int nHops = 0; nHops < 40; ++nHops) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return true;
         std::vector<char> target(PATH_MAX + 1);
@@ -142,7 +144,9 @@ const char* KindOfNode(mode_t mode)
 CString FolderProblem(const CString& folder, int nError)
 {
     CString shown = folder.empty() ? CString(".") : folder;
-    struct stat info {};
+    struct stat info
+    {
+    };
     const bool bMissing = nError == ENOENT && ::stat(shown.c_str(), &info) != 0 && errno == ENOENT;
     if (shown.size() > 1 && shown.back() == '/')
         shown.pop_back();
@@ -200,7 +204,9 @@ bool WriteAll(int fd, const char* pData, std::size_t nSize, bool bStream, int* p
     }
     if (bStream) {
         if (!bOk && *pnError == EPIPE && !bWasPending) {
-            const struct timespec noWait {};
+            const struct timespec noWait
+            {
+            };
             ::sigtimedwait(&pipeSet, nullptr, &noWait);
         }
         ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
@@ -212,8 +218,12 @@ bool WriteAll(int fd, const char* pData, std::size_t nSize, bool bStream, int* p
 
 BOOL AfxIsSameFile(const CString& a, const CString& b)
 {
-    struct stat first {};
-    struct stat second {};
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0
             && first.st_dev == second.st_dev && first.st_ino == second.st_ino
         ? TRUE
@@ -222,7 +232,9 @@ BOOL AfxIsSameFile(const CString& a, const CString& b)
 
 void AfxProtectFromWriting(const CString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) == 0 && !IsProtected(info))
         ProtectedFiles().push_back({info.st_dev, info.st_ino});
 }
@@ -261,7 +273,9 @@ BOOL CFileWriter::Open(const CString& strPath, CString* pstrError)
     m_strTarget = strPath;
     if (strPath.empty())
         return Fail(pstrError, "there is no file name");
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(strPath.c_str(), &info) == 0) {
         if (IsProtected(info))
             return Fail(pstrError, "it is the input file; it is never overwritten");
@@ -387,7 +401,9 @@ BOOL CFileWriter::Commit(CString* pstrError)
         return TRUE;
     StopBeforeRenameForTests();
     // The target may have changed since Open; what it is now decides.
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(m_strTarget.c_str(), &info) == 0) {
         if (IsProtected(info))
             return Fail(pstrError, "it is the input file; it is never overwritten");

@@ -38,7 +38,9 @@ void RemoveTempFilesAndEnd(int nSignal)
         if (slot.state.load() == Held)
             ::unlink(slot.name);
     }
-    struct sigaction deflt {};
+    struct sigaction deflt
+    {
+    };
     deflt.sa_handler = SIG_DFL;
     sigemptyset(&deflt.sa_mask);
     ::sigaction(nSignal, &deflt, nullptr);
@@ -85,12 +87,16 @@ void AfxInstallTempFileCleanup()
     if (s_bInstalled.exchange(true))
         return;
     for (int nSignal : kCleanupSignals) {
-        struct sigaction current {};
+        struct sigaction current
+        {
+        };
         ::sigaction(nSignal, nullptr, &current);
         // A signal the parent told us to ignore (nohup, a shell's background job) stays ignored.
         if (current.sa_handler == SIG_IGN)
             continue;
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_handler = RemoveTempFilesAndEnd;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_NODEFER;

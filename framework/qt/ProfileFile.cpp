@@ -21,7 +21,9 @@ BOOL AfxIsUsableProfile(const QString& path, CString* pstrWhy)
 {
     CString strIgnored;
     CString& strWhy = pstrWhy ? *pstrWhy : strIgnored;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         if (errno == ENOENT)
             return TRUE;
@@ -30,9 +32,9 @@ BOOL AfxIsUsableProfile(const QString& path, CString* pstrWhy)
     }
     if (S_ISREG(info.st_mode))
         return TRUE;
-    strWhy = S_ISDIR(info.st_mode) ? "it is a folder"
-        : S_ISFIFO(info.st_mode)   ? "it is a FIFO"
+    strWhy = S_ISDIR(info.st_mode)                       ? "it is a folder"
+        : S_ISFIFO(info.st_mode)                         ? "it is a FIFO"
         : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "it is a device"
-                                                          : "it is not a regular file";
+                                                         : "it is not a regular file";
     return FALSE;
 }

@@ -138,7 +138,8 @@ CString CRecentFileList::MenuLabel(const std::vector<CString>& files, int nIndex
     CString label = "&";
     label += std::to_string(nIndex + 1);
     label += ' ';
-    label += EscapeMnemonics(bShared ? ShortenPath(path, kMaxLabelChars) : ShortenMiddle(name, kMaxLabelChars));
+    label += EscapeMnemonics(
+        bShared ? ShortenPath(path, kMaxLabelChars) : ShortenMiddle(name, kMaxLabelChars));
     return label;
 }
 

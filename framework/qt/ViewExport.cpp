@@ -62,7 +62,8 @@ QImage WithExactPalette(const QImage& image)
 Format FormatOf(const CString& strPath)
 {
     const std::size_t nDot = strPath.find_last_of("./");
-    CString suffix = nDot == CString::npos || strPath[nDot] != '.' ? CString() : strPath.substr(nDot);
+    CString suffix
+        = nDot == CString::npos || strPath[nDot] != '.' ? CString() : strPath.substr(nDot);
     for (char& c : suffix)
         c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (suffix == ".png")

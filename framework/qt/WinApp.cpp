@@ -5,21 +5,21 @@
 
 #include "framework/CommandLineInfo.h"
 #include "framework/Document.h"
+#include "framework/FileWriter.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/PrintInfo.h"
 #include "framework/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/Wnd.h"
-#include "framework/FileWriter.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ProfileFile.h"
 #include "framework/qt/QtMessageFilter.h"
 #include "framework/qt/RecentFileList.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QSettings>
@@ -361,8 +361,8 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
     case CCommandLineInfo::AppVersion:
         if (std::fputs(rCmdInfo.m_strMessage.c_str(), stdout) == EOF
             || std::fflush(stdout) == EOF) {
-            std::fprintf(stderr, "%s: cannot write to standard output: %s\n",
-                m_strAppName.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "%s: cannot write to standard output: %s\n", m_strAppName.c_str(),
+                std::strerror(errno));
             SetExitCode(1);
             return FALSE;
         }
