@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -759,6 +760,37 @@ TEST(ProgramFileSafetyTest, SignalBeforeTheRenameLeavesNoTemporaryFile)
         EXPECT_EQ(run.nSignal, c.nSignal);
         EXPECT_EQ(dir.Entries(), "in.csv out.csv");
         EXPECT_EQ(ReadAll(dir / "out.csv"), "old\n");
+    }
+}
+
+// Ctrl+C and the like end a run at once even when no temporary file exists: here the program
+// is stuck writing into a FIFO whose reader takes nothing.
+TEST(ProgramFileSafetyTest, SignalEndsARunStuckWritingIntoAStream)
+{
+    Folder dir;
+    ASSERT_EQ(::mkfifo((dir / "out.png").c_str(), 0644), 0);
+    for (int nSignal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(nSignal));
+        const int nReader = ::open((dir / "out.png").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(nReader, 0);
+        const int nCapacity = ::fcntl(nReader, F_GETPIPE_SZ);
+        ProgramOptions options;
+        options.strCwd = dir.Path();
+        Program program({SORVEL_EXAMPLES_DIR "/sweep.csv", "--export", "out.png"}, options);
+        // The picture (about 70 KB) is larger than the FIFO holds: once the FIFO is full, the
+        // program is waiting in its write.
+        int nQueued = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((::ioctl(nReader, FIONREAD, &nQueued) != 0 || nQueued < nCapacity)
+            && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(nQueued, nCapacity) << "the program never filled the FIFO";
+        ::kill(program.Pid(), nSignal);
+        const ProgramRun run = program.Finish();
+        ::close(nReader);
+        EXPECT_EQ(run.nSignal, nSignal);
+        EXPECT_EQ(dir.Entries(), "out.png");
+        EXPECT_TRUE(S_ISFIFO(ModeOf(dir / "out.png")));
     }
 }
 
