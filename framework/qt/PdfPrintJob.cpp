@@ -35,3 +35,11 @@ BOOL AfxPrintViewToPdfFile(CScrollView* pView, const CString& strPath, CPrintInf
         ? TRUE
         : FALSE;
 }
+
+BOOL AfxIsPdfFileName(const CString& strName)
+{
+    CString tail = strName.size() >= 4 ? strName.substr(strName.size() - 4) : CString();
+    for (char& c : tail)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".pdf" ? TRUE : FALSE;
+}

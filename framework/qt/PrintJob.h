@@ -18,3 +18,6 @@ BOOL AfxPrintView(CScrollView* pView, QPagedPaintDevice& device, CPrintInfo* pIn
 // CFileWriter: the target is checked first, the document is made in memory and then put in
 // place whole or not at all. FALSE, with pInfo->m_strError telling why, when it was not.
 BOOL AfxPrintViewToPdfFile(CScrollView* pView, const CString& strPath, CPrintInfo* pInfo);
+
+// Whether a printer name is a PDF file's: it ends in .pdf, in any case.
+BOOL AfxIsPdfFileName(const CString& strName);

@@ -78,11 +78,8 @@ BOOL CScrollView::PrintDirect(CPrintInfo* pInfo)
     if (!OnPreparePrinting(pInfo))
         return FALSE;
     const CString& strName = pInfo->m_strPrinterName;
-    CString tail = strName.size() >= 4 ? strName.substr(strName.size() - 4) : CString();
-    for (char& c : tail)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     // A file needs no printer, so nothing is looked up; the layer's writer makes it.
-    if (tail == ".pdf")
+    if (AfxIsPdfFileName(strName))
         return AfxPrintViewToPdfFile(this, strName, pInfo);
     const QString name = QString::fromStdString(strName);
     if (!name.isEmpty()) {

@@ -12,6 +12,7 @@
 #include "framework/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/Wnd.h"
+#include "framework/qt/PrintJob.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ProfileFile.h"
 #include "framework/qt/QtMessageFilter.h"
@@ -315,7 +316,8 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) ? TRUE : FALSE;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
-        if (AfxIsSameFile(rCmdInfo.m_strPrinterName, rCmdInfo.m_strFileName)) {
+        if (AfxIsPdfFileName(rCmdInfo.m_strPrinterName)
+            && AfxIsSameFile(rCmdInfo.m_strPrinterName, rCmdInfo.m_strFileName)) {
             AfxMessageBox("Cannot print \"" + rCmdInfo.m_strFileName + "\" on \""
                     + rCmdInfo.m_strPrinterName
                     + "\": it is the input file; it is never overwritten.",
