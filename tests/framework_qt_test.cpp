@@ -809,8 +809,9 @@ TEST(RecentFileListTest, ProfileIsReadWithinTheListsBoundsAndPathsStayBytes)
     }
     QSettings settings(file, QSettings::IniFormat);
     CRecentFileList list(4);
-    list.Load(settings);
-    // Four entries read: the too long one and the repeat are dropped from them.
+    // Four entries read: the too long one and the repeat are dropped from them, and the long
+    // one makes the profile worth rewriting.
+    EXPECT_FALSE(list.Load(settings));
     EXPECT_EQ(list.GetFiles(), (std::vector<CString> {"/a.csv", "/b.csv"}));
 
     // A name that is not UTF-8 comes back byte for byte.
@@ -820,7 +821,7 @@ TEST(RecentFileListTest, ProfileIsReadWithinTheListsBoundsAndPathsStayBytes)
     settings.sync();
     CRecentFileList again(4);
     QSettings reread(file, QSettings::IniFormat);
-    again.Load(reread);
+    EXPECT_TRUE(again.Load(reread));
     EXPECT_EQ(again.GetFiles(), (std::vector<CString> {odd, "/a.csv", "/b.csv"}));
 }
 

@@ -143,8 +143,9 @@ CString CRecentFileList::MenuLabel(const std::vector<CString>& files, int nIndex
     return label;
 }
 
-void CRecentFileList::Load(QSettings& settings)
+BOOL CRecentFileList::Load(QSettings& settings)
 {
+    BOOL bSound = TRUE;
     m_files.clear();
     // The stored size is only a claim: no more entries are read than the list holds, and none
     // longer than a path can be.
@@ -152,13 +153,17 @@ void CRecentFileList::Load(QSettings& settings)
     for (int i = 0; i < nSize; ++i) {
         settings.setArrayIndex(i);
         const CString path = LoadedPath(settings.value(kPathKey));
+        if (path.size() >= PATH_MAX) {
+            bSound = FALSE;
+            continue;
+        }
         // Keep the stored order, newest first, without repeats or blanks.
-        if (!path.empty() && path.size() < PATH_MAX
-            && std::find(m_files.begin(), m_files.end(), path) == m_files.end())
+        if (!path.empty() && std::find(m_files.begin(), m_files.end(), path) == m_files.end())
             m_files.push_back(path);
     }
     settings.endArray();
     Trim();
+    return bSound;
 }
 
 void CRecentFileList::Save(QSettings& settings) const

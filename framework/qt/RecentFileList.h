@@ -34,8 +34,9 @@ public:
 
     // Reads and writes the list in the profile (array "RecentFiles", key "path"; a path that
     // is not UTF-8 is stored as bytes). Load reads at most GetMaxSize() entries, whatever the
-    // array's size claims, and skips entries longer than a path can be.
-    void Load(QSettings& settings);
+    // array's size claims, and skips entries longer than a path can be; it returns FALSE when
+    // it skipped any of those, so that the caller can rewrite the profile without them.
+    BOOL Load(QSettings& settings);
     void Save(QSettings& settings) const;
 
     static constexpr int kMaxSize = 16;

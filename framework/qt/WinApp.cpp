@@ -265,7 +265,12 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
         d->pSettings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
     d->recentFiles.SetMaxSize(static_cast<int>(std::min<UINT>(nMaxMRU, CRecentFileList::kMaxSize)));
-    d->recentFiles.Load(*d->pSettings);
+    if (!d->recentFiles.Load(*d->pSettings)) {
+        // QSettings keeps every value it read; entries no path can be are rewritten away now
+        // rather than held in memory for the whole run.
+        d->recentFiles.Save(*d->pSettings);
+        d->pSettings->sync();
+    }
     AfxLoadPrintPreviewState(*d->pSettings);
     d->bProfileLoaded = true;
 }
