@@ -48,7 +48,7 @@ public:
 
 private:
     BOOL Fail(CString* pstrError, const CString& reason);
-    BOOL OpenStream(CString* pstrError);
+    BOOL OpenStream(bool bFifo, CString* pstrError);
     BOOL OpenReplacement(bool bExisting, CString* pstrError);
 
     int m_fd = -1;
@@ -57,7 +57,6 @@ private:
     CString m_strTemp;
     int m_nTempSlot = -1;
     unsigned int m_nKeepMode = 0;
-    bool m_bKeepMode = false;
     unsigned int m_nOwner = 0;
     unsigned int m_nGroup = 0;
 };

@@ -269,7 +269,6 @@ BOOL CFileWriter::Open(const CString& strPath, CString* pstrError)
 {
     Cancel();
     m_bStream = false;
-    m_bKeepMode = false;
     m_strTarget = strPath;
     if (strPath.empty())
         return Fail(pstrError, "there is no file name");
@@ -280,7 +279,7 @@ BOOL CFileWriter::Open(const CString& strPath, CString* pstrError)
         if (IsProtected(info))
             return Fail(pstrError, "it is the input file; it is never overwritten");
         if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))
-            return OpenStream(pstrError);
+            return OpenStream(S_ISFIFO(info.st_mode), pstrError);
         if (!S_ISREG(info.st_mode))
             return Fail(pstrError,
                 CString(KindOfNode(info.st_mode))
@@ -294,6 +293,8 @@ BOOL CFileWriter::Open(const CString& strPath, CString* pstrError)
     if (NameOf(m_strTarget).empty())
         return Fail(pstrError, "the name is a folder's, not a file's");
     const bool bExisting = ::stat(m_strTarget.c_str(), &info) == 0;
+    if (bExisting && (!S_ISREG(info.st_mode) || IsProtected(info)))
+        return Fail(pstrError, "it changed while it was checked; it is not replaced");
     if (bExisting) {
         // May it be written? Opening it without truncation changes nothing and answers as the
         // system would (permissions, a read-only file system, a running program).
@@ -301,7 +302,6 @@ BOOL CFileWriter::Open(const CString& strPath, CString* pstrError)
         if (fd < 0)
             return Fail(pstrError, ErrnoText(errno));
         ::close(fd);
-        m_bKeepMode = true;
         m_nKeepMode = info.st_mode & 0777;
         m_nOwner = info.st_uid;
         m_nGroup = info.st_gid;
@@ -309,13 +309,13 @@ BOOL CFileWriter::Open(const CString& strPath, CString* pstrError)
     return OpenReplacement(bExisting, pstrError);
 }
 
-BOOL CFileWriter::OpenStream(CString* pstrError)
+BOOL CFileWriter::OpenStream(bool bFifo, CString* pstrError)
 {
     // Non-blocking, so that a FIFO without a reader answers at once (ENXIO) instead of
     // waiting for one, and a device that waits for a carrier does not hang the open.
     const int fd = ::open(m_strTarget.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENXIO)
+        if (bFifo && errno == ENXIO)
             return Fail(pstrError, "it is a FIFO that no program is reading");
         return Fail(pstrError, ErrnoText(errno));
     }
