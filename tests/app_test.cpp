@@ -483,7 +483,8 @@ TEST(AppProcessTest, ExitStatusesAndMessages)
         {{"--no-such-option"}, 2, "", "no-such-option"},
         {{"--print-to", ExamplePath("pulse.csv"), "NoSuchPrinter"}, 1, "",
             "no printer of that name"},
-        {{"--print-to", ExamplePath("pulse.csv"), "/nowhere/out.pdf"}, 1, "", "cannot be written"},
+        {{"--print-to", ExamplePath("pulse.csv"), "/nowhere/out.pdf"}, 1, "",
+            "the folder \"/nowhere\" does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
