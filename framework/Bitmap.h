@@ -25,7 +25,8 @@ public:
     bool IsCreated() const;
 
     struct Private;
-    Private* GetPrivate() const { return d.get(); }
+    // The layer's internals reach it through AfxPrivateOf, defined in their own headers.
+    friend Private* AfxPrivateOf(const CBitmap& object);
 
 private:
     std::unique_ptr<Private> d;

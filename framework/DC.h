@@ -56,7 +56,8 @@ public:
     void LPtoDP(CPoint* pPoint) const;
 
     struct Private;
-    Private* GetPrivate() const { return d.get(); }
+    // The layer's internals reach it through AfxPrivateOf, defined in their own headers.
+    friend Private* AfxPrivateOf(const CDC& object);
 
 protected:
     std::unique_ptr<Private> d;

@@ -42,7 +42,8 @@ public:
     void SetSharedMenu(CMenu* pMenu) { m_pSharedMenu = pMenu; }
 
     struct Private;
-    Private* GetPrivate() const { return d.get(); }
+    // The layer's internals reach it through AfxPrivateOf, defined in their own headers.
+    friend Private* AfxPrivateOf(const CMDIChildWnd& object);
 
 private:
     std::unique_ptr<Private> d;

@@ -62,7 +62,8 @@ protected:
 public:
     // The layer's own state (the window system objects); opaque to program code.
     struct Private;
-    Private* GetPrivate() const { return d.get(); }
+    // The layer's internals reach it through AfxPrivateOf, defined in their own headers.
+    friend Private* AfxPrivateOf(const CMDIFrameWnd& object);
 
 private:
     std::unique_ptr<Private> d;

@@ -81,7 +81,8 @@ public:
     void SetParentFrame(CMDIChildWnd* pFrame) { m_pFrame = pFrame; }
 
     struct Private;
-    Private* GetPrivate() const { return d.get(); }
+    // The layer's internals reach it through AfxPrivateOf, defined in their own headers.
+    friend Private* AfxPrivateOf(const CScrollView& object);
 
 private:
     std::unique_ptr<Private> d;

@@ -51,7 +51,8 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget) override;
 
     struct Private;
-    Private* GetPrivate() const { return d.get(); }
+    // The layer's internals reach it through AfxPrivateOf, defined in their own headers.
+    friend Private* AfxPrivateOf(const CToolBar& object);
 
 private:
     friend class CToolBarCtrl;

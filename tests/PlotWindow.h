@@ -36,10 +36,10 @@ inline QRect InkBox(const QImage& image, const QRect& region, QRgb background)
 // A copy of the pixels of a memory surface.
 inline QImage Pixels(const CDC* pDC)
 {
-    const CDC::Private* p = pDC ? pDC->GetPrivate() : nullptr;
+    const CDC::Private* p = pDC ? AfxPrivateOf(*pDC) : nullptr;
     if (!p || !p->pBitmap)
         return {};
-    return p->pBitmap->GetPrivate()->image.copy();
+    return AfxPrivateOf(*p->pBitmap)->image.copy();
 }
 
 class PlotWindow

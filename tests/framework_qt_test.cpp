@@ -432,7 +432,7 @@ protected:
     // Lets the event loop run until the idle update asked for has run.
     void Idle() const
     {
-        const CMDIFrameWnd::Private* p = m_pFrame->GetPrivate();
+        const CMDIFrameWnd::Private* p = AfxPrivateOf(*m_pFrame);
         EXPECT_TRUE(QTest::qWaitFor([p] { return !p->pIdle || !p->pIdle->IsArmed(); }, 2000));
     }
 
@@ -628,7 +628,7 @@ TEST_F(FrameworkQtTest, IdleUpdateRunsAfterActivityAndNeverAtRest)
     Idle();
     pDoc->m_bAllowGuarded = false;
     Idle();
-    EXPECT_FALSE(m_pFrame->GetPrivate()->pIdle->IsArmed());
+    EXPECT_FALSE(AfxPrivateOf(*m_pFrame)->pIdle->IsArmed());
     EXPECT_TRUE(Button(ID_GUARDED)->isEnabled()); // nothing happened, so nothing ran
 
     QTest::mouseClick(Window()->centralWidget(), Qt::LeftButton);

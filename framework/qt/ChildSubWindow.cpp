@@ -21,7 +21,7 @@ CChildSubWindow::~CChildSubWindow()
     DestroyViewWindow();
     if (CMDIChildWnd* pOwner = m_pOwner) {
         m_pOwner = nullptr;
-        pOwner->GetPrivate()->pSubWindow = nullptr;
+        AfxPrivateOf(*pOwner)->pSubWindow = nullptr;
         delete pOwner;
     }
 }

@@ -29,7 +29,7 @@ QFont AfxDefaultDCFont()
 qreal AfxCompatibleRatio(const CDC* pDC)
 {
     if (pDC) {
-        const CDC::Private* p = pDC->GetPrivate();
+        const CDC::Private* p = AfxPrivateOf(*pDC);
         if (p->kind == CDC::Private::Kind::Memory)
             return p->dpr;
         if (!p->bPrinting && p->pPainter && p->pPainter->device())
@@ -58,7 +58,7 @@ QImage* CDC::Private::DirectImage(int* pScale) const
 {
     if (kind != Kind::Memory || !pBitmap || !pPainter)
         return nullptr;
-    QImage& image = pBitmap->GetPrivate()->image;
+    QImage& image = AfxPrivateOf(*pBitmap)->image;
     if (image.format() != QImage::Format_RGB32 || !baseTransform.isIdentity())
         return nullptr;
     const qreal ratio = image.devicePixelRatio();
@@ -101,7 +101,7 @@ void CDC::Private::DeselectBitmap()
     pOwnedPainter.reset();
     pPainter = nullptr;
     if (pBitmap)
-        pBitmap->GetPrivate()->pSelectedInto = nullptr;
+        AfxPrivateOf(*pBitmap)->pSelectedInto = nullptr;
     pBitmap = nullptr;
 }
 
@@ -155,7 +155,7 @@ CBitmap* CDC::SelectObject(CBitmap* pBitmap)
     d->DeselectBitmap();
     if (!pBitmap || !pBitmap->IsCreated())
         return pOld;
-    CBitmap::Private* b = pBitmap->GetPrivate();
+    CBitmap::Private* b = AfxPrivateOf(*pBitmap);
     if (b->pSelectedInto)
         b->pSelectedInto->SelectObject(static_cast<CBitmap*>(nullptr));
     d->pBitmap = pBitmap;
@@ -251,10 +251,10 @@ BOOL CDC::BitBlt(
     if (!d->pPainter || !pSrcDC || pSrcDC == this || dwRop != SRCCOPY || nWidth <= 0
         || nHeight <= 0)
         return FALSE;
-    const Private* s = pSrcDC->GetPrivate();
+    const Private* s = AfxPrivateOf(*pSrcDC);
     if (s->kind != Private::Kind::Memory || !s->pBitmap)
         return FALSE;
-    const QImage& image = s->pBitmap->GetPrivate()->image;
+    const QImage& image = AfxPrivateOf(*s->pBitmap)->image;
     const qreal ratio = image.devicePixelRatio();
     const QRectF source((xSrc + s->viewportOrg.x) * ratio, (ySrc + s->viewportOrg.y) * ratio,
         nWidth * ratio, nHeight * ratio);
@@ -270,7 +270,7 @@ COLORREF CDC::GetPixel(int x, int y) const
 {
     if (d->kind != Private::Kind::Memory || !d->pBitmap)
         return static_cast<COLORREF>(-1);
-    const QImage& image = d->pBitmap->GetPrivate()->image;
+    const QImage& image = AfxPrivateOf(*d->pBitmap)->image;
     const qreal ratio = image.devicePixelRatio();
     const QPoint device(
         qFloor((x + d->viewportOrg.x) * ratio), qFloor((y + d->viewportOrg.y) * ratio));

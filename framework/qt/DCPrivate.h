@@ -72,3 +72,13 @@ inline QColor AfxColor(COLORREF c)
 QFont AfxDefaultDCFont();
 // The device pixel ratio back buffers made for pDC get (the screen's for printers).
 qreal AfxCompatibleRatio(const CDC* pDC);
+
+inline CBitmap::Private* AfxPrivateOf(const CBitmap& object)
+{
+    return object.d.get();
+}
+
+inline CDC::Private* AfxPrivateOf(const CDC& object)
+{
+    return object.d.get();
+}

@@ -15,3 +15,8 @@ struct CMDIChildWnd::Private
     CView* pView = nullptr; // valid while the view's window lives
     CString strCaption;
 };
+
+inline CMDIChildWnd::Private* AfxPrivateOf(const CMDIChildWnd& object)
+{
+    return object.d.get();
+}

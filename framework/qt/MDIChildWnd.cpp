@@ -67,7 +67,7 @@ CMDIChildWnd::~CMDIChildWnd()
         delete pSub;
     }
     if (d->pMainFrame) {
-        CMDIFrameWnd::Private* pFrame = d->pMainFrame->GetPrivate();
+        CMDIFrameWnd::Private* pFrame = AfxPrivateOf(*d->pMainFrame);
         if (pFrame && !pFrame->bDestroying) {
             pFrame->RefreshCaptions();
             pFrame->ArmIdle();
@@ -83,7 +83,7 @@ BOOL CMDIChildWnd::LoadFrame(
     auto* pMainFrame = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
     if (!pMainFrame && AfxGetApp())
         pMainFrame = dynamic_cast<CMDIFrameWnd*>(AfxGetApp()->m_pMainWnd);
-    CMDIFrameWnd::Private* pFramePrivate = pMainFrame ? pMainFrame->GetPrivate() : nullptr;
+    CMDIFrameWnd::Private* pFramePrivate = pMainFrame ? AfxPrivateOf(*pMainFrame) : nullptr;
     if (!pFramePrivate || !pFramePrivate->pArea || pFramePrivate->bDestroying)
         return FALSE;
 
@@ -104,7 +104,7 @@ BOOL CMDIChildWnd::LoadFrame(
     pSub->onDestroyedOpen = [pFramePrivate, pSub] { pFramePrivate->Destroyed(pSub); };
     pSub->onClosed = [this, pSub] {
         d->pView = nullptr;
-        if (CMDIFrameWnd::Private* pFrame = d->pMainFrame ? d->pMainFrame->GetPrivate() : nullptr) {
+        if (CMDIFrameWnd::Private* pFrame = d->pMainFrame ? AfxPrivateOf(*d->pMainFrame) : nullptr) {
             pFrame->ActivatePrevious(pSub);
             pFrame->RefreshCaptions();
             pFrame->ArmIdle();
@@ -216,7 +216,7 @@ void CMDIChildWnd::InitialUpdateFrame(CDocument*, BOOL bMakeVisible)
         return;
     if (CView* pView = GetActiveView())
         pView->OnInitialUpdate();
-    CMDIFrameWnd::Private* pFrame = d->pMainFrame->GetPrivate();
+    CMDIFrameWnd::Private* pFrame = AfxPrivateOf(*d->pMainFrame);
     if (bMakeVisible) {
         if (pFrame->pWindow && !pFrame->pWindow->isVisible() && pFrame->pWindow->layout())
             pFrame->pWindow->layout()->activate();
@@ -235,7 +235,7 @@ void CMDIChildWnd::MDIActivate()
 {
     if (!d->pSubWindow || !d->pMainFrame)
         return;
-    CMDIFrameWnd::Private* pFrame = d->pMainFrame->GetPrivate();
+    CMDIFrameWnd::Private* pFrame = AfxPrivateOf(*d->pMainFrame);
     if (pFrame->pArea)
         pFrame->pArea->setActiveSubWindow(d->pSubWindow);
     // The area does not signal a window that was current already.

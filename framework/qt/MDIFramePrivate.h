@@ -77,5 +77,10 @@ struct CMDIFrameWnd::Private
 // The area of document windows of pFrame, or nullptr.
 inline QMdiArea* AfxAreaOf(const CMDIFrameWnd* pFrame)
 {
-    return pFrame && pFrame->GetPrivate() ? pFrame->GetPrivate()->pArea.data() : nullptr;
+    return pFrame && AfxPrivateOf(*pFrame) ? AfxPrivateOf(*pFrame)->pArea.data() : nullptr;
+}
+
+inline CMDIFrameWnd::Private* AfxPrivateOf(const CMDIFrameWnd& object)
+{
+    return object.d.get();
 }

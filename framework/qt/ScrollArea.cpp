@@ -26,7 +26,7 @@ CScrollArea::CScrollArea(std::unique_ptr<CScrollView> pView, QWidget* pParent)
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
     viewport()->setMouseTracking(true);
     if (m_pView)
-        m_pView->GetPrivate()->pArea = this;
+        AfxPrivateOf(*m_pView)->pArea = this;
     // Qt's page step is both the thumb's length and the step of a page click. The thumb shows
     // the visible part of the plot; a page click (or Page Up/Down) moves by the view's page.
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
@@ -48,14 +48,14 @@ int CScrollArea::PageStepOf(const QScrollBar* bar) const
 {
     if (!m_pView)
         return 1;
-    const CSize page = m_pView->GetPrivate()->page;
+    const CSize page = AfxPrivateOf(*m_pView)->page;
     return bar == horizontalScrollBar() ? page.cx : page.cy;
 }
 
 CScrollArea::~CScrollArea()
 {
     if (m_pView) {
-        m_pView->GetPrivate()->pArea = nullptr;
+        AfxPrivateOf(*m_pView)->pArea = nullptr;
         m_pView.reset();
     }
 }
@@ -63,7 +63,7 @@ CScrollArea::~CScrollArea()
 void CScrollArea::ReleaseView()
 {
     if (m_pView)
-        m_pView->GetPrivate()->pArea = nullptr;
+        AfxPrivateOf(*m_pView)->pArea = nullptr;
     (void)m_pView.release();
     viewport()->update();
 }
@@ -74,7 +74,7 @@ void CScrollArea::UpdateScrollBars()
     CSize page;
     CSize line;
     if (m_pView) {
-        const CScrollView::Private* p = m_pView->GetPrivate();
+        const CScrollView::Private* p = AfxPrivateOf(*m_pView);
         total = p->total;
         page = p->page;
         line = p->line;
@@ -98,7 +98,7 @@ void CScrollArea::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     CDCPaintDevice dc(&painter, false);
     m_pView->OnPrepareDC(&dc, nullptr);
-    CScrollView::Private* p = m_pView->GetPrivate();
+    CScrollView::Private* p = AfxPrivateOf(*m_pView);
     p->bPaintingWindow = true;
     m_pView->OnDraw(&dc);
     p->bPaintingWindow = false;

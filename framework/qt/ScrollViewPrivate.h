@@ -17,3 +17,8 @@ struct CScrollView::Private
     CSize line;
     bool bPaintingWindow = false; // while the window's paint runs OnDraw
 };
+
+inline CScrollView::Private* AfxPrivateOf(const CScrollView& object)
+{
+    return object.d.get();
+}
