@@ -61,10 +61,11 @@ CMDIChildWnd::CMDIChildWnd()
 CMDIChildWnd::~CMDIChildWnd()
 {
     if (CChildSubWindow* pSub = d->pSubWindow) {
-        // Deleted by its owner rather than by its window: the window goes too.
+        // Only its window deletes a loaded frame. Deleted otherwise, the frame lets go of the
+        // window and asks it to close: the window then destroys the view and itself.
         d->pSubWindow = nullptr;
         pSub->DetachOwner();
-        delete pSub;
+        pSub->close();
     }
     if (d->pMainFrame) {
         CMDIFrameWnd::Private* pFrame = AfxPrivateOf(*d->pMainFrame);
