@@ -19,4 +19,8 @@ public:
 
     // Called by a document as it is destroyed.
     virtual void RemoveDocument(CDocument*) {}
+    // A document of this template is done (its last view went, or it closed): the template,
+    // its owner, destroys it. A template that keeps its documents in std::unique_ptr releases
+    // its own; this default, for templates that keep none, deletes it.
+    virtual void DestroyDocument(CDocument* pDoc);
 };

@@ -36,7 +36,8 @@ public:
     // Views in the order they were added.
     const std::vector<CView*>& GetViews() const { return m_views; }
     void AddView(CView* pView);
-    // Removes a view; removing the last one destroys an auto-deleting document.
+    // Removes a view; removing the last one has the template destroy an auto-deleting
+    // document (nothing of it may be touched afterwards).
     void RemoveView(CView* pView);
     // Runs OnUpdate of every view but pSender, in order, before returning.
     void UpdateAllViews(CView* pSender, LPARAM lHint = 0, CObject* pHint = nullptr);
@@ -60,7 +61,9 @@ public:
     virtual void OnCloseDocument();
     BOOL IsModified() const { return FALSE; }
 
-    // Whether the document destroys itself when its last view goes (TRUE by default).
+    // Whether the document goes when its last view goes (TRUE by default): its template, which
+    // owns it, destroys it. A document without a template belongs to whoever made it and is
+    // never destroyed by itself.
     BOOL m_bAutoDelete = TRUE;
 
     DECLARE_COMMAND_TABLE()

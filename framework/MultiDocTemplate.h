@@ -38,6 +38,8 @@ public:
     // (or, with no window system shown, the message goes to the error reporter).
     CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
     void RemoveDocument(CDocument* pDoc) override;
+    // Destroys pDoc, one of this template's documents (its last window went, or it closed).
+    void DestroyDocument(CDocument* pDoc) override;
 
     // Another child window with its own view on pDoc (Window > New Window).
     CMDIChildWnd* CreateNewFrame(CDocument* pDoc);
@@ -63,6 +65,8 @@ private:
     ViewMaker m_makeView;
     ErrorReporter m_reportError;
     mutable std::unique_ptr<CMenu> m_pSharedMenu;
+    // The template owns its documents; m_documents lists the same ones, for GetDocuments.
+    std::vector<std::unique_ptr<CDocument>> m_owned;
     std::vector<CDocument*> m_documents;
     int m_nUntitledCount = 0;
 };

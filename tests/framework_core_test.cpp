@@ -320,9 +320,20 @@ TEST(Document, LastViewRemovedDestroysAnAutoDeletingDocument)
     bool bKept = false;
     LogDocument kept(&bKept);
     kept.m_bAutoDelete = FALSE;
+    kept.SetDocTemplate(&docTemplate);
     kept.AddView(&a);
     kept.RemoveView(&a);
     EXPECT_FALSE(bKept);
+
+    // Without a template the document belongs to whoever made it: it never destroys itself.
+    bool bOrphanGone = false;
+    LogDocument orphan(&bOrphanGone);
+    ASSERT_TRUE(orphan.m_bAutoDelete);
+    orphan.AddView(&a);
+    orphan.RemoveView(&a);
+    EXPECT_FALSE(bOrphanGone);
+    orphan.OnCloseDocument();
+    EXPECT_FALSE(bOrphanGone);
 }
 
 // Closing a document closes every view's frame once, in order, then destroys it once.
@@ -359,7 +370,9 @@ public:
 TEST(Document, CloseDocumentWhenFramesDestroyTheirViews)
 {
     bool bDestroyed = false;
+    CountingTemplate docTemplate;
     auto* pDoc = new LogDocument(&bDestroyed);
+    pDoc->SetDocTemplate(&docTemplate);
     pDoc->AddView(new SelfDestroyingView);
     pDoc->AddView(new SelfDestroyingView);
     pDoc->OnCloseDocument();

@@ -61,8 +61,8 @@ void CDocument::RemoveView(CView* pView)
         return;
     m_views.erase(it);
     pView->m_pDocument = nullptr;
-    if (m_views.empty() && m_bAutoDelete && !m_bClosing)
-        delete this;
+    if (m_views.empty() && m_bAutoDelete && !m_bClosing && m_pDocTemplate)
+        m_pDocTemplate->DestroyDocument(this); // the last statement: this object is gone
 }
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
@@ -148,11 +148,16 @@ void CDocument::OnCloseDocument()
             RemoveView(pView);
     }
     m_bClosing = false;
-    if (m_bAutoDelete)
-        delete this;
+    if (m_bAutoDelete && m_pDocTemplate)
+        m_pDocTemplate->DestroyDocument(this); // the last statement: this object is gone
 }
 
 void CDocument::OnFileClose()
 {
     OnCloseDocument();
+}
+
+void CDocTemplate::DestroyDocument(CDocument* pDoc)
+{
+    delete pDoc;
 }

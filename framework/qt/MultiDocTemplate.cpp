@@ -35,10 +35,7 @@ CMultiDocTemplate::~CMultiDocTemplate()
         pDoc->m_bAutoDelete = FALSE;
         for (CMDIChildWnd* pFrame : FramesOf(pDoc))
             pFrame->DestroyWindow();
-        pDoc->SetDocTemplate(nullptr);
-        m_documents.erase(
-            std::remove(m_documents.begin(), m_documents.end(), pDoc), m_documents.end());
-        delete pDoc;
+        DestroyDocument(pDoc);
     }
 }
 
@@ -120,19 +117,20 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     CDocument* pDoc = pOwned.get();
     pDoc->SetDocTemplate(this);
     m_documents.push_back(pDoc);
+    m_owned.push_back(std::move(pOwned));
 
     CMDIChildWnd* pFrame = CreateNewFrame(pDoc);
-    if (!pFrame)
-        return nullptr; // pOwned deletes the document, which leaves m_documents
-    pOwned.release();
+    if (!pFrame) {
+        DestroyDocument(pDoc);
+        return nullptr;
+    }
 
     // Undoes the work: the document stays alive while its windows go, then goes itself.
     auto discard = [this, pDoc] {
         pDoc->m_bAutoDelete = FALSE;
         for (CMDIChildWnd* pOther : FramesOf(pDoc))
             pOther->DestroyWindow();
-        if (std::find(m_documents.begin(), m_documents.end(), pDoc) != m_documents.end())
-            delete pDoc;
+        DestroyDocument(pDoc);
     };
     if (lpszPathName == nullptr) {
         pDoc->SetTitle(GetDocString(1) + std::to_string(m_nUntitledCount + 1));
@@ -161,7 +159,26 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     return pDoc;
 }
 
+void CMultiDocTemplate::DestroyDocument(CDocument* pDoc)
+{
+    const auto it = std::find_if(m_owned.begin(), m_owned.end(),
+        [pDoc](const std::unique_ptr<CDocument>& p) { return p.get() == pDoc; });
+    if (it == m_owned.end())
+        return; // not one of ours, or gone already
+    // Out of the lists first: the document's destructor may reach this template again.
+    std::unique_ptr<CDocument> pGoing = std::move(*it);
+    m_owned.erase(it);
+    m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), pDoc), m_documents.end());
+    pGoing.reset();
+}
+
 void CMultiDocTemplate::RemoveDocument(CDocument* pDoc)
 {
+    // Destroyed by someone else after all: let go of it without destroying it again.
+    for (std::unique_ptr<CDocument>& p : m_owned) {
+        if (p.get() == pDoc)
+            (void)p.release();
+    }
+    m_owned.erase(std::remove(m_owned.begin(), m_owned.end(), nullptr), m_owned.end());
     m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), pDoc), m_documents.end());
 }
