@@ -19,9 +19,6 @@
 
 namespace {
 
-// Sample i stands at this logical x plus i.
-constexpr int kFirstSampleX = 101;
-
 bool IsSameFile(const CString& a, const CString& b)
 {
     std::error_code error;
@@ -175,7 +172,7 @@ void CBatchRun::Click(int nPressSample, int nReleaseSample)
     const auto devicePoint = [pView](int nSample) {
         CClientDC dc(pView);
         pView->OnPrepareDC(&dc);
-        CPoint point {kFirstSampleX + nSample, 0};
+        CPoint point {CTavinView::kFirstSampleX + nSample, 0};
         dc.LPtoDP(&point);
         return point;
     };

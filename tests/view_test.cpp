@@ -581,7 +581,7 @@ TEST_F(PlotTest, HiddenWindowPrintsTheWholePlot)
     CPrintInfo info;
     info.m_strPrinterName = dir.filePath("hidden.PDF").toStdString();
     EXPECT_TRUE(pView->PrintDirect(&info));
-    EXPECT_EQ(pView->GetBufferSize(), (CSize {1140, 898}));
+    EXPECT_EQ(pView->GetBufferSize(), (CSize {0, 0})); // the page takes the drawing itself
     EXPECT_TRUE(QFile::exists(dir.filePath("hidden.PDF")));
 }
 

@@ -60,8 +60,8 @@ void CTavinView::SyncFromDocument()
     m_pSamples = m_pDoc->GetSamples();
     if (!m_pSamples)
         m_nCount = 0;
-    m_nExtentX = m_nCount + 140;
-    m_nExtentY = m_pDoc->GetMax() + 140;
+    m_nExtentX = m_nCount + kMarginWidth;
+    m_nExtentY = m_pDoc->GetMax() + kMarginHeight;
     m_strValueLabel = m_pDoc->GetValueLabel();
     m_strStatLabel = m_pDoc->GetStatLabel();
     SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});

@@ -13,20 +13,46 @@ class CBitmap;
 class CDC;
 class CTavinDoc;
 
-// The plot of a CTavinDoc: one vertical line per sample (sample i at x = i + 101) on the
-// baseline y = maximum + 40, the axes with their ticks and labels, and the readout line under
-// the plot. Logical units are pixels of the scrolling area, which is (count + 140) x
-// (maximum + 140).
+// The plot of a CTavinDoc: one vertical line per sample (sample i at x = i + kFirstSampleX) on
+// the baseline y = maximum + 40, the axes with their ticks and labels, and the readout line
+// under the plot. Logical units are pixels of the scrolling area, which is (count +
+// kMarginWidth) x (maximum + kMarginHeight).
 //
-// The view draws into a back buffer in three layers, each only when requested in m_nRedraw,
-// and every paint is one copy of the visible block from the buffer; printing goes through the
-// same OnDraw. The left mouse button marks one sample or a range (by the document's selection
-// mode); each view keeps its own selection and readout.
+// In a window the view draws into a back buffer in three layers, each only when requested in
+// m_nRedraw, and every paint is one copy of the visible block from the buffer. A page or a
+// picture file (CDC::IsPicture) takes the same layers drawn straight onto it instead, lines
+// and text as shapes on a vector device; the buffer is not touched. The left mouse button
+// marks one sample or a range (by the document's selection mode); each view keeps its own
+// selection and readout.
 class CTavinView : public CScrollView
 {
 public:
     // Layer bits of m_nRedraw.
     enum : int { RedrawBackground = 1, RedrawAxes = 2, RedrawSamples = 4 };
+
+    // The plot's geometry, in logical units. Sample i stands at x = kFirstSampleX + i; the y
+    // axis at kYAxisX; the baseline kBaselineAboveBottom above the bottom of the extent.
+    static constexpr int kFirstSampleX = 101;
+    static constexpr int kYAxisX = kFirstSampleX - 1;
+    static constexpr int kMarginWidth = 140;
+    static constexpr int kMarginHeight = 140;
+    static constexpr int kBaselineAboveBottom = 100;
+    // The axes run this far past the last sample and above the maximum.
+    static constexpr int kAxisOverhang = 10;
+    // The x axis's end tick reaches this far below the axis line; the y axis's top tick
+    // points this far left of the axis.
+    static constexpr int kEndTickLength = 6;
+    static constexpr int kTopTickLength = 6;
+    // Labels are placed at this many units per character, whatever the font.
+    static constexpr int kCharWidth = 12;
+    // The count label and x caption stand this far below the baseline; the maximum label and
+    // y caption end this far left of the y axis, the maximum label this far above the maximum.
+    static constexpr int kXLabelBelowBaseline = 6;
+    static constexpr int kYLabelGap = 10;
+    static constexpr int kMaxLabelAbove = 12;
+    // The readout line's top-left corner, relative to the first sample and the baseline.
+    static constexpr int kReadoutX = kFirstSampleX + 20;
+    static constexpr int kReadoutBelowBaseline = 26;
 
     CTavinView();
     ~CTavinView() override;
@@ -36,9 +62,11 @@ public:
     void OnInitialUpdate() override;
     // Synchronises from the document and invalidates the whole view.
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-    // Draws the pending layers into the back buffer, then copies the client-sized block at
-    // the scroll position (at (0, 0) when printing) to pDC. Draws nothing before the initial
-    // update or without a surface.
+    // On a window: draws the pending layers into the back buffer, then copies the client-sized
+    // block at the scroll position to pDC. On a page or picture: draws the background over the
+    // larger of the client area and the plot (within pDC's clip box), then, with samples, the
+    // axes and the sample layer straight onto pDC. Draws nothing before the initial update or
+    // without a surface.
     void OnDraw(CDC* pDC) override;
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
@@ -55,7 +83,7 @@ public:
     // Rebuilds the readout from the selection.
     void OnLButtonUp(UINT nFlags, CPoint point) override;
 
-    // x limited to the samples: 101 .. count + 100.
+    // x limited to the samples: kFirstSampleX .. kFirstSampleX + count - 1.
     int ClampX(int x) const;
     // Rebuilds m_strReadout from the selection of the document's mode. A selection that is not
     // complete leaves it as it is; one that lies beyond the samples (after they were replaced
@@ -87,11 +115,19 @@ protected:
     void FillBackground();
 
 private:
-    void DrawAxes(int nBaseline);
-    // Every sample line with its selection pen, then the readout. When only the sample layer
-    // is pending over an intact picture, lines whose pen is unchanged are skipped: each line
-    // covers the same pixels every time, so the buffer ends up as a full redraw leaves it.
+    // The baseline row for the extent of now.
+    int Baseline() const { return m_nExtentY - kBaselineAboveBottom; }
+    void DrawPicture(CDC* pDC);
+    void DrawAxes(CDC& dc, int nBaseline);
+    // Every sample line of the back buffer with its selection pen, then the readout. When only
+    // the sample layer is pending over an intact picture, lines whose pen is unchanged are
+    // skipped: each line covers the same pixels every time, so the buffer ends up as a full
+    // redraw leaves it.
     void DrawSamples(int nBaseline, bool bOnlyChangedPens);
+    // The sample lines with ppPens (null: skipped), then the readout.
+    void DrawSampleLayer(CDC& dc, int nBaseline, CPen* const* ppPens);
+    // m_linePens gets every line's pen.
+    void CollectLinePens();
     CPen* PenForX(int x);
     // Invalidates the columns whose line pen differs from the one of the selection given.
     void InvalidateChangedLines(int nOldSingleX, int nOldRangeStartX, int nOldRangeEndX);
@@ -124,6 +160,8 @@ private:
     // The pen each sample line was last drawn with into the buffer, valid while the picture
     // under the lines is intact (no fill, no axes, same samples and baseline since).
     std::vector<const CPen*> m_drawnPens;
+    // The pens the next drawing of the lines uses.
+    std::vector<CPen*> m_linePens;
     int m_nDrawnBaseline = 0;
     bool m_bDrawnPensValid = false;
 };

@@ -16,7 +16,6 @@ namespace {
 constexpr COLORREF kBackground = RGB(222, 225, 245);
 constexpr COLORREF kAxes = RGB(50, 0, 60);
 
-// Labels are placed at 12 units per character, whatever the font.
 int Length(const CString& text)
 {
     return static_cast<int>(text.size());
@@ -28,6 +27,10 @@ void CTavinView::OnDraw(CDC* pDC)
 {
     if (!m_pDoc || !pDC)
         return;
+    if (pDC->IsPicture()) {
+        DrawPicture(pDC);
+        return;
+    }
     m_pTargetDC = pDC;
     CRect client;
     GetClientRect(&client);
@@ -47,9 +50,9 @@ void CTavinView::OnDraw(CDC* pDC)
     }
     if (m_nRedraw & RedrawBackground)
         FillBackground();
-    const int B = m_nExtentY - 100;
+    const int B = Baseline();
     if (m_nRedraw & RedrawAxes)
-        DrawAxes(B);
+        DrawAxes(*m_pMemDC, B);
     if (m_nRedraw & RedrawSamples)
         DrawSamples(B, m_nRedraw == RedrawSamples);
     m_nRedraw = 0;
@@ -57,6 +60,29 @@ void CTavinView::OnDraw(CDC* pDC)
     const CPoint org = pDC->GetViewportOrg();
     pDC->BitBlt(-org.x, -org.y, cw, ch, m_pMemDC.get(), -org.x, -org.y, SRCCOPY);
     m_pTargetDC = nullptr;
+}
+
+void CTavinView::DrawPicture(CDC* pDC)
+{
+    // What a full redraw puts into the buffer's top-left W x H, but straight onto the page or
+    // picture: a vector device keeps every line and text sharp at its own resolution, and an
+    // image needs no buffer beside it.
+    CRect client;
+    GetClientRect(&client);
+    CRect area {0, 0, std::max(client.Width(), m_nExtentX), std::max(client.Height(), m_nExtentY)};
+    CRect box;
+    if (pDC->GetClipBox(&box)) {
+        area = {std::max(area.left, box.left), std::max(area.top, box.top),
+            std::min(area.right, box.right), std::min(area.bottom, box.bottom)};
+    }
+    CBrush brush(kBackground);
+    pDC->FillRect(area, &brush);
+    if (m_nCount == 0)
+        return;
+    const int B = Baseline();
+    DrawAxes(*pDC, B);
+    CollectLinePens();
+    DrawSampleLayer(*pDC, B, m_linePens.data());
 }
 
 void CTavinView::CreateBackBuffer()
@@ -91,37 +117,40 @@ void CTavinView::FillBackground()
     m_bDrawnPensValid = false;
 }
 
-void CTavinView::DrawAxes(int B)
+void CTavinView::DrawAxes(CDC& dc, int B)
 {
-    CDC& dc = *m_pMemDC;
     const int N = m_nCount;
     const int M = m_pDoc->GetMax();
+    const int lastX = kYAxisX + N; // the last sample's x
+    const int labelRight = kYAxisX - kYLabelGap;
     CPen pen(PS_SOLID, 2, kAxes);
     CPen* pOldPen = dc.SelectObject(&pen);
 
-    dc.MoveTo(100, B + 1);
-    dc.LineTo(N + 110, B + 1);
-    dc.MoveTo(100, B + 1);
-    dc.LineTo(100, B - M - 10);
+    dc.MoveTo(kYAxisX, B + 1);
+    dc.LineTo(lastX + kAxisOverhang, B + 1);
+    dc.MoveTo(kYAxisX, B + 1);
+    dc.LineTo(kYAxisX, B - M - kAxisOverhang);
     dc.SetBkColor(kBackground);
 
-    dc.MoveTo(N + 100, B + 1);
-    dc.LineTo(N + 100, B + 7);
+    dc.MoveTo(lastX, B + 1);
+    dc.LineTo(lastX, B + 1 + kEndTickLength);
     const CString count = DecimalText(N);
-    dc.TextOut(N + 100 - 12 * (Length(count) / 2), B + 6, count);
+    dc.TextOut(lastX - kCharWidth * (Length(count) / 2), B + kXLabelBelowBaseline, count);
     const CString& xCaption = m_pDoc->GetXCaption();
-    dc.TextOut(100 + (N + 12 * Length(xCaption)) / 2, B + 6, xCaption);
+    dc.TextOut(kYAxisX + (N + kCharWidth * Length(xCaption)) / 2, B + kXLabelBelowBaseline,
+        xCaption);
 
-    dc.MoveTo(100, B - M);
-    dc.LineTo(94, B - M);
+    dc.MoveTo(kYAxisX, B - M);
+    dc.LineTo(kYAxisX - kTopTickLength, B - M);
     const CString maximum = DecimalText(M);
-    dc.TextOut(90 - 12 * Length(maximum), B - M - 12, maximum);
+    dc.TextOut(labelRight - kCharWidth * Length(maximum), B - M - kMaxLabelAbove, maximum);
     const CString& yCaption = m_pDoc->GetYCaption();
-    dc.TextOut(90 - 12 * Length(yCaption), B - M / 2, yCaption);
+    dc.TextOut(labelRight - kCharWidth * Length(yCaption), B - M / 2, yCaption);
 
     dc.SelectObject(pOldPen);
     // The x axis covers the bottom row of every line.
-    m_bDrawnPensValid = false;
+    if (&dc == m_pMemDC.get())
+        m_bDrawnPensValid = false;
 }
 
 CPen* CTavinView::PenForX(int x)
@@ -136,25 +165,33 @@ CPen* CTavinView::PenForX(int x)
     }
 }
 
+void CTavinView::CollectLinePens()
+{
+    m_linePens.resize(m_nCount);
+    for (int i = 0; i < m_nCount; ++i)
+        m_linePens[std::size_t(i)] = PenForX(kFirstSampleX + i);
+}
+
 void CTavinView::DrawSamples(int B, bool bOnlyChangedPens)
 {
-    CDC& dc = *m_pMemDC;
-    const int N = m_nCount;
+    const std::size_t N = m_nCount;
     const bool bSkip = bOnlyChangedPens && m_bDrawnPensValid && m_nDrawnBaseline == B
-        && m_drawnPens.size() == std::size_t(N);
-    if (!bSkip)
-        m_drawnPens.assign(std::size_t(N), nullptr);
-    for (int x = 101; x <= N + 100; ++x) {
-        const int i = x - 101;
-        CPen* pPen = PenForX(x);
-        if (bSkip && m_drawnPens[std::size_t(i)] == pPen)
-            continue;
-        dc.MoveTo(x, B);
-        dc.SelectObject(pPen);
-        dc.LineTo(x, B - m_pSamples[i]);
-        m_drawnPens[std::size_t(i)] = pPen;
+        && m_drawnPens.size() == N;
+    CollectLinePens();
+    m_drawnPens.resize(N);
+    for (std::size_t i = 0; i < N; ++i) {
+        CPen* pPen = m_linePens[i];
+        if (bSkip && m_drawnPens[i] == pPen)
+            m_linePens[i] = nullptr;
+        m_drawnPens[i] = pPen;
     }
     m_nDrawnBaseline = B;
     m_bDrawnPensValid = true;
-    dc.TextOut(121, B + 26, m_strReadout);
+    DrawSampleLayer(*m_pMemDC, B, m_linePens.data());
+}
+
+void CTavinView::DrawSampleLayer(CDC& dc, int B, CPen* const* ppPens)
+{
+    dc.DrawSticks(kFirstSampleX, B, m_pSamples, ppPens, m_nCount);
+    dc.TextOut(kReadoutX, B + kReadoutBelowBaseline, m_strReadout);
 }

@@ -11,9 +11,14 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainterPath>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 QFont AfxDefaultDCFont()
 {
@@ -56,17 +61,25 @@ void CDC::Private::ApplyTransform()
 
 QImage* CDC::Private::DirectImage(int* pScale) const
 {
-    if (kind != Kind::Memory || !pBitmap || !pPainter)
+    if (!pPainter || !baseTransform.isIdentity())
         return nullptr;
-    QImage& image = pBitmap->GetPrivate()->image;
-    if (image.format() != QImage::Format_RGB32 || !baseTransform.isIdentity())
+    QImage* pImage = nullptr;
+    if (kind == Kind::Memory && pBitmap) {
+        pImage = &pBitmap->GetPrivate()->image;
+    } else if (kind == Kind::Painter && pPainter->device()
+        && pPainter->device()->devType() == QInternal::Image && !pPainter->hasClipping()
+        && !pPainter->viewTransformEnabled()) {
+        // A picture drawn straight into its image: the painter's device is that image.
+        pImage = static_cast<QImage*>(pPainter->device());
+    }
+    if (!pImage || pImage->format() != QImage::Format_RGB32)
         return nullptr;
-    const qreal ratio = image.devicePixelRatio();
+    const qreal ratio = pImage->devicePixelRatio();
     const int scale = qRound(ratio);
     if (scale < 1 || std::abs(ratio - scale) > 1e-9)
         return nullptr;
     *pScale = scale;
-    return &image;
+    return pImage;
 }
 
 void CDC::Private::FillLogicalRect(const QRect& r, COLORREF c)
@@ -92,6 +105,87 @@ void CDC::Private::FillLogicalRect(const QRect& r, COLORREF c)
         return;
     }
     pPainter->fillRect(r, AfxColor(c));
+}
+
+void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
+    const std::uint16_t* pHeights, CPen* const* ppPens, int nCount)
+{
+    int first = nCount;
+    int last = -1;
+    for (int i = 0; i < nCount; ++i) {
+        if (ppPens[i] && pHeights[i] != 0) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    if (first > last)
+        return;
+    // Device columns and rows of the lines, clipped to the image.
+    const int columnBegin = std::max(0, (x0 + first + viewportOrg.x) * scale);
+    const int columnEnd = std::min(image.width(), (x0 + last + 1 + viewportOrg.x) * scale);
+    const int rowEnd = std::min(image.height(), (nBaseline + 1 + viewportOrg.y) * scale);
+    if (columnBegin >= columnEnd || rowEnd <= 0)
+        return;
+    // Per device column: the first row the line covers (INT_MAX for none) and its colour.
+    const std::size_t nColumns = std::size_t(columnEnd - columnBegin);
+    std::vector<int> top(nColumns);
+    std::vector<QRgb> colour(nColumns);
+    int rowBegin = rowEnd;
+    int lowestTop = INT_MIN;
+    for (std::size_t k = 0; k < nColumns; ++k) {
+        const int i = (columnBegin + int(k)) / scale - viewportOrg.x - x0;
+        const CPen* pPen = ppPens[i];
+        if (!pPen || pHeights[i] == 0) {
+            top[k] = INT_MAX;
+            lowestTop = INT_MAX;
+            continue;
+        }
+        const COLORREF c = pPen->GetColor();
+        colour[k] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        top[k] = (nBaseline - int(pHeights[i]) + 1 + viewportOrg.y) * scale;
+        rowBegin = std::min(rowBegin, top[k]);
+        lowestTop = std::max(lowestTop, top[k]);
+    }
+    rowBegin = std::max(0, rowBegin);
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int* pTop = top.data();
+    const QRgb* pColour = colour.data();
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + columnBegin;
+        if (y >= lowestTop) {
+            // Every column's line covers this row.
+            std::memcpy(row, pColour, nColumns * sizeof(QRgb));
+            continue;
+        }
+        for (std::size_t k = 0; k < nColumns; ++k)
+            row[k] = y >= pTop[k] ? pColour[k] : row[k];
+    }
+}
+
+void CDC::Private::StrokeSticks(
+    int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens, int nCount)
+{
+    // A line of the pixels from row b - h + 1 to row b is the segment along the middle of its
+    // column from the bottom edge of row b to the top edge of row b - h + 1.
+    std::vector<const CPen*> done;
+    for (int i = 0; i < nCount; ++i) {
+        const CPen* pPen = ppPens[i];
+        if (!pPen || std::find(done.begin(), done.end(), pPen) != done.end())
+            continue;
+        done.push_back(pPen);
+        QPainterPath path;
+        for (int j = i; j < nCount; ++j) {
+            if (ppPens[j] != pPen || pHeights[j] == 0)
+                continue;
+            const qreal x = x0 + j + 0.5;
+            path.moveTo(x, nBaseline + 1);
+            path.lineTo(x, nBaseline + 1 - pHeights[j]);
+        }
+        if (!path.isEmpty())
+            pPainter->strokePath(path,
+                QPen(AfxColor(pPen->GetColor()), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    }
 }
 
 void CDC::Private::DeselectBitmap()
@@ -138,6 +232,36 @@ BOOL CDC::DeleteDC()
 BOOL CDC::IsPrinting() const
 {
     return d->bPrinting ? TRUE : FALSE;
+}
+
+BOOL CDC::IsPicture() const
+{
+    return d->bPicture ? TRUE : FALSE;
+}
+
+BOOL CDC::IsVectorDevice() const
+{
+    const QPaintEngine* pEngine = d->pPainter ? d->pPainter->paintEngine() : nullptr;
+    return pEngine && pEngine->type() != QPaintEngine::Raster ? TRUE : FALSE;
+}
+
+BOOL CDC::GetClipBox(CRect* pRect) const
+{
+    if (!pRect || !d->pPainter || !d->pPainter->device())
+        return FALSE;
+    QRectF box;
+    if (d->pPainter->hasClipping()) {
+        box = d->pPainter->clipBoundingRect();
+    } else {
+        const QPaintDevice* pDevice = d->pPainter->device();
+        const QSizeF size = pDevice->devType() == QInternal::Image
+            ? static_cast<const QImage*>(pDevice)->deviceIndependentSize()
+            : QSizeF(pDevice->width(), pDevice->height());
+        box = d->pPainter->combinedTransform().inverted().mapRect(QRectF(QPointF(0, 0), size));
+    }
+    const QRect r = box.toAlignedRect();
+    *pRect = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    return TRUE;
 }
 
 CPen* CDC::SelectObject(CPen* pPen)
@@ -243,6 +367,35 @@ void CDC::FillRect(const CRect& rect, CBrush* pBrush)
     if (!pBrush || rect.right <= rect.left || rect.bottom <= rect.top)
         return;
     d->FillLogicalRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), pBrush->GetColor());
+}
+
+void CDC::DrawSticks(
+    int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens, int nCount)
+{
+    if (!d->pPainter || !pHeights || !ppPens || nCount <= 0)
+        return;
+    const bool bThin = std::all_of(ppPens, ppPens + nCount,
+        [](const CPen* pPen) { return !pPen || pPen->GetWidth() <= 1; });
+    int scale = 1;
+    if (QImage* pImage = bThin ? d->DirectImage(&scale) : nullptr) {
+        d->FillSticks(*pImage, scale, x0, nBaseline, pHeights, ppPens, nCount);
+        return;
+    }
+    if (bThin && IsVectorDevice()) {
+        d->StrokeSticks(x0, nBaseline, pHeights, ppPens, nCount);
+        return;
+    }
+    const CPoint current = d->current;
+    CPen* pOldPen = d->pPen;
+    for (int i = 0; i < nCount; ++i) {
+        if (!ppPens[i])
+            continue;
+        d->pPen = ppPens[i];
+        MoveTo(x0 + i, nBaseline);
+        LineTo(x0 + i, nBaseline - pHeights[i]);
+    }
+    d->pPen = pOldPen;
+    d->current = current;
 }
 
 BOOL CDC::BitBlt(
