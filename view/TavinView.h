@@ -113,6 +113,8 @@ protected:
     void CreateBackBuffer();
     void ReleaseBackBuffer();
     void FillBackground();
+    // Fills the buffer with the background but for hole (none when empty).
+    void FillBackgroundAround(const CRect& hole);
 
 private:
     // The baseline row for the extent of now.
@@ -123,7 +125,9 @@ private:
     // the sample layer is pending over an intact picture, lines whose pen is unchanged are
     // skipped: each line covers the same pixels every time, so the buffer ends up as a full
     // redraw leaves it.
-    void DrawSamples(int nBaseline, bool bOnlyChangedPens);
+    // With nClearTop of 0 or more, the background between the lines from that row down is
+    // written in the same pass (the fill left it out).
+    void DrawSamples(int nBaseline, bool bOnlyChangedPens, int nClearTop);
     // The sample lines with ppPens (null: skipped), then the readout.
     void DrawSampleLayer(CDC& dc, int nBaseline, CPen* const* ppPens);
     // m_linePens gets every line's pen.

@@ -48,13 +48,20 @@ void CTavinView::OnDraw(CDC* pDC)
         m_pTargetDC = nullptr;
         return;
     }
-    if (m_nRedraw & RedrawBackground)
-        FillBackground();
     const int B = Baseline();
+    // In a full redraw the block of the sample lines under the top of the tallest is left out
+    // of the background fill; the sample layer writes the lines and the background between
+    // them in one pass. Nothing else draws inside that block.
+    const bool bOnePass = m_nCount != 0 && (m_nRedraw & RedrawBackground)
+        && (m_nRedraw & RedrawSamples);
+    const CRect block {kFirstSampleX, B - (m_nExtentY - kMarginHeight) + 1,
+        kFirstSampleX + m_nCount, B};
+    if (m_nRedraw & RedrawBackground)
+        FillBackgroundAround(bOnePass ? block : CRect {});
     if (m_nRedraw & RedrawAxes)
         DrawAxes(*m_pMemDC, B);
     if (m_nRedraw & RedrawSamples)
-        DrawSamples(B, m_nRedraw == RedrawSamples);
+        DrawSamples(B, m_nRedraw == RedrawSamples, bOnePass ? block.top : -1);
     m_nRedraw = 0;
 
     const CPoint org = pDC->GetViewportOrg();
@@ -112,8 +119,23 @@ void CTavinView::ReleaseBackBuffer()
 
 void CTavinView::FillBackground()
 {
+    FillBackgroundAround(CRect {});
+}
+
+void CTavinView::FillBackgroundAround(const CRect& hole)
+{
     CBrush brush(kBackground);
-    m_pMemDC->FillRect(CRect {0, 0, m_nBufferWidth, m_nBufferHeight}, &brush);
+    CDC& dc = *m_pMemDC;
+    const int W = m_nBufferWidth;
+    const int H = m_nBufferHeight;
+    if (hole.right <= hole.left || hole.bottom <= hole.top) {
+        dc.FillRect(CRect {0, 0, W, H}, &brush);
+    } else {
+        dc.FillRect(CRect {0, 0, W, hole.top}, &brush);
+        dc.FillRect(CRect {0, hole.top, hole.left, hole.bottom}, &brush);
+        dc.FillRect(CRect {hole.right, hole.top, W, hole.bottom}, &brush);
+        dc.FillRect(CRect {0, hole.bottom, W, H}, &brush);
+    }
     m_bDrawnPensValid = false;
 }
 
@@ -172,7 +194,7 @@ void CTavinView::CollectLinePens()
         m_linePens[std::size_t(i)] = PenForX(kFirstSampleX + i);
 }
 
-void CTavinView::DrawSamples(int B, bool bOnlyChangedPens)
+void CTavinView::DrawSamples(int B, bool bOnlyChangedPens, int nClearTop)
 {
     const std::size_t N = m_nCount;
     const bool bSkip = bOnlyChangedPens && m_bDrawnPensValid && m_nDrawnBaseline == B
@@ -187,7 +209,14 @@ void CTavinView::DrawSamples(int B, bool bOnlyChangedPens)
     }
     m_nDrawnBaseline = B;
     m_bDrawnPensValid = true;
-    DrawSampleLayer(*m_pMemDC, B, m_linePens.data());
+    if (nClearTop < 0) {
+        DrawSampleLayer(*m_pMemDC, B, m_linePens.data());
+        return;
+    }
+    CBrush brush(kBackground);
+    m_pMemDC->DrawSticks(kFirstSampleX, B, m_pSamples, m_linePens.data(), m_nCount, &brush,
+        nClearTop);
+    m_pMemDC->TextOut(kReadoutX, B + kReadoutBelowBaseline, m_strReadout);
 }
 
 void CTavinView::DrawSampleLayer(CDC& dc, int B, CPen* const* ppPens)

@@ -107,13 +107,58 @@ void CDC::Private::FillLogicalRect(const QRect& r, COLORREF c)
     pPainter->fillRect(r, AfxColor(c));
 }
 
-void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
-    const std::uint16_t* pHeights, CPen* const* ppPens, int nCount)
+namespace {
+
+// Four pixels at a time, without branches: a row crosses the lines at random heights, and a
+// branch per pixel would mostly be mispredicted.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+using SignedLanes = std::int32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::uint32_t);
+
+template <class V>
+V Load(const void* p)
 {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// row[k] becomes colour[k] where row y lies on the line (y >= top[k]); elsewhere it keeps its
+// pixel, or, with pKeepMask, gets clear where the mask is 0.
+void SelectRow(QRgb* row, const int* pTop, const QRgb* pColour, const QRgb* pKeepMask,
+    QRgb clear, int y, std::size_t nColumns)
+{
+    std::size_t k = 0;
+    const SignedLanes ys = SignedLanes {} + y;
+    const Lanes clears = Lanes {} + clear;
+    for (; k + kLanes <= nColumns; k += kLanes) {
+        const Lanes on = Lanes(ys >= Load<SignedLanes>(pTop + k));
+        Lanes rest = Load<Lanes>(row + k);
+        if (pKeepMask) {
+            const Lanes keep = Load<Lanes>(pKeepMask + k);
+            rest = (rest & keep) | (clears & ~keep);
+        }
+        const Lanes v = (Load<Lanes>(pColour + k) & on) | (rest & ~on);
+        std::memcpy(row + k, &v, sizeof v);
+    }
+    for (; k < nColumns; ++k) {
+        const QRgb rest = pKeepMask && !pKeepMask[k] ? clear : row[k];
+        row[k] = y >= pTop[k] ? pColour[k] : rest;
+    }
+}
+
+} // namespace
+
+void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
+    const std::uint16_t* pHeights, CPen* const* ppPens, int nCount, qint64 nClearColour,
+    int nClearTop)
+{
+    const bool bClear = nClearColour >= 0;
+    const auto drawn = [&](int i) { return ppPens[i] && (pHeights[i] != 0 || bClear); };
     int first = nCount;
     int last = -1;
     for (int i = 0; i < nCount; ++i) {
-        if (ppPens[i] && pHeights[i] != 0) {
+        if (drawn(i)) {
             first = std::min(first, i);
             last = i;
         }
@@ -126,40 +171,51 @@ void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
     const int rowEnd = std::min(image.height(), (nBaseline + 1 + viewportOrg.y) * scale);
     if (columnBegin >= columnEnd || rowEnd <= 0)
         return;
-    // Per device column: the first row the line covers (INT_MAX for none) and its colour.
+    const int clearBegin = bClear ? (nClearTop + viewportOrg.y) * scale : INT_MAX;
+    const int clearEnd = bClear ? (nBaseline + viewportOrg.y) * scale : INT_MIN;
+    const QRgb clear = bClear ? QRgb(nClearColour) | 0xFF000000u : 0;
+    // Per device column: the first row the line covers (INT_MAX for none), its colour, and
+    // whether the column is left as it is (a line not drawn).
     const std::size_t nColumns = std::size_t(columnEnd - columnBegin);
     std::vector<int> top(nColumns);
-    std::vector<QRgb> colour(nColumns);
-    int rowBegin = rowEnd;
+    std::vector<QRgb> colour(nColumns, clear);
+    std::vector<unsigned char> keep(nColumns, 0);
+    int rowBegin = std::min(rowEnd, clearBegin);
     int lowestTop = INT_MIN;
     for (std::size_t k = 0; k < nColumns; ++k) {
         const int i = (columnBegin + int(k)) / scale - viewportOrg.x - x0;
-        const CPen* pPen = ppPens[i];
-        if (!pPen || pHeights[i] == 0) {
-            top[k] = INT_MAX;
+        top[k] = INT_MAX;
+        if (!drawn(i)) {
+            keep[k] = 1;
             lowestTop = INT_MAX;
             continue;
         }
-        const COLORREF c = pPen->GetColor();
+        if (pHeights[i] == 0) {
+            lowestTop = INT_MAX;
+            continue;
+        }
+        const COLORREF c = ppPens[i]->GetColor();
         colour[k] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
         top[k] = (nBaseline - int(pHeights[i]) + 1 + viewportOrg.y) * scale;
         rowBegin = std::min(rowBegin, top[k]);
         lowestTop = std::max(lowestTop, top[k]);
     }
     rowBegin = std::max(0, rowBegin);
+    std::vector<QRgb> keepMask(nColumns);
+    for (std::size_t k = 0; k < nColumns; ++k)
+        keepMask[k] = keep[k] ? ~QRgb(0) : 0;
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    const int* pTop = top.data();
-    const QRgb* pColour = colour.data();
     for (int y = rowBegin; y < rowEnd; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + columnBegin;
         if (y >= lowestTop) {
             // Every column's line covers this row.
-            std::memcpy(row, pColour, nColumns * sizeof(QRgb));
+            std::memcpy(row, colour.data(), nColumns * sizeof(QRgb));
             continue;
         }
-        for (std::size_t k = 0; k < nColumns; ++k)
-            row[k] = y >= pTop[k] ? pColour[k] : row[k];
+        const bool bClearRow = y >= clearBegin && y < clearEnd;
+        SelectRow(row, top.data(), colour.data(), bClearRow ? keepMask.data() : nullptr, clear,
+            y, nColumns);
     }
 }
 
@@ -198,6 +254,15 @@ void CDC::Private::DeselectBitmap()
         pBitmap->GetPrivate()->pSelectedInto = nullptr;
     pBitmap = nullptr;
 }
+
+namespace {
+
+QRgb ToQRgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+} // namespace
 
 CDC::CDC()
     : d(std::make_unique<Private>())
@@ -369,8 +434,8 @@ void CDC::FillRect(const CRect& rect, CBrush* pBrush)
     d->FillLogicalRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), pBrush->GetColor());
 }
 
-void CDC::DrawSticks(
-    int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens, int nCount)
+void CDC::DrawSticks(int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens,
+    int nCount, const CBrush* pClearBrush, int nClearTop)
 {
     if (!d->pPainter || !pHeights || !ppPens || nCount <= 0)
         return;
@@ -378,8 +443,17 @@ void CDC::DrawSticks(
         [](const CPen* pPen) { return !pPen || pPen->GetWidth() <= 1; });
     int scale = 1;
     if (QImage* pImage = bThin ? d->DirectImage(&scale) : nullptr) {
-        d->FillSticks(*pImage, scale, x0, nBaseline, pHeights, ppPens, nCount);
+        d->FillSticks(*pImage, scale, x0, nBaseline, pHeights, ppPens, nCount,
+            pClearBrush ? qint64(ToQRgb(pClearBrush->GetColor())) : -1, nClearTop);
         return;
+    }
+    if (pClearBrush) {
+        for (int i = 0; i < nCount; ++i) {
+            if (ppPens[i])
+                d->FillLogicalRect(QRect(x0 + i, nClearTop, 1,
+                                       nBaseline - std::max(1, int(pHeights[i])) + 1 - nClearTop),
+                    pClearBrush->GetColor());
+        }
     }
     if (bThin && IsVectorDevice()) {
         d->StrokeSticks(x0, nBaseline, pHeights, ppPens, nCount);
