@@ -8,36 +8,20 @@
 #include "framework/DC.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/MultiDocTemplate.h"
-#include "framework/ViewExport.h"
 #include "framework/WinApp.h"
 #include "res/Resource.h"
+#include "view/PlotExport.h"
 #include "view/TavinView.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace {
-
-bool IsSameFile(const CString& a, const CString& b)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
-}
 
 CString WithoutTrailingBlanks(CString text)
 {
     const std::size_t nEnd = text.find_last_not_of(' ');
     text.erase(nEnd == CString::npos ? 0 : nEnd + 1);
     return text;
-}
-
-bool IsCsvPath(const CString& path)
-{
-    CString tail = path.size() >= 4 ? path.substr(path.size() - 4) : CString();
-    for (char& c : tail)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return tail == ".csv";
 }
 
 } // namespace
@@ -69,7 +53,7 @@ CTavinView* CBatchRun::ActiveView() const
 int CBatchRun::Run(const CBatchCommandLine& cmdLine)
 {
     if (!cmdLine.m_strExport.empty() && !cmdLine.m_strFileName.empty()
-        && IsSameFile(cmdLine.m_strExport, cmdLine.m_strFileName))
+        && IsSamePlotFile(cmdLine.m_strExport, cmdLine.m_strFileName))
         return Fail(ExitUsage,
             "--export: \"" + cmdLine.m_strExport + "\" is the input file; it is never overwritten");
 
@@ -202,20 +186,8 @@ int CBatchRun::ApplyStatistic(const CBatchCommandLine& cmdLine)
 
 int CBatchRun::Export(const CString& strPath)
 {
-    CTavinView* pView = ActiveView();
     CString strError;
-    BOOL bWritten = FALSE;
-    if (IsCsvPath(strPath)) {
-        const CTavinDoc* pDoc = ActiveDocument();
-        CString text;
-        text.reserve(pDoc->GetCount() * 5u);
-        for (int i = 0; i < pDoc->GetCount(); ++i)
-            text += std::to_string(pDoc->GetSamples()[i]) + "\n";
-        bWritten = AfxWriteTextFile(strPath, text, &strError);
-    } else {
-        bWritten = AfxExportViewPicture(pView, pView->GetTotalSize(), strPath, &strError);
-    }
-    if (!bWritten)
+    if (!ExportPlot(ActiveView(), strPath, &strError))
         return Fail(ExitFileError, "cannot write \"" + strPath + "\": " + strError);
     return ExitOk;
 }

@@ -16,3 +16,5 @@ constexpr UINT ID_CALC_AVERAGE = 32781;
 constexpr UINT ID_CALC_RMS = 32782;
 constexpr UINT ID_CALC_FOURIER = 32783;
 constexpr UINT ID_LOAD_DUMMY_DATA = 32784;
+// File > Export...: the active plot as a PNG, SVG or PDF picture or its samples as CSV.
+constexpr UINT ID_FILE_EXPORT = 32785;

@@ -6,12 +6,17 @@
 #include "framework/AfxRes.h"
 #include "framework/Bitmap.h"
 #include "framework/DC.h"
+#include "framework/FileDialog.h"
+#include "framework/WinApp.h"
+#include "res/Resource.h"
+#include "view/PlotExport.h"
 
 // clang-format off
 BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintDirect)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+    ON_COMMAND(ID_FILE_EXPORT, OnFileExport)
 END_COMMAND_TABLE()
 // clang-format on
 
@@ -85,4 +90,14 @@ void CTavinView::OnEndPrinting(CDC*, CPrintInfo*) { }
 BOOL CTavinView::OnEraseBkgnd(CDC*)
 {
     return FALSE;
+}
+
+void CTavinView::OnFileExport()
+{
+    const CString path = AfxGetSaveFileName("Export", kPlotExportFilter);
+    if (path.empty())
+        return;
+    CString strError;
+    if (!ExportPlot(this, path, &strError))
+        AfxMessageBox("Cannot write \"" + path + "\": " + strError + ".", MB_ICONEXCLAMATION);
 }

@@ -72,6 +72,10 @@ public:
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
+    // File > Export...: asks for a file (PNG, SVG, PDF or CSV) and writes it as ExportPlot
+    // does; a failure is reported in a message box.
+    void OnFileExport();
+
     // Declines the erase (FALSE): the copy in OnDraw covers the whole client area.
     BOOL OnEraseBkgnd(CDC* pDC) override;
     // A press marks the sample under the pointer (single mode) or starts a range there; it is

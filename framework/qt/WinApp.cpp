@@ -5,6 +5,7 @@
 
 #include "framework/CommandLineInfo.h"
 #include "framework/Document.h"
+#include "framework/FileDialog.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/PrintInfo.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPageSetupDialog>
 #include <QSettings>
 #include <QWidget>
 
@@ -415,17 +415,18 @@ void CWinApp::OnFileOpen()
         path = hook(filter.toStdString());
     } else {
         QWidget* pParent = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-        path = QFileDialog::getOpenFileName(pParent, QStringLiteral("Open"), QString(), filter)
+        path = QFileDialog::getOpenFileName(pParent, QStringLiteral("Open"),
+            QString::fromStdString(AfxGetLastFolder()), filter)
                    .toStdString();
     }
+    AfxRememberFolderOf(path);
     if (!path.empty())
         OpenDocumentFile(path.c_str());
 }
 
 void CWinApp::OnFilePrintSetup()
 {
-    QPageSetupDialog dialog(&AfxGetPrinter(), m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
-    dialog.exec();
+    AfxDoPrintSetup(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
 }
 
 void CWinApp::OnAppExit()
