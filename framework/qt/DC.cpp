@@ -123,6 +123,9 @@ V Load(const void* p)
     return v;
 }
 
+// Stands for a keep mask of zeros only.
+const QRgb* const kKeepNone = reinterpret_cast<const QRgb*>(&kLanes);
+
 // row[k] becomes colour[k] where row y lies on the line (y >= top[k]); elsewhere it keeps its
 // pixel, or, with pKeepMask, gets clear where the mask is 0.
 void SelectRow(QRgb* row, const int* pTop, const QRgb* pColour, const QRgb* pKeepMask,
@@ -131,6 +134,17 @@ void SelectRow(QRgb* row, const int* pTop, const QRgb* pColour, const QRgb* pKee
     std::size_t k = 0;
     const SignedLanes ys = SignedLanes {} + y;
     const Lanes clears = Lanes {} + clear;
+    if (pKeepMask == kKeepNone) {
+        // Nothing of the row stays: it is written without being read.
+        for (; k + kLanes <= nColumns; k += kLanes) {
+            const Lanes on = Lanes(ys >= Load<SignedLanes>(pTop + k));
+            const Lanes v = (Load<Lanes>(pColour + k) & on) | (clears & ~on);
+            std::memcpy(row + k, &v, sizeof v);
+        }
+        for (; k < nColumns; ++k)
+            row[k] = y >= pTop[k] ? pColour[k] : clear;
+        return;
+    }
     for (; k + kLanes <= nColumns; k += kLanes) {
         const Lanes on = Lanes(ys >= Load<SignedLanes>(pTop + k));
         Lanes rest = Load<Lanes>(row + k);
@@ -202,8 +216,11 @@ void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
     }
     rowBegin = std::max(0, rowBegin);
     std::vector<QRgb> keepMask(nColumns);
-    for (std::size_t k = 0; k < nColumns; ++k)
+    bool bKeepAny = false;
+    for (std::size_t k = 0; k < nColumns; ++k) {
         keepMask[k] = keep[k] ? ~QRgb(0) : 0;
+        bKeepAny = bKeepAny || keep[k];
+    }
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     for (int y = rowBegin; y < rowEnd; ++y) {
@@ -214,8 +231,8 @@ void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
             continue;
         }
         const bool bClearRow = y >= clearBegin && y < clearEnd;
-        SelectRow(row, top.data(), colour.data(), bClearRow ? keepMask.data() : nullptr, clear,
-            y, nColumns);
+        SelectRow(row, top.data(), colour.data(),
+            bClearRow ? (bKeepAny ? keepMask.data() : kKeepNone) : nullptr, clear, y, nColumns);
     }
 }
 
