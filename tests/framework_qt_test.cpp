@@ -7,6 +7,7 @@
 #include "framework/CommandLineInfo.h"
 #include "framework/Dialog.h"
 #include "framework/Document.h"
+#include "framework/FileDialog.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/MultiDocTemplate.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -852,6 +854,8 @@ TEST_F(FrameworkQtTest, OpenedFileNamesItsWindowsAndIsNotOpenedTwice)
     EXPECT_TRUE(m_pFrame->ExecuteCommand(ID_FILE_OPEN));
     EXPECT_EQ(filter, "CSV (*.csv);;All files (*)");
     EXPECT_EQ(m_pFrame->GetActiveDocument()->GetTitle(), "run2.csv");
+    // The next Open or Export dialog starts where this file was chosen.
+    EXPECT_EQ(AfxGetLastFolder(), QFileInfo(m_dir.path()).absoluteFilePath().toStdString());
 }
 
 TEST_F(FrameworkQtTest, CaptionsFollowTheActiveDocumentAndItsWindows)
