@@ -18,6 +18,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -48,7 +49,10 @@ public:
             uchar* pTarget = indexed.scanLine(y0 + y);
             for (int x = 0; x < width; ++x) {
                 const QRgb colour = pSource[x] | 0xFF000000u;
-                if (!m_bHaveLast || colour != m_last) {
+                // Neighbouring pixels alternate between a line's colour and the background:
+                // a small table of recent colours saves most searches of the palette.
+                const unsigned slot = (colour * 2654435761u) >> (32 - kCacheBits);
+                if (m_cacheColour[slot] != colour) {
                     qsizetype nFound = m_palette.indexOf(colour);
                     if (nFound < 0) {
                         if (m_palette.size() == 256)
@@ -56,11 +60,10 @@ public:
                         m_palette.append(colour);
                         nFound = m_palette.size() - 1;
                     }
-                    m_last = colour;
-                    m_lastIndex = static_cast<uchar>(nFound);
-                    m_bHaveLast = true;
+                    m_cacheColour[slot] = colour;
+                    m_cacheIndex[slot] = static_cast<uchar>(nFound);
                 }
-                pTarget[x] = m_lastIndex;
+                pTarget[x] = m_cacheIndex[slot];
             }
         }
         return true;
@@ -68,10 +71,11 @@ public:
     const QList<QRgb>& Palette() const { return m_palette; }
 
 private:
+    static constexpr int kCacheBits = 6;
     QList<QRgb> m_palette;
-    QRgb m_last = 0;
-    uchar m_lastIndex = 0;
-    bool m_bHaveLast = false;
+    // Opaque colours only ever go in, so a transparent black marks an empty slot.
+    std::array<QRgb, 1u << kCacheBits> m_cacheColour {};
+    std::array<uchar, 1u << kCacheBits> m_cacheIndex {};
 };
 
 // A strip of the picture is at most about this large: the whole true-colour picture of a tall
@@ -169,6 +173,8 @@ bool DrawInto(Format format, CScrollView* pView, CSize size, QIODevice& file, CS
         QSvgGenerator generator;
         generator.setOutputDevice(&file);
         generator.setSize(QSize(size.cx, size.cy));
+        // A unit is a CSS pixel: a browser shows the plot at the size of its PNG.
+        generator.setResolution(96);
         generator.setViewBox(QRect(0, 0, size.cx, size.cy));
         // The generator writes the document when the painter ends, inside DrawView.
         if (!DrawView(pView, &generator)) {
