@@ -1079,6 +1079,25 @@ QImage LineByLineRedraw(const CTavinView& view, const CTavinDoc& doc)
     return Pixels(&dc);
 }
 
+// A full redraw fills only as far as drawing reached; what a wider plot drew before must not
+// show when a window narrowed within the buffer's band widens again.
+TEST_F(PlotTest, NarrowerPlotLeavesNoOldLinesBeyondTheFill)
+{
+    SetSamples(std::vector<std::uint16_t>(900, 300));
+    PlotWindow& w = Open({1000, 500});
+    const CSize size = w.View().GetBufferSize();
+    ASSERT_EQ(size.cx, 1240);
+    w.SetClient({850, 500});
+    SetSamples(std::vector<std::uint16_t>(100, 300));
+    Update();
+    w.SetClient({1000, 500});
+    w.Paint();
+    ASSERT_EQ(w.View().GetBufferSize(), size); // the same buffer all along
+    const QImage buffer = w.Buffer();
+    EXPECT_EQ(InkBox(buffer, QRect(240, 0, 1000, size.cy), ToRgb(kBackground)), QRect());
+    EXPECT_TRUE(buffer == LineByLineRedraw(w.View(), m_doc));
+}
+
 // Whole buffers after the selection's steps and after a full redraw, for random samples,
 // samples all at the maximum, a single marker and a range.
 TEST_F(PlotTest, BuffersHoldThePixelsOfLineByLineDrawing)

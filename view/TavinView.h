@@ -117,8 +117,9 @@ protected:
     void CreateBackBuffer();
     void ReleaseBackBuffer();
     void FillBackground();
-    // Fills the buffer with the background but for hole (none when empty).
-    void FillBackgroundAround(const CRect& hole);
+    // Fills the buffer with the background but for hole (none when empty), as far as reach
+    // and whatever earlier drawing reached.
+    void FillBackgroundAround(const CRect& hole, CSize reach);
 
 private:
     // The baseline row for the extent of now.
@@ -171,5 +172,9 @@ private:
     // The pens the next drawing of the lines uses.
     std::vector<CPen*> m_linePens;
     int m_nDrawnBaseline = 0;
+    // How far right and down the layers drew into the buffer since it was last filled whole;
+    // the rest of it holds nothing but background.
+    int m_nDrawnRight = 0;
+    int m_nDrawnBottom = 0;
     bool m_bDrawnPensValid = false;
 };

@@ -56,8 +56,15 @@ void CTavinView::OnDraw(CDC* pDC)
         && (m_nRedraw & RedrawSamples);
     const CRect block {kFirstSampleX, B - (m_nExtentY - kMarginHeight) + 1,
         kFirstSampleX + m_nCount, B};
+    // What the layers can reach: the larger of the client area and the plot, and the readout,
+    // counted at 12 units a character as the labels are.
+    const CSize reach {std::max(W, kReadoutX + kCharWidth * int(kReadoutWidth)), H};
     if (m_nRedraw & RedrawBackground)
-        FillBackgroundAround(bOnePass ? block : CRect {});
+        FillBackgroundAround(bOnePass ? block : CRect {}, reach);
+    if (m_nRedraw & (RedrawAxes | RedrawSamples)) {
+        m_nDrawnRight = std::max(m_nDrawnRight, reach.cx);
+        m_nDrawnBottom = std::max(m_nDrawnBottom, reach.cy);
+    }
     if (m_nRedraw & RedrawAxes)
         DrawAxes(*m_pMemDC, B);
     if (m_nRedraw & RedrawSamples)
@@ -119,15 +126,17 @@ void CTavinView::ReleaseBackBuffer()
 
 void CTavinView::FillBackground()
 {
-    FillBackgroundAround(CRect {});
+    FillBackgroundAround(CRect {}, CSize {m_nBufferWidth, m_nBufferHeight});
 }
 
-void CTavinView::FillBackgroundAround(const CRect& hole)
+void CTavinView::FillBackgroundAround(const CRect& hole, CSize reach)
 {
+    // Beyond what any layer reached since the buffer was last filled whole, it is background
+    // still: the fill covers only the part that was or will be drawn on.
     CBrush brush(kBackground);
     CDC& dc = *m_pMemDC;
-    const int W = m_nBufferWidth;
-    const int H = m_nBufferHeight;
+    const int W = std::min(m_nBufferWidth, std::max(reach.cx, m_nDrawnRight));
+    const int H = std::min(m_nBufferHeight, std::max(reach.cy, m_nDrawnBottom));
     if (hole.right <= hole.left || hole.bottom <= hole.top) {
         dc.FillRect(CRect {0, 0, W, H}, &brush);
     } else {
@@ -136,6 +145,8 @@ void CTavinView::FillBackgroundAround(const CRect& hole)
         dc.FillRect(CRect {hole.right, hole.top, W, hole.bottom}, &brush);
         dc.FillRect(CRect {0, hole.bottom, W, H}, &brush);
     }
+    m_nDrawnRight = 0;
+    m_nDrawnBottom = 0;
     m_bDrawnPensValid = false;
 }
 
