@@ -6,6 +6,7 @@
 #include "document/TavinDoc.h"
 #include "framework/AfxRes.h"
 #include "framework/DC.h"
+#include "framework/FileWriter.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/WinApp.h"
@@ -13,7 +14,9 @@
 #include "view/PlotExport.h"
 #include "view/TavinView.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -53,9 +56,12 @@ CTavinView* CBatchRun::ActiveView() const
 int CBatchRun::Run(const CBatchCommandLine& cmdLine)
 {
     if (!cmdLine.m_strExport.empty() && !cmdLine.m_strFileName.empty()
-        && IsSamePlotFile(cmdLine.m_strExport, cmdLine.m_strFileName))
+        && AfxIsSameFile(cmdLine.m_strExport, cmdLine.m_strFileName))
         return Fail(ExitUsage,
             "--export: \"" + cmdLine.m_strExport + "\" is the input file; it is never overwritten");
+    // Its device and inode as they are before the read: the writer refuses every name of it.
+    if (!cmdLine.m_strFileName.empty())
+        AfxProtectFromWriting(cmdLine.m_strFileName);
 
     int nStatus = Open(cmdLine);
     if (nStatus == ExitOk && cmdLine.m_bDummy)
@@ -72,8 +78,11 @@ int CBatchRun::Run(const CBatchCommandLine& cmdLine)
         nStatus = ApplyStatistic(cmdLine);
     if (nStatus == ExitOk && cmdLine.m_bReadout) {
         const CString line = WithoutTrailingBlanks(ActiveView()->GetReadout()) + "\n";
-        std::fputs(line.c_str(), stdout);
-        std::fflush(stdout);
+        // A full device or a closed output is a failed run, not a silent one.
+        if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) == EOF
+            || std::ferror(stdout))
+            nStatus = Fail(ExitFileError,
+                CString("--readout: cannot write to standard output: ") + std::strerror(errno));
     }
     if (nStatus == ExitOk && !cmdLine.m_strExport.empty())
         nStatus = Export(cmdLine.m_strExport);

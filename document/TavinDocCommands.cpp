@@ -71,9 +71,14 @@ void CTavinDoc::OnLoadDummyData()
 
 void CTavinDoc::OnCalcFourier()
 {
+    OpenSpectrumDocument();
+}
+
+CTavinDoc* CTavinDoc::OpenSpectrumDocument()
+{
     CDocTemplate* pTemplate = GetDocTemplate();
     if (!pTemplate)
-        return;
+        return nullptr;
 
     // Everything that can fail for want of memory happens before the new document exists,
     // except what the template and the final steps allocate; those close it again.
@@ -91,21 +96,21 @@ void CTavinDoc::OnCalcFourier()
             pSpectrum[j] = MagnitudeToSample(magnitudes[static_cast<std::size_t>(j)]);
         title = MakeSpectrumTitle(GetPathName());
     } catch (const std::bad_alloc&) {
-        return;
+        return nullptr;
     }
 
     CDocument* pNew = nullptr;
     try {
         pNew = pTemplate->OpenDocumentFile(nullptr, TRUE);
     } catch (const std::bad_alloc&) {
-        return;
+        return nullptr;
     }
     if (!pNew)
-        return;
+        return nullptr;
     CTavinDoc* pDoc = dynamic_cast<CTavinDoc*>(pNew);
     if (!pDoc) {
         pNew->OnCloseDocument();
-        return;
+        return nullptr;
     }
     try {
         pDoc->ReplaceSamples(std::move(pSpectrum), static_cast<std::uint16_t>(n));
@@ -114,7 +119,9 @@ void CTavinDoc::OnCalcFourier()
         pDoc->UpdateAllViews(nullptr);
     } catch (const std::bad_alloc&) {
         pDoc->OnCloseDocument();
+        return nullptr;
     }
+    return pDoc;
 }
 
 void CTavinDoc::OnUpdateSelectSingle(CCmdUI* pCmdUI)

@@ -26,7 +26,8 @@ public:
     virtual void SetTitle(const CString& title);
     // The full path of the file the document was opened from; empty for a new document.
     const CString& GetPathName() const { return m_strPathName; }
-    // Stores the path and sets the title to its file-name part.
+    // Stores the path, sets the title to its file-name part and protects the file from every
+    // write of the program (AfxProtectFromWriting).
     virtual void SetPathName(const CString& path);
 
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }

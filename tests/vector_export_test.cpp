@@ -159,7 +159,9 @@ QList<QByteArray> ContentStreams(const QByteArray& pdf)
         const quint32 guess = quint32(std::min<qsizetype>(raw.size() * 64 + 4096, 1 << 26));
         for (int i = 0; i < 4; ++i)
             prefixed[i] = char((guess >> (24 - 8 * i)) & 0xFF);
-        const QByteArray inflated = qUncompress(prefixed + raw);
+        // Only zlib streams (0x78 first) are inflated.
+        const QByteArray inflated
+            = raw.startsWith('\x78') ? qUncompress(prefixed + raw) : QByteArray();
         streams << (inflated.isEmpty() ? raw : inflated);
         at = end;
     }
@@ -452,7 +454,7 @@ TEST_F(WindowExportTest, ExportNeverWritesTheDocumentsFileAndReportsFailures)
     const Case cases[] = {
         {own, "document's own file"},
         {m_dir.filePath("./own.csv"), "document's own file"},
-        {m_dir.filePath("no/such/folder/plot.svg"), "No such file"},
+        {m_dir.filePath("no/such/folder/plot.svg"), "does not exist"},
         {m_dir.filePath("plot.bmp"), ".png, .svg or .pdf"},
     };
     for (const Case& c : cases) {

@@ -3,12 +3,11 @@
 #include "view/PlotExport.h"
 
 #include "document/TavinDoc.h"
+#include "framework/FileWriter.h"
 #include "framework/ViewExport.h"
 #include "view/TavinView.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 const char* const kPlotExportFilter = "PNG image (*.png);;SVG drawing (*.svg);;"
                                       "PDF document (*.pdf);;CSV samples (*.csv)";
@@ -24,12 +23,6 @@ bool HasCsvExtension(const CString& path)
 }
 
 } // namespace
-
-bool IsSamePlotFile(const CString& a, const CString& b)
-{
-    std::error_code error;
-    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error) && !error;
-}
 
 CString PlotSamplesText(const CTavinView& view)
 {
@@ -51,7 +44,8 @@ BOOL ExportPlot(CTavinView* pView, const CString& strPath, CString* pstrError)
         strError = "there is no plot to export";
         return FALSE;
     }
-    if (IsSamePlotFile(strPath, pView->GetDocument()->GetPathName())) {
+    const CString& strOwn = pView->GetDocument()->GetPathName();
+    if (!strOwn.empty() && AfxIsSameFile(strPath, strOwn)) {
         strError = "it is the document's own file, which is never overwritten";
         return FALSE;
     }

@@ -9,9 +9,6 @@ class CTavinView;
 // The file dialog's filter of the formats ExportPlot writes.
 extern const char* const kPlotExportFilter;
 
-// TRUE when both paths name one existing file (also through .. or a link).
-bool IsSamePlotFile(const CString& a, const CString& b);
-
 // The document's samples as text: one decimal number a line.
 CString PlotSamplesText(const CTavinView& view);
 

@@ -10,6 +10,7 @@
 #include "framework/WinApp.h"
 #include "res/Resource.h"
 #include "view/PlotExport.h"
+#include "view/Readout.h"
 
 // clang-format off
 BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
@@ -17,6 +18,9 @@ BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintDirect)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
     ON_COMMAND(ID_FILE_EXPORT, OnFileExport)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_READOUT, OnUpdateIndicatorReadout)
+    ON_COMMAND_AND_UPDATE(ID_VIEW_FIT_HEIGHT, OnViewFitHeight, OnUpdateViewFitHeight)
+    ON_COMMAND_AND_UPDATE(ID_CALC_FOURIER, OnCalcFourier, OnUpdateCalcFourier)
 END_COMMAND_TABLE()
 // clang-format on
 
@@ -66,7 +70,9 @@ void CTavinView::SyncFromDocument()
     if (!m_pSamples)
         m_nCount = 0;
     m_nExtentX = m_nCount + kMarginWidth;
-    m_nExtentY = m_pDoc->GetMax() + kMarginHeight;
+    m_nScaleMax = m_pDoc->GetMax();
+    m_nWindowScaledMax = m_bFitHeight ? FittedMax() : m_nScaleMax;
+    m_nExtentY = m_nWindowScaledMax + kMarginHeight;
     m_strValueLabel = m_pDoc->GetValueLabel();
     m_strStatLabel = m_pDoc->GetStatLabel();
     SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
@@ -86,6 +92,31 @@ BOOL CTavinView::OnPreparePrinting(CPrintInfo* pInfo)
 void CTavinView::OnBeginPrinting(CDC*, CPrintInfo*) { }
 
 void CTavinView::OnEndPrinting(CDC*, CPrintInfo*) { }
+
+void CTavinView::OnUpdateIndicatorReadout(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetText(TrimmedReadout(m_strReadout));
+    pCmdUI->Enable(TRUE);
+}
+
+void CTavinView::OnCalcFourier()
+{
+    CTavinDoc* pSpectrum = m_pDoc ? m_pDoc->OpenSpectrumDocument() : nullptr;
+    if (!pSpectrum)
+        return;
+    for (CView* pView : pSpectrum->GetViews()) {
+        if (auto* pPlot = dynamic_cast<CTavinView*>(pView))
+            pPlot->SetFitHeight(m_bFitHeight);
+    }
+}
+
+void CTavinView::OnUpdateCalcFourier(CCmdUI* pCmdUI)
+{
+    if (m_pDoc)
+        m_pDoc->OnUpdateCalcFourier(pCmdUI);
+    else
+        pCmdUI->Enable(FALSE);
+}
 
 BOOL CTavinView::OnEraseBkgnd(CDC*)
 {

@@ -11,12 +11,18 @@
 
 class CBitmap;
 class CDC;
+class CFrameWnd;
 class CTavinDoc;
 
 // The plot of a CTavinDoc: one vertical line per sample (sample i at x = i + kFirstSampleX) on
 // the baseline y = maximum + 40, the axes with their ticks and labels, and the readout line
 // under the plot. Logical units are pixels of the scrolling area, which is (count +
 // kMarginWidth) x (maximum + kMarginHeight).
+//
+// Heights are one pixel per unit, unless View > Fit Height is on for the view: then the
+// largest sample's stick is as tall as makes the whole plot, its labels and the readout fill
+// the window's height, every stick is scaled alike (ScaleY), and the area is (count + 140) x
+// the window's height. Printing and pictures always get one pixel per unit.
 //
 // In a window the view draws into a back buffer in three layers, each only when requested in
 // m_nRedraw, and every paint is one copy of the visible block from the buffer. A page or a
@@ -64,9 +70,9 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     // On a window: draws the pending layers into the back buffer, then copies the client-sized
     // block at the scroll position to pDC. On a page or picture: draws the background over the
-    // larger of the client area and the plot (within pDC's clip box), then, with samples, the
-    // axes and the sample layer straight onto pDC. Draws nothing before the initial update or
-    // without a surface.
+    // larger of the client area and the plot at one pixel per unit (within pDC's clip box),
+    // then, with samples, the axes and the sample layer straight onto pDC. Draws nothing
+    // before the initial update or without a surface.
     void OnDraw(CDC* pDC) override;
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
@@ -82,10 +88,14 @@ public:
     // handled even at the x of the last handled press or move.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     // With the left button held, moves the marker or stretches the range from its anchor, in
-    // either direction; a move at the x of the last handled one changes nothing.
+    // either direction; a move at the x of the last handled one changes nothing. Without a
+    // button, shows the sample under the pointer in the status bar and changes nothing else.
     void OnMouseMove(UINT nFlags, CPoint point) override;
     // Rebuilds the readout from the selection.
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // Puts the message pane back to its idle text after a move without a button showed the
+    // sample under the pointer there ("Sample 417: 1203", clamped as a press is).
+    void OnMouseLeave() override;
 
     // x limited to the samples: kFirstSampleX .. kFirstSampleX + count - 1.
     int ClampX(int x) const;
@@ -93,6 +103,26 @@ public:
     // complete leaves it as it is; one that lies beyond the samples (after they were replaced
     // by a shorter series) makes it blank, and the document is not asked.
     void UpdateReadout();
+
+    // The status bar's readout pane: the readout without its trailing blanks.
+    void OnUpdateIndicatorReadout(CCmdUI* pCmdUI);
+    // View > Fit Height switches this view's scale; the item is checked while it is on.
+    void OnViewFitHeight();
+    void OnUpdateViewFitHeight(CCmdUI* pCmdUI);
+    // The document's Fourier command, by the document's rule; the spectrum's new window starts
+    // with this view's Fit Height.
+    void OnCalcFourier();
+    void OnUpdateCalcFourier(CCmdUI* pCmdUI);
+    // Fit Height on or off: the plot is rescaled and redrawn whole. A new view has it off.
+    void SetFitHeight(bool bOn);
+    bool GetFitHeight() const { return m_bFitHeight; }
+    // A fitted plot follows the window's height.
+    void OnSize(UINT nType, int cx, int cy) override;
+    // The height in pixels of the stick of a sample v in the picture being drawn: v itself at
+    // one pixel per unit; fitted, v x (fitted height / maximum) rounded to the nearest, halves
+    // up, the same for every stick, so that equal samples stand equally tall and the largest
+    // is exactly the fitted height.
+    int ScaleY(int v) const;
 
     // The view's state, for checks.
     const CString& GetReadout() const { return m_strReadout; }
@@ -122,25 +152,34 @@ protected:
     void FillBackgroundAround(const CRect& hole, CSize reach);
 
 private:
-    // The baseline row for the extent of now.
-    int Baseline() const { return m_nExtentY - kBaselineAboveBottom; }
+    // The height the largest sample's stick gets when the plot fits the window.
+    int FittedMax() const;
+    // Takes the scale of the view's state (fitted or not) as the window's: scroll sizes, and
+    // all layers when it changed.
+    void ApplyScale();
+    // The baseline row of the picture being drawn, at its scale.
+    int Baseline() const { return m_nScaledMax + kMarginHeight - kBaselineAboveBottom; }
     void DrawPicture(CDC* pDC);
     void DrawAxes(CDC& dc, int nBaseline);
     // Every sample line of the back buffer with its selection pen, then the readout. When only
     // the sample layer is pending over an intact picture, lines whose pen is unchanged are
     // skipped: each line covers the same pixels every time, so the buffer ends up as a full
-    // redraw leaves it.
-    // With nClearTop of 0 or more, the background between the lines from that row down is
-    // written in the same pass (the fill left it out).
+    // redraw leaves it. With nClearTop of 0 or more, the background between the lines from
+    // that row down is written in the same pass (the fill left it out).
     void DrawSamples(int nBaseline, bool bOnlyChangedPens, int nClearTop);
     // The sample lines with ppPens (null: skipped), then the readout.
     void DrawSampleLayer(CDC& dc, int nBaseline, CPen* const* ppPens);
     // m_linePens gets every line's pen.
     void CollectLinePens();
+    // The lines' heights at the scale of the picture being drawn.
+    const std::uint16_t* LineHeights();
     CPen* PenForX(int x);
     // Invalidates the columns whose line pen differs from the one of the selection given.
     void InvalidateChangedLines(int nOldSingleX, int nOldRangeStartX, int nOldRangeEndX);
     int LogicalX(CPoint point);
+    void ShowValueUnderPointer(CPoint point);
+    // The frame whose status bar shows the value under the pointer; nullptr without one.
+    CFrameWnd* MessageFrame() const;
 
     CDC* m_pTargetDC = nullptr;
     std::unique_ptr<CDC> m_pMemDC;
@@ -165,12 +204,25 @@ private:
     CString m_strReadout;
     CString m_strValueLabel;
     CString m_strStatLabel;
+    bool m_bShowingPointerValue = false;
+
+    // The vertical scale: the largest sample (the document's maximum at the last
+    // synchronisation, m_nScaleMax) stands m_nWindowScaledMax pixels tall in the window and
+    // m_nScaledMax pixels in the picture being drawn (or last drawn into the buffer), which
+    // ScaleY uses; at one pixel per unit all three are equal.
+    bool m_bFitHeight = false;
+    int m_nScaleMax = 0;
+    int m_nWindowScaledMax = 0;
+    int m_nScaledMax = 0;
+    // The vertical scroll position before Fit Height went on, given back when it goes off.
+    int m_nUnfittedScrollY = 0;
 
     // The pen each sample line was last drawn with into the buffer, valid while the picture
     // under the lines is intact (no fill, no axes, same samples and baseline since).
     std::vector<const CPen*> m_drawnPens;
-    // The pens the next drawing of the lines uses.
+    // The pens and, when fitted, the heights the next drawing of the lines uses.
     std::vector<CPen*> m_linePens;
+    std::vector<std::uint16_t> m_scaledHeights;
     int m_nDrawnBaseline = 0;
     // How far right and down the layers drew into the buffer since it was last filled whole;
     // the rest of it holds nothing but background.

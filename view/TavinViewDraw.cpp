@@ -36,8 +36,16 @@ void CTavinView::OnDraw(CDC* pDC)
     GetClientRect(&client);
     const int cw = client.Width();
     const int ch = client.Height();
+    // Printing and pictures keep one pixel per unit; only the window shows a fitted plot.
+    const int nScaledMax = IsPaintingWindow() ? m_nWindowScaledMax : m_nScaleMax;
+    if (nScaledMax != m_nScaledMax) {
+        m_nScaledMax = nScaledMax;
+        if (m_nCount != 0)
+            m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;
+    }
+    const int nExtentY = m_nScaledMax + kMarginHeight;
     const int W = std::max(cw, m_nExtentX);
-    const int H = std::max(ch, m_nExtentY);
+    const int H = std::max(ch, nExtentY);
     if (m_nBufferWidth < W || m_nBufferHeight < H || m_nBufferWidth > W + 400
         || m_nBufferHeight > H + 400) {
         m_nBufferHeight = H + 200;
@@ -54,8 +62,7 @@ void CTavinView::OnDraw(CDC* pDC)
     // them in one pass. Nothing else draws inside that block.
     const bool bOnePass = m_nCount != 0 && (m_nRedraw & RedrawBackground)
         && (m_nRedraw & RedrawSamples);
-    const CRect block {kFirstSampleX, B - (m_nExtentY - kMarginHeight) + 1,
-        kFirstSampleX + m_nCount, B};
+    const CRect block {kFirstSampleX, B - m_nScaledMax + 1, kFirstSampleX + m_nCount, B};
     // What the layers can reach: the larger of the client area and the plot, and the readout,
     // counted at 12 units a character as the labels are.
     const CSize reach {std::max(W, kReadoutX + kCharWidth * int(kReadoutWidth)), H};
@@ -83,7 +90,11 @@ void CTavinView::DrawPicture(CDC* pDC)
     // image needs no buffer beside it.
     CRect client;
     GetClientRect(&client);
-    CRect area {0, 0, std::max(client.Width(), m_nExtentX), std::max(client.Height(), m_nExtentY)};
+    // One pixel per unit, whatever the window's scale; the window's own state is kept.
+    const int nWindowScaledMax = m_nScaledMax;
+    m_nScaledMax = m_nScaleMax;
+    CRect area {0, 0, std::max(client.Width(), m_nExtentX),
+        std::max(client.Height(), m_nScaledMax + kMarginHeight)};
     CRect box;
     if (pDC->GetClipBox(&box)) {
         area = {std::max(area.left, box.left), std::max(area.top, box.top),
@@ -91,12 +102,13 @@ void CTavinView::DrawPicture(CDC* pDC)
     }
     CBrush brush(kBackground);
     pDC->FillRect(area, &brush);
-    if (m_nCount == 0)
-        return;
-    const int B = Baseline();
-    DrawAxes(*pDC, B);
-    CollectLinePens();
-    DrawSampleLayer(*pDC, B, m_linePens.data());
+    if (m_nCount != 0) {
+        const int B = Baseline();
+        DrawAxes(*pDC, B);
+        CollectLinePens();
+        DrawSampleLayer(*pDC, B, m_linePens.data());
+    }
+    m_nScaledMax = nWindowScaledMax;
 }
 
 void CTavinView::CreateBackBuffer()
@@ -154,6 +166,7 @@ void CTavinView::DrawAxes(CDC& dc, int B)
 {
     const int N = m_nCount;
     const int M = m_pDoc->GetMax();
+    const int top = ScaleY(M); // the largest stick's height
     const int lastX = kYAxisX + N; // the last sample's x
     const int labelRight = kYAxisX - kYLabelGap;
     CPen pen(PS_SOLID, 2, kAxes);
@@ -162,7 +175,7 @@ void CTavinView::DrawAxes(CDC& dc, int B)
     dc.MoveTo(kYAxisX, B + 1);
     dc.LineTo(lastX + kAxisOverhang, B + 1);
     dc.MoveTo(kYAxisX, B + 1);
-    dc.LineTo(kYAxisX, B - M - kAxisOverhang);
+    dc.LineTo(kYAxisX, B - top - kAxisOverhang);
     dc.SetBkColor(kBackground);
 
     dc.MoveTo(lastX, B + 1);
@@ -173,12 +186,12 @@ void CTavinView::DrawAxes(CDC& dc, int B)
     dc.TextOut(kYAxisX + (N + kCharWidth * Length(xCaption)) / 2, B + kXLabelBelowBaseline,
         xCaption);
 
-    dc.MoveTo(kYAxisX, B - M);
-    dc.LineTo(kYAxisX - kTopTickLength, B - M);
+    dc.MoveTo(kYAxisX, B - top);
+    dc.LineTo(kYAxisX - kTopTickLength, B - top);
     const CString maximum = DecimalText(M);
-    dc.TextOut(labelRight - kCharWidth * Length(maximum), B - M - kMaxLabelAbove, maximum);
+    dc.TextOut(labelRight - kCharWidth * Length(maximum), B - top - kMaxLabelAbove, maximum);
     const CString& yCaption = m_pDoc->GetYCaption();
-    dc.TextOut(labelRight - kCharWidth * Length(yCaption), B - M / 2, yCaption);
+    dc.TextOut(labelRight - kCharWidth * Length(yCaption), B - top / 2, yCaption);
 
     dc.SelectObject(pOldPen);
     // The x axis covers the bottom row of every line.
@@ -196,6 +209,16 @@ CPen* CTavinView::PenForX(int x)
     default:
         return &m_penNormal;
     }
+}
+
+const std::uint16_t* CTavinView::LineHeights()
+{
+    if (m_nScaledMax == m_nScaleMax)
+        return m_pSamples;
+    m_scaledHeights.resize(m_nCount);
+    for (int i = 0; i < m_nCount; ++i)
+        m_scaledHeights[std::size_t(i)] = std::uint16_t(std::min(ScaleY(m_pSamples[i]), 65535));
+    return m_scaledHeights.data();
 }
 
 void CTavinView::CollectLinePens()
@@ -225,13 +248,13 @@ void CTavinView::DrawSamples(int B, bool bOnlyChangedPens, int nClearTop)
         return;
     }
     CBrush brush(kBackground);
-    m_pMemDC->DrawSticks(kFirstSampleX, B, m_pSamples, m_linePens.data(), m_nCount, &brush,
+    m_pMemDC->DrawSticks(kFirstSampleX, B, LineHeights(), m_linePens.data(), m_nCount, &brush,
         nClearTop);
     m_pMemDC->TextOut(kReadoutX, B + kReadoutBelowBaseline, m_strReadout);
 }
 
 void CTavinView::DrawSampleLayer(CDC& dc, int B, CPen* const* ppPens)
 {
-    dc.DrawSticks(kFirstSampleX, B, m_pSamples, ppPens, m_nCount);
+    dc.DrawSticks(kFirstSampleX, B, LineHeights(), ppPens, m_nCount);
     dc.TextOut(kReadoutX, B + kReadoutBelowBaseline, m_strReadout);
 }

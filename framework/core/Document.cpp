@@ -5,6 +5,7 @@
 #include "framework/AfxRes.h"
 #include "framework/Archive.h"
 #include "framework/DocTemplate.h"
+#include "framework/FileWriter.h"
 #include "framework/View.h"
 
 #include <algorithm>
@@ -37,6 +38,8 @@ void CDocument::SetTitle(const CString& title)
 void CDocument::SetPathName(const CString& path)
 {
     m_strPathName = path;
+    // A document's file is only ever read: no export or print may land on it.
+    AfxProtectFromWriting(path);
     const std::size_t slash = path.find_last_of('/');
     SetTitle(slash == CString::npos ? path : path.substr(slash + 1));
 }
