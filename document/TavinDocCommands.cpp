@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/TavinDoc.h"
 
-#include "analysis/MagnitudeSpectrum.h"
+#include "analysis/FastSpectrum.h"
 #include "analysis/SpectrumTitle.h"
 #include "framework/DocTemplate.h"
 #include "res/Resource.h"
@@ -90,7 +90,8 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
         std::vector<double> magnitudes(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             input[static_cast<std::size_t>(i)] = static_cast<double>(m_pSamples[i]);
-        ComputeMagnitudeSpectrum(n, input.data(), magnitudes.data());
+        // Truncates exactly as the spectrum's own loop with correctly rounded sines would.
+        ComputeFastMagnitudeSpectrum(n, input.data(), magnitudes.data());
         pSpectrum = std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(n));
         for (int j = 0; j < n; ++j)
             pSpectrum[j] = MagnitudeToSample(magnitudes[static_cast<std::size_t>(j)]);
