@@ -54,14 +54,14 @@ public:
     // Draws nCount vertical lines standing on row nBaseline: line i at x = x0 + i with the
     // colour of ppPens[i] (a null pen draws nothing) covers the rows from nBaseline -
     // pHeights[i] + 1 down to nBaseline, exactly the pixels of MoveTo(x, nBaseline) and
-    // LineTo(x, nBaseline - pHeights[i]) with that pen. With pClearBrush, the pixels of each
-    // drawn line's column from row nClearTop down to row nBaseline - 1 that the line does not
-    // cover get the brush's colour, as a FillRect before the lines would give them. A raster
-    // surface writes the pixels row by row, in memory order; a vector device gets one path of
-    // segments per pen. Pens wider than one unit draw line by line through LineTo. The
-    // current position and the selected pen are left as they were.
+    // LineTo(x, nBaseline - pHeights[i]) with that pen. With pClearBrush and pClearRect, the
+    // pixels are those of FillRect(*pClearRect, pClearBrush) before the lines. A raster
+    // surface writes them row by row, in memory order, each pixel once; a vector device gets
+    // one path of segments per pen. Pens wider than one unit draw line by line through LineTo.
+    // The current position and the selected pen are left as they were.
     void DrawSticks(int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens,
-                    int nCount, const CBrush* pClearBrush = nullptr, int nClearTop = 0);
+                    int nCount, const CBrush* pClearBrush = nullptr,
+                    const CRect* pClearRect = nullptr);
     // Copies nWidth x nHeight logical pixels at (xSrc, ySrc) of pSrcDC to (x, y) here.
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
                 DWORD dwRop = SRCCOPY);

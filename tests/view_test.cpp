@@ -253,16 +253,18 @@ TEST(DCSticks, GiveThePixelsOfLineByLineDrawing)
         CPoint origin;
         bool bAllTall;
         bool bSkipSome;
-        int nClearTop; // -1: no clearing
+        CRect clear; // empty: no clearing
     };
     const Case cases[] = {
-        {"random heights", 3, 40, {0, 0}, false, false, -1},
-        {"all at the top", 3, 40, {0, 0}, true, false, -1},
-        {"some skipped", 3, 40, {0, 0}, false, true, -1},
-        {"off every edge", -4, 55, {-3, -6}, false, true, -1},
-        {"cleared block", 5, 44, {0, 0}, false, false, 4},
-        {"cleared, all tall", 5, 44, {2, 1}, true, false, 6},
-        {"cleared, skipped", 5, 44, {0, 0}, false, true, 4},
+        {"random heights", 3, 40, {0, 0}, false, false, {}},
+        {"all at the top", 3, 40, {0, 0}, true, false, {}},
+        {"some skipped", 3, 40, {0, 0}, false, true, {}},
+        {"off every edge", -4, 55, {-3, -6}, false, true, {}},
+        {"cleared block", 5, 44, {0, 0}, false, false, {5, 4, 80, 44}},
+        {"cleared, all tall", 5, 44, {2, 1}, true, false, {0, 6, 200, 44}},
+        {"cleared, skipped", 5, 44, {0, 0}, false, true, {5, 4, 95, 44}},
+        {"cleared across part", 5, 40, {0, 0}, false, true, {20, 10, 60, 48}},
+        {"cleared off the edges", -4, 40, {-3, -6}, false, false, {-10, -10, 200, 45}},
     };
     CPen pens[] = {{PS_SOLID, 1, RGB(50, 10, 100)}, {PS_SOLID, 1, RGB(120, 120, 160)},
         {PS_SOLID, 1, RGB(80, 80, 220)}};
@@ -301,16 +303,16 @@ TEST(DCSticks, GiveThePixelsOfLineByLineDrawing)
                 FillPattern(*pDC);
             }
 
-            // The reference: a fill above each line, then each line on its own.
+            // The reference: the fill, then each line on its own.
+            const bool bClear = c.clear.right > c.clear.left;
+            if (bClear)
+                reference.FillRect(c.clear, &clear);
             for (int i = 0; i < nCount; ++i) {
                 CPen* pPen = linePens[std::size_t(i)];
                 if (!pPen)
                     continue;
                 const int x = c.x0 + i;
                 const int h = heights[std::size_t(i)];
-                if (c.nClearTop >= 0)
-                    reference.FillRect(
-                        CRect {x, c.nClearTop, x + 1, c.nBaseline + 1 - std::max(1, h)}, &clear);
                 reference.MoveTo(x, c.nBaseline);
                 reference.SelectObject(pPen);
                 reference.LineTo(x, c.nBaseline - h);
@@ -318,7 +320,7 @@ TEST(DCSticks, GiveThePixelsOfLineByLineDrawing)
             for (CDC* pDC : {&memory, static_cast<CDC*>(&pictureDC)}) {
                 pDC->MoveTo(7, 8);
                 pDC->DrawSticks(c.x0, c.nBaseline, heights.data(), linePens.data(), nCount,
-                    c.nClearTop >= 0 ? &clear : nullptr, c.nClearTop);
+                    bClear ? &clear : nullptr, bClear ? &c.clear : nullptr);
                 EXPECT_EQ(pDC->MoveTo(0, 0), (CPoint {7, 8})); // the position is kept
             }
             pictureDC.DeleteDC();

@@ -150,6 +150,8 @@ protected:
     // Fills the buffer with the background but for hole (none when empty), as far as reach
     // and whatever earlier drawing reached.
     void FillBackgroundAround(const CRect& hole, CSize reach);
+    // How far the fill for reach goes: reach, or farther where earlier drawing reached.
+    CSize FillExtent(CSize reach) const;
 
 private:
     // The height the largest sample's stick gets when the plot fits the window.
@@ -164,9 +166,9 @@ private:
     // Every sample line of the back buffer with its selection pen, then the readout. When only
     // the sample layer is pending over an intact picture, lines whose pen is unchanged are
     // skipped: each line covers the same pixels every time, so the buffer ends up as a full
-    // redraw leaves it. With nClearTop of 0 or more, the background between the lines from
-    // that row down is written in the same pass (the fill left it out).
-    void DrawSamples(int nBaseline, bool bOnlyChangedPens, int nClearTop);
+    // redraw leaves it. With pClear, the background of that block (which the fill left out)
+    // is written in the same pass.
+    void DrawSamples(int nBaseline, bool bOnlyChangedPens, const CRect* pClear);
     // The sample lines with ppPens (null: skipped), then the readout.
     void DrawSampleLayer(CDC& dc, int nBaseline, CPen* const* ppPens);
     // m_linePens gets every line's pen.

@@ -57,15 +57,16 @@ void CTavinView::OnDraw(CDC* pDC)
         return;
     }
     const int B = Baseline();
-    // In a full redraw the block of the sample lines under the top of the tallest is left out
-    // of the background fill; the sample layer writes the lines and the background between
-    // them in one pass. Nothing else draws inside that block.
-    const bool bOnePass = m_nCount != 0 && (m_nRedraw & RedrawBackground)
-        && (m_nRedraw & RedrawSamples);
-    const CRect block {kFirstSampleX, B - m_nScaledMax + 1, kFirstSampleX + m_nCount, B};
     // What the layers can reach: the larger of the client area and the plot, and the readout,
     // counted at 12 units a character as the labels are.
     const CSize reach {std::max(W, kReadoutX + kCharWidth * int(kReadoutWidth)), H};
+    // In a full redraw the block right of the y axis, from the top of the tallest line down to
+    // the row above the baseline, is left out of the background fill: the sample layer writes
+    // the lines and the background around them in one pass, each row once. Nothing else draws
+    // inside that block.
+    const bool bOnePass = m_nCount != 0 && (m_nRedraw & RedrawBackground)
+        && (m_nRedraw & RedrawSamples);
+    const CRect block {kFirstSampleX, B - m_nScaledMax + 1, FillExtent(reach).cx, B};
     if (m_nRedraw & RedrawBackground)
         FillBackgroundAround(bOnePass ? block : CRect {}, reach);
     if (m_nRedraw & (RedrawAxes | RedrawSamples)) {
@@ -75,7 +76,7 @@ void CTavinView::OnDraw(CDC* pDC)
     if (m_nRedraw & RedrawAxes)
         DrawAxes(*m_pMemDC, B);
     if (m_nRedraw & RedrawSamples)
-        DrawSamples(B, m_nRedraw == RedrawSamples, bOnePass ? block.top : -1);
+        DrawSamples(B, m_nRedraw == RedrawSamples, bOnePass ? &block : nullptr);
     m_nRedraw = 0;
 
     const CPoint org = pDC->GetViewportOrg();
@@ -141,14 +142,21 @@ void CTavinView::FillBackground()
     FillBackgroundAround(CRect {}, CSize {m_nBufferWidth, m_nBufferHeight});
 }
 
+CSize CTavinView::FillExtent(CSize reach) const
+{
+    return {std::min(m_nBufferWidth, std::max(reach.cx, m_nDrawnRight)),
+        std::min(m_nBufferHeight, std::max(reach.cy, m_nDrawnBottom))};
+}
+
 void CTavinView::FillBackgroundAround(const CRect& hole, CSize reach)
 {
     // Beyond what any layer reached since the buffer was last filled whole, it is background
     // still: the fill covers only the part that was or will be drawn on.
     CBrush brush(kBackground);
     CDC& dc = *m_pMemDC;
-    const int W = std::min(m_nBufferWidth, std::max(reach.cx, m_nDrawnRight));
-    const int H = std::min(m_nBufferHeight, std::max(reach.cy, m_nDrawnBottom));
+    const CSize extent = FillExtent(reach);
+    const int W = extent.cx;
+    const int H = extent.cy;
     if (hole.right <= hole.left || hole.bottom <= hole.top) {
         dc.FillRect(CRect {0, 0, W, H}, &brush);
     } else {
@@ -228,7 +236,7 @@ void CTavinView::CollectLinePens()
         m_linePens[std::size_t(i)] = PenForX(kFirstSampleX + i);
 }
 
-void CTavinView::DrawSamples(int B, bool bOnlyChangedPens, int nClearTop)
+void CTavinView::DrawSamples(int B, bool bOnlyChangedPens, const CRect* pClear)
 {
     const std::size_t N = m_nCount;
     const bool bSkip = bOnlyChangedPens && m_bDrawnPensValid && m_nDrawnBaseline == B
@@ -243,13 +251,13 @@ void CTavinView::DrawSamples(int B, bool bOnlyChangedPens, int nClearTop)
     }
     m_nDrawnBaseline = B;
     m_bDrawnPensValid = true;
-    if (nClearTop < 0) {
+    if (!pClear) {
         DrawSampleLayer(*m_pMemDC, B, m_linePens.data());
         return;
     }
     CBrush brush(kBackground);
     m_pMemDC->DrawSticks(kFirstSampleX, B, LineHeights(), m_linePens.data(), m_nCount, &brush,
-        nClearTop);
+        pClear);
     m_pMemDC->TextOut(kReadoutX, B + kReadoutBelowBaseline, m_strReadout);
 }
 

@@ -165,46 +165,62 @@ void SelectRow(QRgb* row, const int* pTop, const QRgb* pColour, const QRgb* pKee
 
 void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
     const std::uint16_t* pHeights, CPen* const* ppPens, int nCount, qint64 nClearColour,
-    int nClearTop)
+    const QRect& clearLogical)
 {
-    const bool bClear = nClearColour >= 0;
-    const auto drawn = [&](int i) { return ppPens[i] && (pHeights[i] != 0 || bClear); };
+    // The cleared rectangle in device pixels, clipped to the image.
+    QRect cleared;
+    if (nClearColour >= 0 && !clearLogical.isEmpty()) {
+        cleared = QRect((clearLogical.x() + viewportOrg.x) * scale,
+            (clearLogical.y() + viewportOrg.y) * scale, clearLogical.width() * scale,
+            clearLogical.height() * scale)
+                      .intersected(image.rect());
+    }
+    const QRgb clear = QRgb(std::max<qint64>(0, nClearColour)) | 0xFF000000u;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto fillRow = [&](int y, int left, int right) {
+        if (left < right) {
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+            std::fill(row + left, row + right, clear);
+        }
+    };
+
     int first = nCount;
     int last = -1;
     for (int i = 0; i < nCount; ++i) {
-        if (drawn(i)) {
+        if (ppPens[i] && pHeights[i] != 0) {
             first = std::min(first, i);
             last = i;
         }
     }
-    if (first > last)
-        return;
     // Device columns and rows of the lines, clipped to the image.
-    const int columnBegin = std::max(0, (x0 + first + viewportOrg.x) * scale);
-    const int columnEnd = std::min(image.width(), (x0 + last + 1 + viewportOrg.x) * scale);
+    const int columnBegin
+        = first > last ? 0 : std::max(0, (x0 + first + viewportOrg.x) * scale);
+    const int columnEnd
+        = first > last ? 0 : std::min(image.width(), (x0 + last + 1 + viewportOrg.x) * scale);
     const int rowEnd = std::min(image.height(), (nBaseline + 1 + viewportOrg.y) * scale);
-    if (columnBegin >= columnEnd || rowEnd <= 0)
+    if (columnBegin >= columnEnd || rowEnd <= 0) {
+        for (int y = cleared.top(); y <= cleared.bottom(); ++y)
+            fillRow(y, cleared.left(), cleared.right() + 1);
         return;
-    const int clearBegin = bClear ? (nClearTop + viewportOrg.y) * scale : INT_MAX;
-    const int clearEnd = bClear ? (nBaseline + viewportOrg.y) * scale : INT_MIN;
-    const QRgb clear = bClear ? QRgb(nClearColour) | 0xFF000000u : 0;
+    }
     // Per device column: the first row the line covers (INT_MAX for none), its colour, and
-    // whether the column is left as it is (a line not drawn).
+    // whether the column lies outside the cleared rectangle.
     const std::size_t nColumns = std::size_t(columnEnd - columnBegin);
-    std::vector<int> top(nColumns);
+    std::vector<int> top(nColumns, INT_MAX);
     std::vector<QRgb> colour(nColumns, clear);
-    std::vector<unsigned char> keep(nColumns, 0);
-    int rowBegin = std::min(rowEnd, clearBegin);
+    std::vector<QRgb> keepMask(nColumns, 0);
+    bool bKeepAny = false;
+    int rowBegin = rowEnd;
     int lowestTop = INT_MIN;
     for (std::size_t k = 0; k < nColumns; ++k) {
-        const int i = (columnBegin + int(k)) / scale - viewportOrg.x - x0;
-        top[k] = INT_MAX;
-        if (!drawn(i)) {
-            keep[k] = 1;
-            lowestTop = INT_MAX;
-            continue;
+        const int column = columnBegin + int(k);
+        if (column < cleared.left() || column > cleared.right()) {
+            keepMask[k] = ~QRgb(0);
+            bKeepAny = true;
         }
-        if (pHeights[i] == 0) {
+        const int i = column / scale - viewportOrg.x - x0;
+        if (!ppPens[i] || pHeights[i] == 0) {
             lowestTop = INT_MAX;
             continue;
         }
@@ -214,23 +230,29 @@ void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
         rowBegin = std::min(rowBegin, top[k]);
         lowestTop = std::max(lowestTop, top[k]);
     }
+    if (!cleared.isEmpty())
+        rowBegin = std::min(rowBegin, cleared.top());
     rowBegin = std::max(0, rowBegin);
-    std::vector<QRgb> keepMask(nColumns);
-    bool bKeepAny = false;
-    for (std::size_t k = 0; k < nColumns; ++k) {
-        keepMask[k] = keep[k] ? ~QRgb(0) : 0;
-        bKeepAny = bKeepAny || keep[k];
-    }
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    for (int y = rowBegin; y < rowEnd; ++y) {
+    const int rowStop = cleared.isEmpty() ? rowEnd : std::max(rowEnd, cleared.bottom() + 1);
+    for (int y = rowBegin; y < rowStop; ++y) {
+        const bool bClearRow = !cleared.isEmpty() && y >= cleared.top() && y <= cleared.bottom();
+        if (bClearRow) {
+            fillRow(y, cleared.left(), std::min(cleared.right() + 1, columnBegin));
+            fillRow(y, std::max(cleared.left(), columnEnd), cleared.right() + 1);
+        }
+        if (y >= rowEnd) {
+            // Below the lines: only the cleared rectangle.
+            if (bClearRow)
+                fillRow(y, std::max(cleared.left(), columnBegin),
+                    std::min(cleared.right() + 1, columnEnd));
+            continue;
+        }
         QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + columnBegin;
         if (y >= lowestTop) {
             // Every column's line covers this row.
             std::memcpy(row, colour.data(), nColumns * sizeof(QRgb));
             continue;
         }
-        const bool bClearRow = y >= clearBegin && y < clearEnd;
         SelectRow(row, top.data(), colour.data(),
             bClearRow ? (bKeepAny ? keepMask.data() : kKeepNone) : nullptr, clear, y, nColumns);
     }
@@ -452,26 +474,24 @@ void CDC::FillRect(const CRect& rect, CBrush* pBrush)
 }
 
 void CDC::DrawSticks(int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens,
-    int nCount, const CBrush* pClearBrush, int nClearTop)
+    int nCount, const CBrush* pClearBrush, const CRect* pClearRect)
 {
     if (!d->pPainter || !pHeights || !ppPens || nCount <= 0)
         return;
     const bool bThin = std::all_of(ppPens, ppPens + nCount,
         [](const CPen* pPen) { return !pPen || pPen->GetWidth() <= 1; });
+    const bool bClear = pClearBrush && pClearRect;
+    const QRect clear = bClear ? QRect(pClearRect->left, pClearRect->top, pClearRect->Width(),
+                                     pClearRect->bottom - pClearRect->top)
+                               : QRect();
     int scale = 1;
     if (QImage* pImage = bThin ? d->DirectImage(&scale) : nullptr) {
         d->FillSticks(*pImage, scale, x0, nBaseline, pHeights, ppPens, nCount,
-            pClearBrush ? qint64(ToQRgb(pClearBrush->GetColor())) : -1, nClearTop);
+            bClear ? qint64(ToQRgb(pClearBrush->GetColor())) : -1, clear);
         return;
     }
-    if (pClearBrush) {
-        for (int i = 0; i < nCount; ++i) {
-            if (ppPens[i])
-                d->FillLogicalRect(QRect(x0 + i, nClearTop, 1,
-                                       nBaseline - std::max(1, int(pHeights[i])) + 1 - nClearTop),
-                    pClearBrush->GetColor());
-        }
-    }
+    if (bClear)
+        d->FillLogicalRect(clear, pClearBrush->GetColor());
     if (bThin && IsVectorDevice()) {
         d->StrokeSticks(x0, nBaseline, pHeights, ppPens, nCount);
         return;

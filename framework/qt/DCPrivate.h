@@ -62,10 +62,10 @@ struct CDC::Private
     void FillLogicalRect(const QRect& r, COLORREF c);
     // The two ways of CDC::DrawSticks for one-unit pens: pixels written row by row into
     // image, and one stroked path per pen.
-    // A clear colour of -1 clears nothing.
+    // A clear colour of -1 clears nothing; clear is a logical rectangle.
     void FillSticks(QImage& image, int scale, int x0, int nBaseline,
         const std::uint16_t* pHeights, CPen* const* ppPens, int nCount, qint64 nClearColour,
-        int nClearTop);
+        const QRect& clear);
     void StrokeSticks(
         int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens, int nCount);
     // Selects no bitmap: ends the painter on the old one.
