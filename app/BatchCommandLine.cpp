@@ -57,11 +57,6 @@ bool IsBatchFlag(const CString& flag)
     return false;
 }
 
-CString Spelled(const CString& flag)
-{
-    return (flag.size() == 1 ? "-" : "--") + flag;
-}
-
 } // namespace
 
 CBatchCommandLine::CBatchCommandLine()
@@ -106,7 +101,7 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
             const CString value = m_pending == Pending::Single ? "a sample index"
                 : m_pending == Pending::Range                  ? "a range A:B"
                                                                : "a file name";
-            Fail(option + " needs " + value + ", not " + Spelled(param));
+            Fail(option + " needs " + value + ", not " + m_strArgument);
             m_pending = Pending::None;
         } else if (!bFlag) {
             TakeValue(param);
@@ -117,7 +112,7 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
     } else if (IsBatchFlag(flag) && IsPrintSwitchWaiting()) {
         // The print switch would otherwise never learn that its file is missing.
         m_bAnyBatchOption = true;
-        Fail("--print and --print-to need a file name, not " + Spelled(param));
+        Fail("--print and --print-to need a file name, not " + m_strArgument);
     } else if (bFlag
         && (flag == "dummy" || flag == "fourier" || flag == "rms" || flag == "average"
             || flag == "readout")) {

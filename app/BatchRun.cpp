@@ -104,7 +104,7 @@ int CBatchRun::Open(const CBatchCommandLine& cmdLine)
     // The template's own message names the file and the reason; here it goes to standard
     // error instead of a message box.
     m_template.SetErrorReporter([this](const CString& message) { Fail(ExitFileError, message); });
-    if (!cmdLine.m_strFileName.empty()) {
+    if (cmdLine.m_nShellCommand == CCommandLineInfo::FileOpen) {
         if (!m_app.OpenDocumentFile(cmdLine.m_strFileName.c_str()))
             return ExitFileError;
     } else {

@@ -86,7 +86,9 @@ BOOL CTavinApp::InitInstance()
     m_pMainWnd = pMainFrame;
 
     if (bBatch) {
-        // The main frame stays hidden: its views then take their whole plot as their area.
+        // The main frame stays hidden: its views then take their whole plot as their area. A
+        // batch run reads as a Unix filter does, on this thread, to the end of its input.
+        AfxSetReadRunner({});
         CBatchRun run(*this, *pMainFrame, *m_pDocTemplate);
         SetExitCode(run.Run(cmdInfo));
         return FALSE;

@@ -24,6 +24,8 @@ public:
         AppBadUsage,  // m_strMessage says what was wrong, exit 2
     } m_nShellCommand = FileNew;
 
+    // The file named, as bytes; with FileOpen it may be empty (an empty argument), which
+    // opening reports as a missing file name.
     CString m_strFileName;
     CString m_strPrinterName;
     CString m_strMessage;
@@ -31,6 +33,9 @@ public:
     // Called by CWinApp::ParseCommandLine for every argument after the program name, in order.
     // bFlag is TRUE for a switch (its leading '/' or '-'s removed), bLast for the last argument.
     virtual void ParseParam(const CString& param, BOOL bFlag, BOOL bLast);
+
+    // The argument ParseParam is parsing, exactly as typed (dashes and all), for messages.
+    CString m_strArgument;
 
     // An option a program adds to the layer's own: --help lists it after them. strName is the
     // long name without its dashes; strValueName names the value it takes (empty for a
@@ -56,5 +61,6 @@ private:
 
 // Parses args (the arguments after the program's name) into rCmdInfo the way
 // CWinApp::ParseCommandLine does: ParseParam for each, switches without their dashes,
-// "--name=value" as a switch and its value, everything after "--" a file name.
+// "--name=value" as a switch and its value, everything after "--" a file name. Sets
+// m_strArgument to each argument as typed before its ParseParam.
 void AfxParseCommandLine(const std::vector<CString>& args, CCommandLineInfo& rCmdInfo);

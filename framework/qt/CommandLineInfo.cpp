@@ -60,10 +60,6 @@ CString HelpText(const std::vector<CCommandLineInfo::COption>& options)
     return "Usage: sorvel [options] [file]\n";
 }
 
-CString Spelled(const CString& flag)
-{
-    return (flag.size() == 1 ? "-" : "--") + flag;
-}
 
 } // namespace
 
@@ -91,7 +87,7 @@ void CCommandLineInfo::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
             return;
         }
         if (m_pending != Pending::None) {
-            badUsage("a file name is missing before " + Spelled(param));
+            badUsage("a file name is missing before " + m_strArgument);
         } else if (flag == "p" || flag == "print") {
             m_pending = Pending::PrintFile;
         } else if (flag == "pt" || flag == "print-to") {
@@ -99,7 +95,8 @@ void CCommandLineInfo::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         } else if (flag == "dde" || flag == "automation" || flag == "embedding") {
             // Switches of other systems' shells: nothing to do here.
         } else {
-            badUsage("unknown option " + Spelled(param));
+            badUsage("unknown option " + m_strArgument + " (a file whose name starts with '-' "
+                      "can be named ./" + m_strArgument + ", or after --)");
         }
     } else {
         switch (m_pending) {

@@ -5,9 +5,12 @@
 
 #include "framework/CommandLineInfo.h"
 #include "framework/Document.h"
+#include "framework/File.h"
+#include "framework/FileName.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/PrintInfo.h"
+#include "framework/ReadProgress.h"
 #include "framework/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/Wnd.h"
@@ -15,6 +18,7 @@
 #include "framework/qt/RecentFileList.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
@@ -55,32 +59,39 @@ bool IsOneOf(const CString& arg, std::initializer_list<const char*> names)
 // The arguments as ParseParam takes them: switches start with '-' or '--' (removed), and of
 // the '/' forms only the known ones, since a path starts with '/' too; "--name=value" is a
 // switch and its value; after "--" everything is a file name.
-std::vector<std::pair<CString, BOOL>> SplitArguments(const std::vector<CString>& args)
+struct CParam
 {
-    std::vector<std::pair<CString, BOOL>> params;
+    CString strParam;
+    BOOL bFlag;
+    CString strTyped;
+};
+
+std::vector<CParam> SplitArguments(const std::vector<CString>& args)
+{
+    std::vector<CParam> params;
     bool bOptionsEnded = false;
     for (const CString& arg : args) {
         CString lower = arg;
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (bOptionsEnded || arg.size() < 2) {
-            params.emplace_back(arg, FALSE);
+            params.push_back({arg, FALSE, arg});
         } else if (arg == "--") {
             bOptionsEnded = true;
         } else if (arg[0] == '-') {
             const CString flag = arg.substr(arg[1] == '-' ? 2 : 1);
             const std::size_t nEquals = flag.find('=');
             if (arg[1] == '-' && nEquals != CString::npos) {
-                params.emplace_back(flag.substr(0, nEquals), TRUE);
-                params.emplace_back(flag.substr(nEquals + 1), FALSE);
+                params.push_back({flag.substr(0, nEquals), TRUE, arg.substr(0, nEquals + 2)});
+                params.push_back({flag.substr(nEquals + 1), FALSE, flag.substr(nEquals + 1)});
             } else {
-                params.emplace_back(flag, TRUE);
+                params.push_back({flag, TRUE, arg});
             }
         } else if (arg[0] == '/'
             && IsOneOf(lower, {"/p", "/pt", "/?", "/dde", "/automation", "/embedding"})) {
-            params.emplace_back(arg.substr(1), TRUE);
+            params.push_back({arg.substr(1), TRUE, arg});
         } else {
-            params.emplace_back(arg, FALSE);
+            params.push_back({arg, FALSE, arg});
         }
     }
     return params;
@@ -134,17 +145,19 @@ void CWinApp::ResolveAppName()
 
 BOOL CWinApp::UseOffscreenPlatform(const std::vector<CString>& args) const
 {
-    // A run that only prints (help, version, a usage error) shows no window; printing a file
+    // A run that only prints (help, version, a usage error, an empty file name) shows no
+    // window; printing a file
     // needs none either, and must work where there is no display.
     CCommandLineInfo info;
-    const std::vector<std::pair<CString, BOOL>> params = SplitArguments(args);
-    for (std::size_t i = 0; i < params.size(); ++i)
-        info.ParseParam(params[i].first, params[i].second, i + 1 == params.size() ? TRUE : FALSE);
+    AfxParseCommandLine(args, info);
     switch (info.m_nShellCommand) {
     case CCommandLineInfo::AppHelp:
     case CCommandLineInfo::AppVersion:
     case CCommandLineInfo::AppBadUsage:
         return TRUE;
+    case CCommandLineInfo::FileOpen:
+        // An empty name opens nothing: only its message is left to show.
+        return info.m_strFileName.empty() ? TRUE : FALSE;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
         return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ? FALSE : TRUE;
@@ -208,6 +221,8 @@ int CWinApp::Run(int argc, char** argv)
     }
     QCoreApplication::setApplicationName(QString::fromStdString(m_strAppName));
     QCoreApplication::setApplicationVersion(QString::fromStdString(AfxGetResources().strVersion));
+    // Files open without stopping the windows; a program may put another runner in place.
+    const AfxReadRunner previousRunner = AfxSetReadRunner(AfxWindowReadRunner());
 
     if (InitInstance()) {
         const int nCode = QApplication::exec();
@@ -223,6 +238,7 @@ int CWinApp::Run(int argc, char** argv)
     const int nResult = ExitInstance();
     d->templates.clear();
     d->pSettings.reset();
+    AfxSetReadRunner(previousRunner);
     d->pQtApp.reset();
     return nResult;
 }
@@ -287,10 +303,13 @@ void CWinApp::SetArguments(std::vector<CString> args)
 
 void AfxParseCommandLine(const std::vector<CString>& args, CCommandLineInfo& rCmdInfo)
 {
-    const std::vector<std::pair<CString, BOOL>> params = SplitArguments(args);
-    for (std::size_t i = 0; i < params.size(); ++i)
+    const std::vector<CParam> params = SplitArguments(args);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        rCmdInfo.m_strArgument = params[i].strTyped;
         rCmdInfo.ParseParam(
-            params[i].first, params[i].second, i + 1 == params.size() ? TRUE : FALSE);
+            params[i].strParam, params[i].bFlag, i + 1 == params.size() ? TRUE : FALSE);
+    }
+    rCmdInfo.m_strArgument.clear();
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
@@ -330,7 +349,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         }
         pDoc->OnCloseDocument();
         if (!bPrinted) {
-            CString message = "Cannot print \"" + rCmdInfo.m_strFileName + "\"";
+            CString message = "Cannot print \"" + AfxDisplayName(rCmdInfo.m_strFileName) + "\"";
             if (!rCmdInfo.m_strPrinterName.empty())
                 message += " on \"" + rCmdInfo.m_strPrinterName + "\"";
             if (!info.m_strError.empty())
@@ -366,19 +385,21 @@ CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
     auto* pTemplate = dynamic_cast<CMultiDocTemplate*>(pFirst);
     if (!pTemplate)
         return pFirst->OpenDocumentFile(lpszFileName);
-    const CString path
-        = QFileInfo(QString::fromStdString(lpszFileName)).absoluteFilePath().toStdString();
-    for (CDocument* pDoc : pTemplate->GetDocuments()) {
-        if (pDoc->GetPathName() != path)
+    // The same regular file, by whatever name, is not opened twice; a FIFO or a device is read
+    // again, since it gives new bytes each time.
+    const CFileIdentity identity = AfxFileIdentityOf(lpszFileName);
+    for (CDocument* pDoc : identity.bRegular ? pTemplate->GetDocuments() : std::vector<CDocument*>()) {
+        if (pDoc->GetFileIdentity() != identity)
             continue;
         const std::vector<CMDIChildWnd*> frames = pTemplate->FramesOf(pDoc);
         if (frames.empty())
             break;
         frames.front()->MDIActivate();
-        AddToRecentFileList(path.c_str());
+        AddToRecentFileList(pDoc->GetPathName().c_str());
         return pDoc;
     }
-    return pTemplate->OpenDocumentFile(path.c_str());
+    // The name as given: a relative name that open() accepts may be too long made absolute.
+    return pTemplate->OpenDocumentFile(lpszFileName);
 }
 
 void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName)
@@ -415,7 +436,8 @@ void CWinApp::OnFileOpen()
         path = hook(filter.toStdString());
     } else {
         QWidget* pParent = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-        path = QFileDialog::getOpenFileName(pParent, QStringLiteral("Open"), QString(), filter)
+        path = QFile::encodeName(
+            QFileDialog::getOpenFileName(pParent, QStringLiteral("Open"), QString(), filter))
                    .toStdString();
     }
     if (!path.empty())
