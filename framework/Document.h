@@ -50,7 +50,8 @@ public:
 
     // Initialises a new document; FALSE aborts its creation.
     virtual BOOL OnNewDocument();
-    // Opens the file by its name exactly as given (bytes; a relative name stays relative) and
+    // Opens the file by its name exactly as given (bytes; a relative name stays relative;
+    // kStandardInputName, "-", is standard input) and
     // loads it through Serialize with a loading archive; a file of zero bytes is not handed to
     // Serialize. The read goes through the read runner (AfxSetReadRunner), which may offer to
     // cancel it. FALSE, with GetOpenError() telling why, when the name is empty or the file

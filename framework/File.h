@@ -45,6 +45,9 @@ public:
     // Opens name, exactly as given, for reading. FALSE, with the system's reason in *pError,
     // when it cannot be opened.
     BOOL Open(const CString& name, CString* pError);
+    // Opens this process's standard input (a copy of its descriptor, left blocking: another
+    // process may share it; Read waits with poll() all the same).
+    BOOL OpenStandardInput(CString* pError);
     void Close();
 
     // Reads up to nBytes into pBuffer; returns how many were read, 0 at the end. Throws
@@ -59,6 +62,7 @@ public:
     bool IsFolder() const { return m_bFolder; }
 
 private:
+    BOOL Adopt(int nFd, CString* pError);
     void ThrowIfCancelled() const;
 
     int m_nFd = -1;

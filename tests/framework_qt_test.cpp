@@ -1079,7 +1079,8 @@ TEST_F(CommandLineTest, ParsesFilesAndSwitches)
         {{"--bogus"}, CCommandLineInfo::AppBadUsage, "", ""},
         {{"/p"}, CCommandLineInfo::AppBadUsage, "", ""},
         {{"--print-to", "run.csv"}, CCommandLineInfo::AppBadUsage, "run.csv", ""},
-        {{"a.csv", "b.csv"}, CCommandLineInfo::AppBadUsage, "a.csv", ""},
+        {{"a.csv", "b.csv"}, CCommandLineInfo::FileOpen, "a.csv", ""},
+        {{"/p", "a.csv", "b.csv"}, CCommandLineInfo::AppBadUsage, "a.csv", ""},
     };
     for (const auto& c : cases) {
         const CCommandLineInfo info = Parse(c.args);
@@ -1088,6 +1089,8 @@ TEST_F(CommandLineTest, ParsesFilesAndSwitches)
         EXPECT_EQ(info.m_strFileName, c.file) << label;
         EXPECT_EQ(info.m_strPrinterName, c.printer) << label;
     }
+    EXPECT_EQ(Parse({"a.csv", "--", "-", "-b.csv"}).m_files,
+        (std::vector<CString> {"a.csv", "-", "-b.csv"}));
     EXPECT_NE(Parse({"--help"}).m_strMessage.find("--print-to"), CString::npos);
     EXPECT_EQ(Parse({"--version"}).m_strMessage, "Sorvel 1.0.0.1\n");
     EXPECT_NE(Parse({"--bogus"}).m_strMessage.find("--bogus"), CString::npos);

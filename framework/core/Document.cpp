@@ -53,7 +53,7 @@ void CDocument::SetTitle(const CString& title)
 void CDocument::SetPathName(const CString& path)
 {
     m_strPathName = path;
-    SetTitle(AfxDisplayName(AfxFileNamePart(path)));
+    SetTitle(AfxDisplayName(path == kStandardInputName ? path : AfxFileNamePart(path)));
 }
 
 void CDocument::AddView(CView* pView)
@@ -108,7 +108,9 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     const CString shown = AfxDisplayName(name);
     CFile file;
     CString reason;
-    if (!file.Open(name, &reason)) {
+    const bool bOpened = name == kStandardInputName ? file.OpenStandardInput(&reason)
+                                                    : file.Open(name, &reason);
+    if (!bOpened) {
         m_strOpenError = "Cannot open \"" + shown + "\": " + reason + ".";
         return FALSE;
     }

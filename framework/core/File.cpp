@@ -46,7 +46,17 @@ CFile::~CFile()
 BOOL CFile::Open(const CString& name, CString* pError)
 {
     Close();
-    const int nFd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    return Adopt(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY), pError);
+}
+
+BOOL CFile::OpenStandardInput(CString* pError)
+{
+    Close();
+    return Adopt(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0), pError);
+}
+
+BOOL CFile::Adopt(int nFd, CString* pError)
+{
     if (nFd < 0) {
         if (pError)
             *pError = std::strerror(errno);

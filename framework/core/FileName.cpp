@@ -54,6 +54,8 @@ CString CurrentFolder()
 
 CString AfxDisplayName(const CString& name)
 {
+    if (name == kStandardInputName)
+        return "stdin";
     CString shown;
     shown.reserve(name.size());
     for (std::size_t i = 0; i < name.size();) {
@@ -74,7 +76,7 @@ CString AfxDisplayName(const CString& name)
 
 CString AfxAbsoluteName(const CString& name)
 {
-    if (name.empty() || name.front() == '/')
+    if (name.empty() || name.front() == '/' || name == kStandardInputName)
         return name;
     const CString folder = CurrentFolder();
     if (folder.empty())

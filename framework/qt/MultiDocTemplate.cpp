@@ -153,7 +153,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
             return nullptr;
         }
         ++m_nUntitledCount;
-    } else if (CWinApp* pApp = AfxGetApp()) {
+    } else if (CWinApp* pApp = AfxGetApp(); pApp && CString(lpszPathName) != kStandardInputName) {
         pApp->AddToRecentFileList(pDoc->GetPathName().c_str());
     }
     InitialUpdateFrame(pFrame, pDoc, bMakeVisible);

@@ -47,62 +47,16 @@ AfxOpenFileHook& OpenFileHook()
     return hook;
 }
 
-bool IsOneOf(const CString& arg, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        if (arg == name)
-            return true;
-    }
-    return false;
-}
-
-// The arguments as ParseParam takes them: switches start with '-' or '--' (removed), and of
-// the '/' forms only the known ones, since a path starts with '/' too; "--name=value" is a
-// switch and its value; after "--" everything is a file name.
-struct CParam
-{
-    CString strParam;
-    BOOL bFlag;
-    CString strTyped;
-};
-
-std::vector<CParam> SplitArguments(const std::vector<CString>& args)
-{
-    std::vector<CParam> params;
-    bool bOptionsEnded = false;
-    for (const CString& arg : args) {
-        CString lower = arg;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (bOptionsEnded || arg.size() < 2) {
-            params.push_back({arg, FALSE, arg});
-        } else if (arg == "--") {
-            bOptionsEnded = true;
-        } else if (arg[0] == '-') {
-            const CString flag = arg.substr(arg[1] == '-' ? 2 : 1);
-            const std::size_t nEquals = flag.find('=');
-            if (arg[1] == '-' && nEquals != CString::npos) {
-                params.push_back({flag.substr(0, nEquals), TRUE, arg.substr(0, nEquals + 2)});
-                params.push_back({flag.substr(nEquals + 1), FALSE, flag.substr(nEquals + 1)});
-            } else {
-                params.push_back({flag, TRUE, arg});
-            }
-        } else if (arg[0] == '/'
-            && IsOneOf(lower, {"/p", "/pt", "/?", "/dde", "/automation", "/embedding"})) {
-            params.push_back({arg.substr(1), TRUE, arg});
-        } else {
-            params.push_back({arg, FALSE, arg});
-        }
-    }
-    return params;
-}
-
 } // namespace
 
 struct CWinApp::Private
 {
     int argc = 0;
+    // What the window system is given: the program's name and its own options only.
+    std::vector<CString> windowSystemArgs;
+    std::vector<char*> windowSystemArgv;
     std::vector<CString> args;
+    std::unique_ptr<CCommandLineInfo> pCmdInfo;
     std::unique_ptr<QApplication> pQtApp;
     CString strRegistryKey;
     std::unique_ptr<QSettings> pSettings;
@@ -143,13 +97,31 @@ void CWinApp::ResolveAppName()
         m_strAppName = "Sorvel";
 }
 
+std::unique_ptr<CCommandLineInfo> CWinApp::CreateCommandLineInfo() const
+{
+    return std::make_unique<CCommandLineInfo>();
+}
+
+CCommandLineInfo& CWinApp::GetCommandLineInfo()
+{
+    if (!d->pCmdInfo) {
+        d->pCmdInfo = CreateCommandLineInfo();
+        AfxParseCommandLine(d->args, *d->pCmdInfo);
+    }
+    return *d->pCmdInfo;
+}
+
 BOOL CWinApp::UseOffscreenPlatform(const std::vector<CString>& args) const
 {
+    const std::unique_ptr<CCommandLineInfo> pInfo = CreateCommandLineInfo();
+    AfxParseCommandLine(args, *pInfo);
+    return UseOffscreenPlatform(*pInfo);
+}
+
+BOOL CWinApp::UseOffscreenPlatform(const CCommandLineInfo& info) const
+{
     // A run that only prints (help, version, a usage error, an empty file name) shows no
-    // window; printing a file
-    // needs none either, and must work where there is no display.
-    CCommandLineInfo info;
-    AfxParseCommandLine(args, info);
+    // window; printing a file needs none either, and must work where there is no display.
     switch (info.m_nShellCommand) {
     case CCommandLineInfo::AppHelp:
     case CCommandLineInfo::AppVersion:
@@ -164,6 +136,11 @@ BOOL CWinApp::UseOffscreenPlatform(const std::vector<CString>& args) const
     default:
         return FALSE;
     }
+}
+
+BOOL CWinApp::BeforeWindowSystem(CCommandLineInfo&, int*)
+{
+    return TRUE;
 }
 
 namespace {
@@ -196,15 +173,28 @@ bool HasDisplay(const std::vector<CString>& args)
 
 int CWinApp::Run(int argc, char** argv)
 {
-    d->argc = argc;
-    d->args.clear();
+    // The arguments stay bytes: Qt would decode them as UTF-8, losing names that are not.
+    std::vector<CString> all;
     for (int i = 1; i < argc; ++i)
-        d->args.emplace_back(argv[i]);
+        all.emplace_back(argv[i]);
+    auto [windowSystem, program] = AfxSplitWindowSystemArguments(all);
+    SetArguments(std::move(program));
+    d->windowSystemArgs = {argc > 0 ? CString(argv[0]) : m_strAppName};
+    d->windowSystemArgs.insert(d->windowSystemArgs.end(), windowSystem.begin(), windowSystem.end());
+    d->windowSystemArgv.clear();
+    for (CString& arg : d->windowSystemArgs)
+        d->windowSystemArgv.push_back(arg.data());
+    d->windowSystemArgv.push_back(nullptr);
+    d->argc = static_cast<int>(d->windowSystemArgs.size());
     ResolveAppName();
+    // Parsed once, here, before the window system exists: it decides which one to start.
+    CCommandLineInfo& cmdInfo = GetCommandLineInfo();
+    if (int nCode = 0; !BeforeWindowSystem(cmdInfo, &nCode))
+        return nCode;
     if (!QCoreApplication::instance()) {
-        if (UseOffscreenPlatform(d->args)) {
+        if (UseOffscreenPlatform(cmdInfo)) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        } else if (!HasDisplay(d->args)) {
+        } else if (!HasDisplay(windowSystem)) {
             // Qt would abort with a note about its plugins; say what is missing instead.
             std::fprintf(stderr,
                 "%s: cannot open a window: no display is set (DISPLAY and WAYLAND_DISPLAY "
@@ -213,11 +203,7 @@ int CWinApp::Run(int argc, char** argv)
             return 1;
         }
         g_previousMessageHandler = qInstallMessageHandler(DropRuntimeFolderNote);
-        d->pQtApp = std::make_unique<QApplication>(d->argc, argv);
-        // Qt took its own options (-platform, -style, ...) out of argv.
-        d->args.clear();
-        for (int i = 1; i < d->argc; ++i)
-            d->args.emplace_back(argv[i]);
+        d->pQtApp = std::make_unique<QApplication>(d->argc, d->windowSystemArgv.data());
     }
     QCoreApplication::setApplicationName(QString::fromStdString(m_strAppName));
     QCoreApplication::setApplicationVersion(QString::fromStdString(AfxGetResources().strVersion));
@@ -299,17 +285,7 @@ const std::vector<CString>& CWinApp::GetArguments() const
 void CWinApp::SetArguments(std::vector<CString> args)
 {
     d->args = std::move(args);
-}
-
-void AfxParseCommandLine(const std::vector<CString>& args, CCommandLineInfo& rCmdInfo)
-{
-    const std::vector<CParam> params = SplitArguments(args);
-    for (std::size_t i = 0; i < params.size(); ++i) {
-        rCmdInfo.m_strArgument = params[i].strTyped;
-        rCmdInfo.ParseParam(
-            params[i].strParam, params[i].bFlag, i + 1 == params.size() ? TRUE : FALSE);
-    }
-    rCmdInfo.m_strArgument.clear();
+    d->pCmdInfo.reset();
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
