@@ -58,14 +58,18 @@ SpawnResult SpawnSorvel(const std::vector<std::string>& args, const SpawnOptions
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::signal(SIGPIPE, SIG_DFL);
+        if (options.bNewProcessGroup)
+            ::setpgid(0, 0);
         ::dup2(options.nStdin >= 0 ? options.nStdin : nNull, 0);
         ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
+        ::dup2(options.nStderr >= 0 ? options.nStderr : err[1], 2);
         if (options.nWorkingDirectory >= 0 && ::fchdir(options.nWorkingDirectory) != 0)
             ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
+    if (options.bNewProcessGroup)
+        ::setpgid(pid, pid); // as well as in the child, so that it holds whichever runs first
     ::close(nNull);
     ::close(out[1]);
     ::close(err[1]);

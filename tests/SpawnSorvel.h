@@ -29,6 +29,10 @@ struct SpawnOptions
     int nWorkingDirectory = -1;
     // Its standard input; -1: /dev/null.
     int nStdin = -1;
+    // Its standard error (a terminal, say); -1: a pipe, read into strErr.
+    int nStderr = -1;
+    // Whether it leads a process group of its own (whose id is its pid), as a shell's job does.
+    bool bNewProcessGroup = false;
     // Called once the process runs, with its id (to wait for a state and send a signal).
     std::function<void(pid_t)> whileRunning;
     // A run that takes longer is killed.
