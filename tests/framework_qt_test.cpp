@@ -1096,6 +1096,17 @@ TEST_F(CommandLineTest, ParsesFilesAndSwitches)
     EXPECT_NE(Parse({"--bogus"}).m_strMessage.find("--bogus"), CString::npos);
 }
 
+TEST_F(CommandLineTest, WindowSystemOptionsGoToItAndNothingAfterTheEndOfOptions)
+{
+    const auto [windowSystem, program] = AfxSplitWindowSystemArguments({"-platform", "offscreen",
+        "a.csv", "--style=fusion", "-reverse", "--readout", "--", "-style", "x", "-reverse"});
+    EXPECT_EQ(windowSystem,
+        (std::vector<CString> {"-platform", "offscreen", "--style=fusion", "-reverse"}));
+    EXPECT_EQ(program, (std::vector<CString> {"a.csv", "--readout", "--", "-style", "x", "-reverse"}));
+    // A value-taking option at the very end has no value: it is the program's (and unknown).
+    EXPECT_EQ(AfxSplitWindowSystemArguments({"-style"}).second, (std::vector<CString> {"-style"}));
+}
+
 TEST_F(CommandLineTest, ProcessingOpensOrEndsStartUp)
 {
     CCommandLineInfo none = Parse({});

@@ -363,7 +363,9 @@ CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
         return pFirst->OpenDocumentFile(lpszFileName);
     // The same regular file, by whatever name, is not opened twice; a FIFO or a device is read
     // again, since it gives new bytes each time.
-    const CFileIdentity identity = AfxFileIdentityOf(lpszFileName);
+    const CFileIdentity identity = CString(lpszFileName) == kStandardInputName
+        ? CFileIdentity {}
+        : AfxFileIdentityOf(lpszFileName);
     for (CDocument* pDoc : identity.bRegular ? pTemplate->GetDocuments() : std::vector<CDocument*>()) {
         if (pDoc->GetFileIdentity() != identity)
             continue;
