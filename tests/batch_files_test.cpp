@@ -268,34 +268,39 @@ TEST_F(BatchFilesTest, ProgressShowsOnATerminalOnlyAndIsClearedAtTheEnd)
     EXPECT_EQ(terminal.Text(), "");
 }
 
+// Ctrl+C reaches the whole process group, as a terminal sends it; a signal to the starting
+// process alone must stop its workers too.
 TEST_F(BatchFilesTest, InterruptStopsEveryWorkerAndLeavesNoTemporaryFile)
 {
     std::vector<std::string> args {"-j", "4", "--fourier", "--export", "out/{stem}.png"};
     for (int k = 0; k < 400; ++k)
         args.push_back(WriteRun(k));
-    pid_t group = 0;
-    SpawnOptions options;
-    options.bNewProcessGroup = true;
-    options.whileRunning = [&](pid_t pid) {
-        group = pid;
-        // Once the workers are busy writing, Ctrl+C, as a terminal sends it: to the whole group.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (Outputs().size() < 8 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ::kill(-pid, SIGINT);
-    };
-    const SpawnResult result = Run(args, options);
-    EXPECT_FALSE(result.bTimedOut);
-    EXPECT_EQ(result.nSignal, SIGINT);
-    // Every worker goes too.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (::kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_NE(::kill(-group, 0), 0) << "a worker is still running";
-    const std::set<std::string> outputs = Outputs();
-    EXPECT_LT(outputs.size(), 400u);
-    for (const std::string& name : outputs)
-        EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
+    for (const bool bWholeGroup : {true, false}) {
+        SCOPED_TRACE(bWholeGroup ? "SIGINT to the group" : "SIGTERM to the starting process");
+        pid_t group = 0;
+        SpawnOptions options;
+        options.bNewProcessGroup = true;
+        options.whileRunning = [&](pid_t pid) {
+            group = pid;
+            // Once the workers are busy writing.
+            const std::size_t nBefore = Outputs().size();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (Outputs().size() < nBefore + 8 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ::kill(bWholeGroup ? -pid : pid, bWholeGroup ? SIGINT : SIGTERM);
+        };
+        const SpawnResult result = Run(args, options);
+        EXPECT_FALSE(result.bTimedOut);
+        EXPECT_EQ(result.nSignal, bWholeGroup ? SIGINT : SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (::kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_NE(::kill(-group, 0), 0) << "a worker is still running";
+        const std::set<std::string> outputs = Outputs();
+        EXPECT_LT(outputs.size(), 400u);
+        for (const std::string& name : outputs)
+            EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
+    }
 }
 
 } // namespace
