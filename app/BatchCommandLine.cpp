@@ -155,7 +155,7 @@ bool CBatchCommandLine::IsBatch() const
 
 void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
 {
-    CString flag = bFlag ? Lower(param) : CString();
+    const CString flag = bFlag ? Lower(param) : CString();
     // -j8 is -j 8.
     const bool bJoinedJobs = flag.size() > 1 && flag[0] == 'j'
         && std::all_of(flag.begin() + 1, flag.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -163,7 +163,6 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         m_bAnyBatchOption = true;
         m_pending = Pending::Jobs;
         TakeValue(flag.substr(1));
-        flag = "j";
         if (bLast) {
             CheckCombination();
             CheckFiles();

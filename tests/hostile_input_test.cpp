@@ -322,6 +322,21 @@ TEST_F(HostileWindowTest, CancelOfAWaitingOrEndlessReadLeavesEverythingAsItWas)
     }
 }
 
+TEST_F(HostileWindowTest, ANameThatIsNotUtf8OpensAndIsShownReadably)
+{
+    m_scratch.Write("in\xEF\xBF\xBD.csv", "9\n");
+    m_scratch.Write("in\xFF.csv", "4\n5\n");
+    CDocument* pDoc = m_pApp->OpenDocumentFile((m_scratch / "in\xFF.csv").c_str());
+    ASSERT_NE(pDoc, nullptr) << (m_messages.empty() ? "" : m_messages.front());
+    EXPECT_EQ(dynamic_cast<const CTavinDoc*>(pDoc)->GetCount(), 2);
+    EXPECT_EQ(pDoc->GetTitle(), "in\\xFF.csv");
+    EXPECT_EQ(pDoc->GetPathName(), m_scratch / "in\xFF.csv");
+    QMdiSubWindow* pWindow = Area()->activeSubWindow();
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_EQ(pWindow->windowTitle().toStdString(), "in\\xFF.csv");
+    EXPECT_EQ(m_pApp->GetRecentFiles().front(), m_scratch / "in\xFF.csv");
+}
+
 TEST_F(HostileWindowTest, AWriterThatComesWhileTheDialogShowsOpensTheDocument)
 {
     std::optional<CFeeder> feeder;
