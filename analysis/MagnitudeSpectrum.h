@@ -13,7 +13,8 @@
 // Several bins are computed at once in SIMD lanes when the CPU allows it (picked at run time);
 // the results then differ from ComputeMagnitudeSpectrumReference only by the last bits that a
 // different sine and cosine give. Runs on the calling thread, keeps no state, takes no heap
-// memory and throws nothing.
+// memory and throws nothing. Callers that truncate the magnitudes can have the same integers on
+// every machine, in O(n log n), from ComputeFastMagnitudeSpectrum (FastSpectrum.h).
 void ComputeMagnitudeSpectrum(int n, const double* x, double* out);
 
 // The same with the plain loop and the C library's sin and cos, for comparison.

@@ -38,7 +38,9 @@ BOOL CBatchConsole::Out(const CString& text, CString* pError)
 {
     ClearLine();
     errno = 0;
-    const bool bWritten = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    // A full device or a closed output is a failed run, not a silent one.
+    const bool bWritten = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0
+        && !std::ferror(stdout);
     if (!bWritten && pError)
         *pError = errno ? std::strerror(errno) : "write error";
     return bWritten ? TRUE : FALSE;

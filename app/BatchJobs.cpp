@@ -163,8 +163,8 @@ int CBatchJobs::Collect(CBatchConsole& console, const std::function<CString(std:
             int nFileStatus = result.nStatus;
             CString reason;
             if (!result.strOut.empty() && !console.Out(result.strOut, &reason)) {
-                console.Err(AfxGetApp()->GetAppName() + ": cannot write the readout of \""
-                    + shownName(nNext) + "\" to standard output: " + reason + "\n");
+                console.Err(AfxGetApp()->GetAppName() + ": " + shownName(nNext)
+                    + ": --readout: cannot write to standard output: " + reason + "\n");
                 nFileStatus = std::max(nFileStatus, 1);
             }
             console.Err(result.strErr);

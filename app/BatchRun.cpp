@@ -10,6 +10,7 @@
 #include "framework/EventQueue.h"
 #include "framework/File.h"
 #include "framework/FileName.h"
+#include "framework/FileWriter.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/ViewExport.h"
@@ -89,8 +90,13 @@ int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& 
     if (cmdLine.m_strExport.empty() || cmdLine.m_files.empty())
         return ExitOk;
     std::vector<CFileIdentity> inputs;
-    for (const CString& file : cmdLine.m_files)
+    for (const CString& file : cmdLine.m_files) {
         inputs.push_back(file == kStandardInputName ? CFileIdentity {} : AfxFileIdentityOf(file));
+        // Their devices and inodes as they are before any read: the writer refuses every name
+        // of every FILE of the run, whichever FILE is being written.
+        if (inputs.back().bKnown)
+            AfxProtectFromWriting(inputs.back().nDevice, inputs.back().nInode);
+    }
     for (std::size_t i = 0; i < cmdLine.m_files.size(); ++i) {
         const CString target = cmdLine.ExportNameFor(i);
         const CFileIdentity identity = AfxFileIdentityOf(target);
@@ -177,7 +183,7 @@ int CBatchRun::Readout(const CBatchCommandLine& cmdLine, std::size_t nFile)
         line = cmdLine.m_files[nFile] + "\t" + line;
     CString reason;
     if (!m_output.Out(line, &reason))
-        return Fail(ExitFileError, "cannot write the readout to standard output: " + reason);
+        return Fail(ExitFileError, "--readout: cannot write to standard output: " + reason);
     return ExitOk;
 }
 

@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The Fourier command as a whole (BM_FourierCommand): a new document from the template, the
-// conversions, the spectrum, the truncation, the maximum, the title and the update of the new
-// document's view. Its inputs are those of bench_spectrum's BM_Spectrum, whose time the command
-// must stay close to: everything around the spectrum is linear in the count.
+// conversions, the fast spectrum, the truncation, the maximum, the title and the update of the
+// new document's view. In the same run, for ratios: the plain loop with the C library's sin and
+// cos (BM_SpectrumReference), and the bare vector sine and cosine calls at the loop's angles,
+// the least any method that evaluates every term's sine and cosine can take (BM_SinCosLimit).
+// The inputs are those of bench_spectrum.
 
+#include "analysis/MagnitudeSpectrum.h"
 #include "document/TavinDoc.h"
 #include "framework/DocTemplate.h"
 #include "framework/View.h"
@@ -13,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <immintrin.h>
 #include <memory>
 #include <vector>
 
@@ -101,8 +105,58 @@ void BM_FourierCommand(benchmark::State& state)
         = benchmark::Counter(terms, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void BM_SpectrumReference(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<std::uint16_t> samples = NoisySamples(n);
+    const std::vector<double> x(samples.begin(), samples.end());
+    std::vector<double> out(x.size());
+    for (auto _ : state) {
+        ComputeMagnitudeSpectrumReference(n, x.data(), out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+#if SORVEL_HAVE_MVEC
+extern "C" __m256d _ZGVdN4v_sin(__m256d);
+extern "C" __m256d _ZGVdN4v_cos(__m256d);
+
+// The angles i * (k * w0) of every term, four bins a vector, through libmvec's AVX2 sine and
+// cosine and nothing else: no products with samples, no sums beyond keeping the results live.
+__attribute__((target("avx2"))) double SinCosAtEveryAngle(int n)
+{
+    const __m256d w0 = _mm256_set1_pd(6.28318530718 * (1.0 / n));
+    __m256d live = _mm256_setzero_pd();
+    for (int first = 2; first < n; first += 4) {
+        const double k = first;
+        const __m256d w = _mm256_mul_pd(_mm256_set_pd(k + 3.0, k + 2.0, k + 1.0, k), w0);
+        for (int i = 0; i < n; ++i) {
+            const __m256d a = _mm256_mul_pd(_mm256_set1_pd(static_cast<double>(i)), w);
+            live = _mm256_add_pd(live, _mm256_add_pd(_ZGVdN4v_sin(a), _ZGVdN4v_cos(a)));
+        }
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, live);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+void BM_SinCosLimit(benchmark::State& state)
+{
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("this CPU has no AVX2");
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SinCosAtEveryAngle(n));
+}
+BENCHMARK(BM_SinCosLimit)->Arg(1023)->Unit(benchmark::kMillisecond);
+#endif
+
 } // namespace
 
 BENCHMARK(BM_FourierCommand)->Arg(800)->Arg(1023)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpectrumReference)->Arg(1023)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

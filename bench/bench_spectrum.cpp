@@ -1,5 +1,6 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/FastSpectrum.h"
 #include "analysis/MagnitudeSpectrum.h"
 #include "analysis/SpectrumKernel.h"
 
@@ -56,8 +57,34 @@ void BM_SpectrumScalar(benchmark::State& state)
     });
 }
 
+// The chirp-z path with its tables cached, as for a batch of files of one length.
+void BM_FastSpectrum(benchmark::State& state)
+{
+    RunSpectrum(state, ComputeFastMagnitudeSpectrum);
+}
+
+// The same when the count changes every call among more counts than are cached, so that every
+// call makes its tables anew: a batch of files of many lengths.
+void BM_FastSpectrumNewCount(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::vector<double>> series;
+    for (int m = n; m > n - 16 && m > 2; --m)
+        series.push_back(NoisySeries(m));
+    std::vector<double> out(static_cast<std::size_t>(n));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::vector<double>& x = series[next++ % series.size()];
+        ComputeFastMagnitudeSpectrum(static_cast<int>(x.size()), x.data(), out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_FastSpectrum)->Arg(800)->Arg(1023)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastSpectrumNewCount)->Arg(1023)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumReference)->Arg(800)->Arg(1023)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Spectrum)->Arg(800)->Arg(1023)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpectrumScalar)->Arg(1023)->Unit(benchmark::kMillisecond);

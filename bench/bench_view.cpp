@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The plot's drawing costs on the offscreen platform, each measured through a real paint of
-// the view's window: all three layers (BM_FullRedraw) and one handled drag step in range mode
-// (BM_DragStep: the sample layer, the readout and the one block copy).
+// the view's window: all three layers (BM_FullRedraw, also with Fit Height on, which is what a
+// rescale on a resize or a toggle costs) and one handled drag step in range mode (BM_DragStep:
+// the sample layer, the readout and the one block copy).
 
 #include "document/TavinDoc.h"
 #include "framework/qt/ScrollArea.h"
@@ -21,11 +22,12 @@
 
 namespace {
 
-// A 1023-sample document of maximum 2000 in a shown 1200 x 900 window.
+// A 1023-sample document of maximum 2000 in a shown 1200 x 900 window, its plot at one pixel
+// per unit or fitted to the window's height.
 class Plot
 {
 public:
-    explicit Plot(bool bAllAtMaximum)
+    explicit Plot(bool bAllAtMaximum, bool bFitHeight = false)
     {
         m_doc.m_bAutoDelete = FALSE;
         std::vector<std::uint16_t> values(1023, 2000);
@@ -44,6 +46,8 @@ public:
         m_pArea->show();
         QCoreApplication::processEvents();
         m_pView->OnInitialUpdate();
+        m_pView->SetFitHeight(bFitHeight);
+        QCoreApplication::processEvents();
         Paint();
     }
 
@@ -62,15 +66,23 @@ private:
 
 void BM_FullRedraw(benchmark::State& state)
 {
-    Plot plot(state.range(0) != 0);
+    Plot plot(state.range(0) != 0, state.range(1) != 0);
     for (auto _ : state) {
         plot.Doc().UpdateAllViews(nullptr); // requests all three layers
         plot.Paint();
     }
     if (plot.View().GetRedraw() != 0)
         state.SkipWithError("the paint left layers pending");
+    if (plot.View().GetFitHeight() != (state.range(1) != 0))
+        state.SkipWithError("Fit Height is not as asked");
 }
-BENCHMARK(BM_FullRedraw)->ArgName("all_at_maximum")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)
+    ->ArgNames({"all_at_maximum", "fit_height"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DragStep(benchmark::State& state)
 {

@@ -60,6 +60,8 @@ public:
     void OnCalcAverage();
     void OnCalcRms();
     void OnCalcFourier();
+    // The work of OnCalcFourier: the new spectrum document, or nullptr when none was opened.
+    CTavinDoc* OpenSpectrumDocument();
     void OnLoadDummyData();
     void OnUpdateSelectSingle(CCmdUI* pCmdUI);
     void OnUpdateSelectRange(CCmdUI* pCmdUI);

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/TavinDoc.h"
 
-#include "analysis/MagnitudeSpectrum.h"
+#include "analysis/FastSpectrum.h"
 #include "analysis/SpectrumTitle.h"
 #include "framework/DocTemplate.h"
 #include "res/Resource.h"
@@ -71,9 +71,14 @@ void CTavinDoc::OnLoadDummyData()
 
 void CTavinDoc::OnCalcFourier()
 {
+    OpenSpectrumDocument();
+}
+
+CTavinDoc* CTavinDoc::OpenSpectrumDocument()
+{
     CDocTemplate* pTemplate = GetDocTemplate();
     if (!pTemplate)
-        return;
+        return nullptr;
 
     // Everything that can fail for want of memory happens before the new document exists,
     // except what the template and the final steps allocate; those close it again.
@@ -85,27 +90,28 @@ void CTavinDoc::OnCalcFourier()
         std::vector<double> magnitudes(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             input[static_cast<std::size_t>(i)] = static_cast<double>(m_pSamples[i]);
-        ComputeMagnitudeSpectrum(n, input.data(), magnitudes.data());
+        // Truncates exactly as the spectrum's own loop with correctly rounded sines would.
+        ComputeFastMagnitudeSpectrum(n, input.data(), magnitudes.data());
         pSpectrum = std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(n));
         for (int j = 0; j < n; ++j)
             pSpectrum[j] = MagnitudeToSample(magnitudes[static_cast<std::size_t>(j)]);
         title = MakeSpectrumTitle(GetPathName());
     } catch (const std::bad_alloc&) {
-        return;
+        return nullptr;
     }
 
     CDocument* pNew = nullptr;
     try {
         pNew = pTemplate->OpenDocumentFile(nullptr, TRUE);
     } catch (const std::bad_alloc&) {
-        return;
+        return nullptr;
     }
     if (!pNew)
-        return;
+        return nullptr;
     CTavinDoc* pDoc = dynamic_cast<CTavinDoc*>(pNew);
     if (!pDoc) {
         pNew->OnCloseDocument();
-        return;
+        return nullptr;
     }
     try {
         pDoc->ReplaceSamples(std::move(pSpectrum), static_cast<std::uint16_t>(n));
@@ -114,7 +120,9 @@ void CTavinDoc::OnCalcFourier()
         pDoc->UpdateAllViews(nullptr);
     } catch (const std::bad_alloc&) {
         pDoc->OnCloseDocument();
+        return nullptr;
     }
+    return pDoc;
 }
 
 CTavinDoc::CommandBlock CTavinDoc::WhyDisabled(UINT nID) const

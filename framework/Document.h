@@ -30,8 +30,9 @@ public:
     // The full path of the file the document was opened from, as bytes; empty for a new
     // document. For showing and remembering: the file was opened by the name as given.
     const CString& GetPathName() const { return m_strPathName; }
-    // Stores the path and sets the title to its file-name part, shown readably
-    // (AfxDisplayName).
+    // Stores the path, sets the title to its file-name part, shown readably
+    // (AfxDisplayName), and protects the file from every write of the program
+    // (AfxProtectFromWriting).
     virtual void SetPathName(const CString& path);
     // The device and inode of the file the document was read from (bKnown false for a new
     // document), so that nothing writes over its own input, whatever name it uses.

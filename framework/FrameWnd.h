@@ -53,6 +53,12 @@ public:
     // Docking of tool bars: which sides of this frame accept them, and docking one there.
     void EnableDocking(DWORD dwDockStyle);
     void DockControlBar(CControlBar* pBar);
+    // Shows text in the message pane of this frame's status bar, over its idle text until the
+    // next call; the prompts of menu items and buttons still show over it. Nothing without a
+    // status bar.
+    void SetMessageText(const CString& text);
+    // The same with string nID of the string table (AFX_IDS_IDLEMESSAGE: "Ready").
+    void SetMessageText(UINT nID);
     // Shows or hides a control bar of this frame.
     void ShowControlBar(CControlBar* pBar, BOOL bShow);
     // The bar with child id nID (AFX_IDW_TOOLBAR, AFX_IDW_STATUS_BAR), or nullptr.

@@ -49,6 +49,13 @@ public:
     virtual void OnLButtonDown(UINT nFlags, CPoint point);
     virtual void OnMouseMove(UINT nFlags, CPoint point);
     virtual void OnLButtonUp(UINT nFlags, CPoint point);
+    // The pointer has left the window (the window tracks moves without a button too).
+    virtual void OnMouseLeave();
+    // The client area is now cx x cy (nType is always 0, a plain resize).
+    virtual void OnSize(UINT nType, int cx, int cy);
+    // Whether the OnDraw in progress paints this view's own window, not a printer page, a
+    // preview or a picture.
+    BOOL IsPaintingWindow() const;
     virtual BOOL OnEraseBkgnd(CDC* pDC);
     // The layer's default processing of the message being handled.
     void Default();

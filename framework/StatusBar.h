@@ -9,7 +9,9 @@
 
 // The status bar: a message pane (ID_SEPARATOR) showing "Ready" at rest and the prompt of the
 // highlighted menu item or tool-bar button, then indicator panes (CAP, NUM, SCRL) whose text
-// shows while their key lock is on.
+// shows while their key lock is on. A pane of any other id is the program's own: its string
+// gives its width, and at idle its update handler, found through the frame's command route,
+// sets its text with SetText (blank while disabled or while nothing handles it).
 class CStatusBar : public CControlBar
 {
 public:
@@ -23,8 +25,9 @@ public:
     UINT GetItemID(int nIndex) const;
     CString GetPaneText(int nIndex) const;
     void SetPaneText(int nIndex, const CString& text);
-    // Shows each indicator's text while its key lock is on; without a way to read the locks
-    // (no X11 display) the texts stay as they are.
+    // Runs the update handlers of the program's panes through pTarget; shows each indicator's
+    // text while its key lock is on (without a way to read the locks, no X11 display, the
+    // indicator texts stay as they are).
     void OnUpdateCmdUI(CFrameWnd* pTarget) override;
 
     struct Private;

@@ -6,10 +6,10 @@
 
 class CScrollView;
 
-// Writing a view's picture or a text to a file. The file appears whole or not at all: the
-// data goes to a temporary file beside it, which replaces the target only once everything is
-// written; on failure the target keeps what it had and no temporary file stays behind. The
-// file is not synced to disk (a system crash may lose the new file, never the old one).
+// Writing a view's picture or a text to a file, through CFileWriter (FileWriter.h): the file
+// appears whole or not at all, a document's input is never written, and a FIFO or character
+// device is written as a stream; on failure the target keeps what it had and no temporary file
+// stays behind.
 
 // Draws pView's OnDraw onto a picture of size logical units (one unit one pixel, one point in
 // a PDF), with the view prepared as for its window at scroll position (0, 0), and writes it to

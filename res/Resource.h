@@ -16,3 +16,7 @@ constexpr UINT ID_CALC_AVERAGE = 32781;
 constexpr UINT ID_CALC_RMS = 32782;
 constexpr UINT ID_CALC_FOURIER = 32783;
 constexpr UINT ID_LOAD_DUMMY_DATA = 32784;
+// View > Fit Height: each view's own vertical scale.
+constexpr UINT ID_VIEW_FIT_HEIGHT = 32785;
+// The status-bar pane that shows the active view's readout.
+constexpr UINT ID_INDICATOR_READOUT = 32786;

@@ -62,7 +62,8 @@ CMenuResource DocumentMenu()
                 Separator(), Command(ID_SELECT_SINGLE, "Select Single"),
                 Command(ID_SELECT_RANGE, "Select Range"), Separator(),
                 Command(ID_CALC_AVERAGE, "Average"), Command(ID_CALC_RMS, "RMS"),
-                Command(ID_CALC_FOURIER, "Fourier")}),
+                Command(ID_CALC_FOURIER, "Fourier"), Separator(),
+                Command(ID_VIEW_FIT_HEIGHT, "Fit &Height")}),
         Popup("&Window",
             {Command(ID_WINDOW_NEW, "&New Window"), Command(ID_WINDOW_CASCADE, "&Cascade"),
                 Command(ID_WINDOW_TILE_HORZ, "&Tile"),
@@ -116,6 +117,9 @@ std::map<UINT, CString> StringTable()
         {ID_CALC_AVERAGE, "Average"},
         {ID_CALC_RMS, "Root Mean Squared (RMS)"},
         {ID_CALC_FOURIER, "Fourier Transform"},
+        {ID_VIEW_FIT_HEIGHT, "Fits the whole plot into the height of the window."},
+        // The pane's width is that of its longest text.
+        {ID_INDICATOR_READOUT, "Average[1022 to 1022] = 2000.00"},
         {AFX_IDS_APP_TITLE, "Sorvel"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},
     };

@@ -10,6 +10,7 @@ packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libfftw3-dev libmpfr-dev libgmp-dev
     fonts-dejavu-core
     clang libclang-rt-14-dev
     xvfb xauth xdotool imagemagick

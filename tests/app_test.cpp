@@ -150,7 +150,7 @@ protected:
                 "Print Pre&view", "P&rint Setup...", "-", kRecent, "-", "E&xit"}));
         EXPECT_EQ(Items(Popup("&View")),
             QStringList({"&Toolbar", "&Status Bar", "-", "Select Single", "Select Range", "-",
-                "Average", "RMS", "Fourier"}));
+                "Average", "RMS", "Fourier", "-", "Fit &Height"}));
         EXPECT_EQ(Items(Popup("&Help")), QStringList({"&About Sorvel"}));
         const std::vector<UINT> expected = {ID_FILE_NEW, ID_FILE_OPEN, ID_LOAD_DUMMY_DATA,
             ID_SEPARATOR, ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,
@@ -216,17 +216,19 @@ TEST_F(AppTest, ToolBarKeepsItsHiddenButtonsAndImagesInOrder)
         qAlpha(ButtonAction(ID_FILE_NEW)->icon().pixmap(QSize(16, 15)).toImage().pixel(0, 0)), 0);
 }
 
-TEST_F(AppTest, StatusBarHasTheMessagePaneAndThreeIndicators)
+TEST_F(AppTest, StatusBarHasTheMessageAndReadoutPanesAndThreeIndicators)
 {
     ASSERT_TRUE(Start({}));
     CStatusBar* pBar = StatusBar();
     ASSERT_NE(pBar, nullptr);
-    ASSERT_EQ(pBar->GetCount(), 4);
+    ASSERT_EQ(pBar->GetCount(), 5);
     EXPECT_EQ(pBar->GetItemID(0), ID_SEPARATOR);
-    EXPECT_EQ(pBar->GetItemID(1), ID_INDICATOR_CAPS);
-    EXPECT_EQ(pBar->GetItemID(2), ID_INDICATOR_NUM);
-    EXPECT_EQ(pBar->GetItemID(3), ID_INDICATOR_SCRL);
+    EXPECT_EQ(pBar->GetItemID(1), ID_INDICATOR_READOUT);
+    EXPECT_EQ(pBar->GetItemID(2), ID_INDICATOR_CAPS);
+    EXPECT_EQ(pBar->GetItemID(3), ID_INDICATOR_NUM);
+    EXPECT_EQ(pBar->GetItemID(4), ID_INDICATOR_SCRL);
     EXPECT_EQ(pBar->GetPaneText(0), "Ready");
+    EXPECT_EQ(pBar->GetPaneText(1), ""); // the new document has no readout yet
     EXPECT_TRUE(Window()->statusBar()->isVisible());
 }
 
@@ -481,7 +483,8 @@ TEST(AppProcessTest, ExitStatusesAndMessages)
         {{"--no-such-option"}, 2, "", "no-such-option"},
         {{"--print-to", ExamplePath("pulse.csv"), "NoSuchPrinter"}, 1, "",
             "no printer of that name"},
-        {{"--print-to", ExamplePath("pulse.csv"), "/nowhere/out.pdf"}, 1, "", "cannot be written"},
+        {{"--print-to", ExamplePath("pulse.csv"), "/nowhere/out.pdf"}, 1, "",
+            "the folder \"/nowhere\" does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -1,12 +1,14 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TavinDocTestSupport.h"
+#include "analysis/CorrectlyRoundedSpectrum.h"
 #include "document/TavinDoc.h"
 #include "document/TestCurve.h"
 #include "res/Resource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -143,6 +145,60 @@ TEST_F(FourierCommand, TestCurveSpectrum)
     EXPECT_EQ(std::vector<std::uint16_t>(samples.end() - 6, samples.end()),
         (std::vector<std::uint16_t> {14, 17, 22, 29, 45, 93}));
     EXPECT_EQ(pSpectrum->GetMax(), 93);
+}
+
+// The samples are the truncations of the spectrum's loop with correctly rounded sine and
+// cosine, computed here term by term, on series whose bins sit on or next to integers: an
+// impulse of 49 in 49 samples gives 0.99999999999999989 after the scaling by 1.0 / 49, so 0,
+// where exact arithmetic would give 1; one of 1023 in 1023 gives exactly 1.
+TEST_F(FourierCommand, SamplesAreTheCorrectlyRoundedLoopsTruncated)
+{
+    const auto pattern = [](std::vector<std::uint16_t> period, std::size_t n) {
+        std::vector<std::uint16_t> x(n);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = period[i % period.size()];
+        return x;
+    };
+    const auto impulse = [](std::size_t n, std::size_t at, std::uint16_t height) {
+        std::vector<std::uint16_t> x(n, 0);
+        x[at] = height;
+        return x;
+    };
+    std::uint64_t state = 20261218;
+    std::vector<std::uint16_t> noise(300);
+    std::vector<std::uint16_t> wide(40);
+    for (std::uint16_t& v : noise) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        v = static_cast<std::uint16_t>((state >> 33) % 2001);
+    }
+    for (std::uint16_t& v : wide) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        v = static_cast<std::uint16_t>(state >> 48);
+    }
+    const std::vector<std::vector<std::uint16_t>> sources = {
+        impulse(49, 0, 49),
+        impulse(1023, 0, 1023),
+        impulse(1023, 100, 2046),
+        pattern({2000, 0}, 256),
+        pattern({2000, 1000, 0, 1000}, 200),
+        pattern({2000, 500, 500}, 201),
+        noise,
+        wide,
+    };
+    for (const std::vector<std::uint16_t>& source : sources) {
+        const std::size_t n = source.size();
+        SCOPED_TRACE(testing::Message() << "n = " << n);
+        const std::vector<double> x(source.begin(), source.end());
+        std::vector<double> magnitudes(n);
+        ComputeCorrectlyRoundedSpectrum(static_cast<int>(n), x.data(), magnitudes.data());
+        std::vector<std::uint16_t> expected(n);
+        for (std::size_t k = 0; k < n; ++k)
+            expected[k] = static_cast<std::uint16_t>(magnitudes[k]);
+        CTavinDoc* pSpectrum = Run(MakeSource(source));
+        ASSERT_NE(pSpectrum, nullptr);
+        EXPECT_EQ(SamplesOf(*pSpectrum), expected);
+        EXPECT_EQ(pSpectrum->GetMax(), *std::max_element(expected.begin(), expected.end()));
+    }
 }
 
 // The new document is filled, titled and marked before its views hear of it, and then they do.

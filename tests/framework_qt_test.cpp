@@ -15,7 +15,9 @@
 #include "framework/StatusBar.h"
 #include "framework/ToolBar.h"
 #include "framework/WinApp.h"
+#include "framework/qt/ProfileFile.h"
 #include "framework/qt/QtMenu.h"
+#include "framework/qt/QtMessageFilter.h"
 #include "framework/qt/RadioMenu.h"
 #include "framework/qt/RecentFileList.h"
 
@@ -47,6 +49,10 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Readable failure messages.
 inline void PrintTo(const QString& text, std::ostream* pStream)
@@ -745,6 +751,123 @@ TEST(RecentFileListTest, KeepsNewestFirstCappedWithoutRepeats)
     list.Remove(5);
     list.Remove(0);
     EXPECT_TRUE(list.GetFiles().empty());
+}
+
+TEST(RecentFileListTest, LongNamesAreShortenedInTheMiddle)
+{
+    const CString longName = CString(100, 'n') + ".csv";
+    const CString deepFolder = "/home/user/" + CString(80, 'd') + "/";
+    CString accented;
+    for (int i = 0; i < 70; ++i)
+        accented += "\xc3\xa9"; // é, two bytes each
+    struct Case
+    {
+        std::vector<CString> files;
+        CString strLabel;
+    };
+    const Case cases[] = {
+        {{"/d/run.csv"}, "&1 run.csv"},
+        // 60 characters: 29 of the start, "…", 30 of the end.
+        {{"/d/" + longName}, "&1 " + CString(29, 'n') + "\u2026" + CString(26, 'n') + ".csv"},
+        // A path keeps its start and the whole file name.
+        {{deepFolder + "run.csv", "/x/run.csv"},
+            "&1 " + ("/home/user/" + CString(40, 'd')) + "\u2026/run.csv"},
+        // A file name too long for that keeps a little of the folder and both ends of itself.
+        {{deepFolder + longName, "/x/" + longName},
+            "&1 /home/us\u2026/" + CString(24, 'n') + "\u2026" + CString(21, 'n') + ".csv"},
+        {{"/d/a&b" + longName},
+            "&1 a&&b" + CString(26, 'n') + "\u2026" + CString(26, 'n') + ".csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files.front());
+        EXPECT_EQ(CRecentFileList::MenuLabel(c.files, 0), c.strLabel);
+    }
+    // Cut between characters, never inside one.
+    const CString label = CRecentFileList::MenuLabel({"/d/" + accented + ".csv"}, 0);
+    const QString text = QString::fromStdString(label);
+    EXPECT_EQ(text.toStdString(), label);
+    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(text.size(), 3 + 60);
+}
+
+TEST(RecentFileListTest, ProfileIsReadWithinTheListsBoundsAndPathsStayBytes)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("profile.conf");
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.beginWriteArray("RecentFiles", 6);
+        const QStringList paths
+            = {"/a.csv", QString(5000, 'x'), "/b.csv", "/a.csv", "/c.csv", "/d.csv"};
+        for (int i = 0; i < paths.size(); ++i) {
+            settings.setArrayIndex(i);
+            settings.setValue("path", paths[i]);
+        }
+        settings.endArray();
+        // A size no list has.
+        settings.setValue("RecentFiles/size", 2147483647);
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    CRecentFileList list(4);
+    // Four entries read: the too long one and the repeat are dropped from them, and the long
+    // one makes the profile worth rewriting.
+    EXPECT_FALSE(list.Load(settings));
+    EXPECT_EQ(list.GetFiles(), (std::vector<CString> {"/a.csv", "/b.csv"}));
+
+    // A name that is not UTF-8 comes back byte for byte.
+    const CString odd = "/d/in\xff.csv";
+    list.Add(odd);
+    list.Save(settings);
+    settings.sync();
+    CRecentFileList again(4);
+    QSettings reread(file, QSettings::IniFormat);
+    EXPECT_TRUE(again.Load(reread));
+    EXPECT_EQ(again.GetFiles(), (std::vector<CString> {odd, "/a.csv", "/b.csv"}));
+}
+
+// The profile checks look at the file QSettings itself would use.
+TEST(ProfileFileTest, PathIsQSettingsOwnAndOnlyRegularFilesAreUsable)
+{
+    EXPECT_EQ(AfxProfilePath("Some Organisation", "Sorvel"),
+        QSettings("Some Organisation", "Sorvel").fileName());
+    QTemporaryDir dir;
+    EXPECT_TRUE(AfxIsUsableProfile(dir.filePath("missing.conf"), nullptr));
+    QFile regular(dir.filePath("regular.conf"));
+    ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    EXPECT_TRUE(AfxIsUsableProfile(regular.fileName(), nullptr));
+    CString why;
+    EXPECT_FALSE(AfxIsUsableProfile(dir.path(), &why));
+    EXPECT_EQ(why, "it is a folder");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.conf")).constData(), 0644), 0);
+    EXPECT_FALSE(AfxIsUsableProfile(dir.filePath("fifo.conf"), &why));
+    EXPECT_EQ(why, "it is a FIFO");
+}
+
+// Qt's warnings stay off standard error; what a user must see reaches it, named.
+TEST(QtMessageFilterTest, OnlyCriticalMessagesReachStandardError)
+{
+    QTemporaryDir dir;
+    const QByteArray capture = QFile::encodeName(dir.filePath("stderr"));
+    std::fflush(stderr);
+    const int nSaved = ::dup(2);
+    const int nFile = ::open(capture.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(nFile, 0);
+    ::dup2(nFile, 2);
+    ::close(nFile);
+    const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    AfxInstallQtMessageFilter("Sorvel");
+    qWarning("QPageSetupDialog: Cannot be used on non-native printers");
+    qWarning("QPainter::begin(): Returned false");
+    qDebug("a note for developers");
+    qCritical("something the user must know");
+    std::fflush(stderr);
+    qInstallMessageHandler(previous);
+    ::dup2(nSaved, 2);
+    ::close(nSaved);
+    QFile file(dir.filePath("stderr"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "Sorvel: something the user must know\n");
 }
 
 TEST_F(FrameworkQtTest, RecentFilesFillTheFileMenuAndSurviveARestart)

@@ -1,5 +1,7 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/CorrectlyRoundedSpectrum.h"
+#include "analysis/FastSpectrum.h"
 #include "analysis/MagnitudeSpectrum.h"
 #include "analysis/SpectrumKernel.h"
 #include "analysis/SpectrumTitle.h"
@@ -7,17 +9,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// Every way the spectrum can be computed: the reference loop, the public entry point, and each
-// kernel held on its own.
-enum class Path { Reference, Default, Scalar, Avx2 };
+// Every way the spectrum can be computed: the plain loop with the C library's sin and cos, the
+// public entry point and the AVX2 kernel (the vector kernels), the fast path, and the loop with
+// correctly rounded sin and cos (the contract the Fourier command's samples follow).
+enum class Path { Reference, Default, Avx2, Fast, CorrectlyRounded };
 
 const char* PathName(Path path)
 {
@@ -26,21 +34,30 @@ const char* PathName(Path path)
         return "Reference";
     case Path::Default:
         return "Default";
-    case Path::Scalar:
-        return "Scalar";
     case Path::Avx2:
         return "Avx2";
+    case Path::Fast:
+        return "Fast";
+    case Path::CorrectlyRounded:
+        return "CorrectlyRounded";
     }
     return "?";
 }
 
-const Path kAllPaths[] = {Path::Reference, Path::Default, Path::Scalar, Path::Avx2};
-// The paths that must agree with the reference.
-const Path kFastPaths[] = {Path::Default, Path::Scalar, Path::Avx2};
+const Path kAllPaths[]
+    = {Path::Reference, Path::Default, Path::Avx2, Path::Fast, Path::CorrectlyRounded};
+// The kernels that are not the plain loop but must agree with it closely.
+const Path kVectorPaths[] = {Path::Default, Path::Avx2};
 
 bool Runs(Path path)
 {
     return path != Path::Avx2 || IsSpectrumKernelSupported(SpectrumKernel::Avx2);
+}
+
+// The correctly rounded loop takes about 3 us a term: long series are left to the others.
+bool TooSlow(Path path, std::size_t n)
+{
+    return path == Path::CorrectlyRounded && n > 300;
 }
 
 void Compute(Path path, int n, const double* x, double* out)
@@ -52,11 +69,14 @@ void Compute(Path path, int n, const double* x, double* out)
     case Path::Default:
         ComputeMagnitudeSpectrum(n, x, out);
         return;
-    case Path::Scalar:
-        ComputeMagnitudeSpectrumWith(SpectrumKernel::Scalar, n, x, out);
-        return;
     case Path::Avx2:
         ComputeMagnitudeSpectrumWith(SpectrumKernel::Avx2, n, x, out);
+        return;
+    case Path::Fast:
+        ComputeFastMagnitudeSpectrum(n, x, out);
+        return;
+    case Path::CorrectlyRounded:
+        ComputeCorrectlyRoundedSpectrum(n, x, out);
         return;
     }
 }
@@ -86,15 +106,28 @@ std::vector<double> TestCurve()
     return x;
 }
 
-// A seeded series in lo..hi, the same on every platform.
+// A seeded generator, the same on every platform.
+struct Lcg
+{
+    std::uint64_t state;
+    std::uint64_t Next()
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    }
+    int Between(int lo, int hi)
+    {
+        return lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1));
+    }
+};
+
+// A seeded series in lo..hi.
 std::vector<double> Noise(int n, std::uint64_t seed, int lo, int hi)
 {
     std::vector<double> x(static_cast<std::size_t>(n));
-    std::uint64_t state = seed;
-    for (double& v : x) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        v = lo + static_cast<int>((state >> 33) % static_cast<std::uint64_t>(hi - lo + 1));
-    }
+    Lcg random {seed};
+    for (double& v : x)
+        v = random.Between(lo, hi);
     return x;
 }
 
@@ -106,7 +139,7 @@ std::vector<double> Repeat(std::vector<double> pattern, int times)
     return x;
 }
 
-// ---- n = 0 .. 3 and short inputs: what is written, and nothing beyond -----------------------
+// ---- n = 0 .. 3: what is written, and nothing beyond ---------------------------------------
 
 class SpectrumPathTest : public testing::TestWithParam<Path>
 {
@@ -141,26 +174,6 @@ TEST_P(SpectrumPathTest, WritesOnlyTheFirstNEntries)
             else
                 EXPECT_EQ(out[k], kUntouched) << "bin " << k << " was written";
         }
-    }
-}
-
-TEST_P(SpectrumPathTest, NothingIsReadForAnEmptySeries)
-{
-    Compute(GetParam(), 0, nullptr, nullptr);
-    Compute(GetParam(), -1, nullptr, nullptr);
-}
-
-// Every count from 3 up exercises each size of the SIMD kernel's last group; with arrays of
-// exactly n doubles the sanitizer build also catches any access beyond them.
-TEST_P(SpectrumPathTest, EveryShortCountMatchesTheReference)
-{
-    for (int n = 3; n <= 21; ++n) {
-        SCOPED_TRACE(testing::Message() << "n = " << n);
-        const std::vector<double> x = Noise(n, 1000u + n, -2000, 2000);
-        const std::vector<double> expected = Spectrum(Path::Reference, x);
-        const std::vector<double> actual = Spectrum(GetParam(), x);
-        for (int k = 0; k < n; ++k)
-            EXPECT_NEAR(actual[k], expected[k], 1e-9 * std::max(1.0, expected[k])) << "bin " << k;
     }
 }
 
@@ -208,6 +221,8 @@ TEST_P(KnownSpectrumTest, MatchesAndTruncatesAsExpected)
     const auto& [path, c] = GetParam();
     if (!Runs(path))
         GTEST_SKIP() << "this CPU has no AVX2";
+    if (TooSlow(path, c.x.size()))
+        GTEST_SKIP() << "too long for the correctly rounded loop";
     const std::vector<double> out = Spectrum(path, c.x);
     for (std::size_t k = 0; k < out.size(); ++k) {
         if (k < 2 || c.expected[k] != 0.0) {
@@ -233,6 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, KnownSpectrumTest,
 // in bin 1022 for 1023 values of 2000.
 TEST_P(SpectrumPathTest, ConstantLeavesItsLargestResidueInTheLastBin)
 {
+    if (TooSlow(GetParam(), 1023))
+        GTEST_SKIP() << "too long for the correctly rounded loop";
     const std::vector<double> out = Spectrum(GetParam(), std::vector<double>(1023, 2000.0));
     const auto largest = std::max_element(out.begin(), out.end());
     EXPECT_EQ(largest - out.begin(), 1022);
@@ -243,6 +260,8 @@ TEST_P(SpectrumPathTest, ConstantLeavesItsLargestResidueInTheLastBin)
 
 TEST_P(SpectrumPathTest, TestCurveGivesItsKnownSpectrum)
 {
+    if (TooSlow(GetParam(), 800))
+        GTEST_SKIP() << "too long for the correctly rounded loop";
     const std::vector<long> spectrum = Truncated(Spectrum(GetParam(), TestCurve()));
     ASSERT_EQ(spectrum.size(), 800u);
     const std::vector<long> head = {0, 0, 45, 29, 22, 17, 14, 12, 11, 9, 8, 8};
@@ -252,56 +271,398 @@ TEST_P(SpectrumPathTest, TestCurveGivesItsKnownSpectrum)
     EXPECT_EQ(*std::max_element(spectrum.begin(), spectrum.end()), 93);
 }
 
-// ---- The fast paths against the reference --------------------------------------------------
+// ---- The vector kernels against the plain loop ---------------------------------------------
 
-struct Series
+class VectorKernelTest : public testing::TestWithParam<Path>
 {
-    const char* name;
-    std::vector<double> x;
+protected:
+    void SetUp() override
+    {
+        if (!Runs(GetParam()))
+            GTEST_SKIP() << "this CPU has no AVX2";
+    }
 };
 
-std::vector<Series> AgreementSeries()
+// Every count from 3 to 21 ends the four-bin groups with each number of spare lanes; with
+// arrays of exactly n doubles the sanitizer build also catches any access beyond them. Their
+// integer inputs put bins on integers, so only the doubles are compared there (within 1e-9);
+// the longer series must also truncate alike.
+TEST_P(VectorKernelTest, AgreesWithThePlainLoop)
 {
-    std::vector<Series> series;
+    std::vector<std::pair<std::vector<double>, bool>> series; // the series, compare truncations
+    for (int n = 3; n <= 21; ++n)
+        series.emplace_back(Noise(n, 1000u + n, -2000, 2000), false);
     for (const KnownSpectrum& c : KnownSpectra())
-        series.push_back({c.name, c.x});
-    series.push_back({"TestCurve", TestCurve()});
-    series.push_back({"Noise1023", Noise(1023, 20261218u, 0, 2000)});
-    series.push_back({"Noise800", Noise(800, 7u, 0, 2000)});
-    return series;
-}
-
-class AgreementTest : public testing::TestWithParam<std::tuple<Path, Series>>
-{
-};
-
-TEST_P(AgreementTest, SameTruncationAndDoublesWithin1e9)
-{
-    const auto& [path, s] = GetParam();
-    if (!Runs(path))
-        GTEST_SKIP() << "this CPU has no AVX2";
-    const std::vector<double> expected = Spectrum(Path::Reference, s.x);
-    const std::vector<double> actual = Spectrum(path, s.x);
-    EXPECT_EQ(Truncated(actual), Truncated(expected));
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        const double difference = std::fabs(actual[k] - expected[k]);
-        EXPECT_TRUE(difference <= 1e-9 || difference <= 1e-9 * std::fabs(expected[k]))
-            << "bin " << k << ": " << actual[k] << " against " << expected[k];
+        series.emplace_back(c.x, true);
+    series.emplace_back(TestCurve(), true);
+    series.emplace_back(Noise(1023, 20261218u, 0, 2000), true);
+    series.emplace_back(Noise(800, 7u, 0, 2000), true);
+    for (const auto& [x, truncations] : series) {
+        SCOPED_TRACE(testing::Message() << "n = " << x.size());
+        const std::vector<double> expected = Spectrum(Path::Reference, x);
+        const std::vector<double> actual = Spectrum(GetParam(), x);
+        if (truncations) {
+            EXPECT_EQ(Truncated(actual), Truncated(expected));
+        }
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            const double difference = std::fabs(actual[k] - expected[k]);
+            EXPECT_TRUE(difference <= 1e-9 || difference <= 1e-9 * std::fabs(expected[k]))
+                << "bin " << k << ": " << actual[k] << " against " << expected[k];
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Series, AgreementTest,
-    testing::Combine(testing::ValuesIn(kFastPaths), testing::ValuesIn(AgreementSeries())),
-    [](const testing::TestParamInfo<std::tuple<Path, Series>>& info) {
-        return std::string(PathName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Kernels, VectorKernelTest, testing::ValuesIn(kVectorPaths),
+    [](const testing::TestParamInfo<Path>& info) { return PathName(info.param); });
 
-TEST(SpectrumKernel, ScalarIsAlwaysThereAndTheBestIsSupported)
+// ---- The contract: the loop with correctly rounded sine and cosine -------------------------
+
+constexpr double kU = 0x1p-53;
+
+bool HoldsIntegerFromOne(double value, double halfWidth)
 {
-    EXPECT_TRUE(IsSpectrumKernelSupported(SpectrumKernel::Scalar));
-    EXPECT_TRUE(IsSpectrumKernelSupported(BestSpectrumKernel()));
-    if (IsSpectrumKernelSupported(SpectrumKernel::Avx2)) {
-        EXPECT_EQ(BestSpectrumKernel(), SpectrumKernel::Avx2);
+    const double high = value + halfWidth;
+    return high >= 1.0 && std::floor(high) >= std::ceil(value - halfWidth);
+}
+
+// The contract's truncations of x, cheaply: the vector kernel, and the correctly rounded loop
+// for the bins the kernel cannot decide. The kernel computes the very same angles; its sine and
+// cosine are within 4 units in the last place (glibc's bound for libmvec; sin and cos are within
+// 1), against the correct rounding's half: at most 9u each, as no value exceeds 1. With the two
+// products' roundings and both running sums (gamma(n-1) of X1 each), the sums differ by at most
+// d = X1 (11.01u + 2.0001 gamma), the magnitudes by (sqrt(2) d + 8.0002u (X1 + sqrt(2) d)) / n;
+// twice that is the half-width used here.
+std::vector<long> ContractTruncations(const std::vector<double>& x)
+{
+    const int n = static_cast<int>(x.size());
+    std::vector<double> kernel(x.size());
+    ComputeMagnitudeSpectrum(n, x.data(), kernel.data());
+    double x1 = 0.0;
+    for (double v : x)
+        x1 += std::fabs(v);
+    const double gamma = (n - 1) * kU / (1.0 - (n - 1) * kU);
+    const double d = x1 * (11.01 * kU + 2.0001 * gamma);
+    const double halfWidth = 2.0 * (1.4143 * d + 8.0002 * kU * (x1 + 1.4143 * d)) / n;
+    std::vector<long> result(x.size(), 0);
+    for (int k = 2; k < n; ++k) {
+        const double v = kernel[static_cast<std::size_t>(k)];
+        result[static_cast<std::size_t>(k)] = HoldsIntegerFromOne(v, halfWidth)
+            ? static_cast<long>(ComputeCorrectlyRoundedBin(n, x.data(), k))
+            : static_cast<long>(v);
+    }
+    return result;
+}
+
+// Series that land bins on integers or next to them, by name, for a count n: impulses whose
+// height is a multiple of n (every bin the multiple, or a hair below it after the scaling by
+// 1.0 / n), alternations, cosines of integer periods and amplitudes (A/2 in bin n/p when p
+// divides n), constants, ramps, and with dense = true sums of those (every bin near an integer
+// and every term counted: only for short series when a reference checks bins term by term).
+std::vector<std::pair<std::string, std::vector<double>>> BuiltSeries(int n, bool dense)
+{
+    const auto size = static_cast<std::size_t>(n);
+    const auto pattern = [&](std::vector<double> period) {
+        std::vector<double> x(size);
+        for (std::size_t i = 0; i < size; ++i)
+            x[i] = period[i % period.size()];
+        return x;
+    };
+    std::vector<std::pair<std::string, std::vector<double>>> series;
+    const auto impulse = [&](std::size_t at, double height) {
+        std::vector<double> x(size, 0.0);
+        if (at < size)
+            x[at] = height;
+        return x;
+    };
+    series.emplace_back("ImpulseOfN", impulse(0, n));
+    series.emplace_back("ImpulseOf2NInside", impulse(size / 3, 2.0 * n));
+    series.emplace_back("ImpulseOf800", impulse(0, 800));
+    series.emplace_back("Alternation", pattern({2000, 0}));
+    series.emplace_back("CosinePeriod2", pattern({0, 2000}));
+    if (n <= 260 || dense) {
+        series.emplace_back("CosinePeriod3", pattern({2000, 500, 500}));
+        series.emplace_back("CosinePeriod4", pattern({2000, 1000, 0, 1000}));
+        series.emplace_back("CosinePeriod6", pattern({2000, 1500, 500, 0, 500, 1500}));
+        series.emplace_back("Constant", pattern({2000}));
+        std::vector<double> ramp(size);
+        for (std::size_t i = 0; i < size; ++i)
+            ramp[i] = static_cast<double>(i % 2001);
+        series.emplace_back("Ramp", ramp);
+    }
+    if (dense) {
+        std::vector<double> sum = pattern({1000, 500, 0, 500});
+        if (n > 0)
+            sum[0] += n;
+        series.emplace_back("CosinePlusImpulse", sum);
+        std::vector<double> raised = pattern({7});
+        if (n > 0)
+            raised[0] += 2.0 * n;
+        series.emplace_back("ConstantPlusImpulse", raised);
+        std::vector<double> alternating = pattern({300, 0, 300, 0, 300, 0});
+        for (std::size_t i = 0; i < size; i += 3)
+            alternating[i] += 200;
+        series.emplace_back("AlternationPlusPeriod3", alternating);
+    }
+    return series;
+}
+
+std::vector<int> BuiltCounts()
+{
+    return {3, 4, 8, 12, 49, 64, 98, 128, 200, 640, 800, 1000, 1020, 1022, 1023};
+}
+
+// How many random series the big agreement test draws: 10,000, or a tenth in sanitizer builds
+// (whose loops run many times slower); SORVEL_SPECTRUM_SERIES sets another count.
+int RandomSeriesCount()
+{
+    if (const char* text = std::getenv("SORVEL_SPECTRUM_SERIES"))
+        return std::atoi(text);
+#if defined(__SANITIZE_ADDRESS__)
+    return 1000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return 1000;
+#endif
+#endif
+    return 10000;
+}
+
+std::vector<double> FastSpectrum(const std::vector<double>& x, int* pExactBins = nullptr)
+{
+    std::vector<double> out(x.size(), -1.0);
+    const int exact
+        = ComputeFastMagnitudeSpectrum(static_cast<int>(x.size()), x.data(), out.data());
+    if (pExactBins)
+        *pExactBins = exact;
+    return out;
+}
+
+TEST(FastSpectrum, EveryCountUpTo64TruncatesLikeTheContract)
+{
+    for (int n = 0; n <= 64; ++n) {
+        SCOPED_TRACE(testing::Message() << "n = " << n);
+        // Against the whole correctly rounded loop.
+        for (const std::vector<double>& x :
+            {Noise(n, 64u + n, 0, 2000), Noise(n, 6400u + n, -65535, 65535)}) {
+            const std::vector<double> expected = Spectrum(Path::CorrectlyRounded, x);
+            const std::vector<double> actual = FastSpectrum(x);
+            EXPECT_EQ(Truncated(actual), Truncated(expected));
+            for (std::size_t k = 0; k < x.size(); ++k)
+                EXPECT_NEAR(actual[k], expected[k], 1e-7) << "bin " << k;
+        }
+        for (const auto& [name, x] : BuiltSeries(n, true))
+            EXPECT_EQ(Truncated(FastSpectrum(x)), ContractTruncations(x)) << name;
+    }
+}
+
+TEST(FastSpectrum, BuiltSeriesTruncateLikeTheContract)
+{
+    int exactBins = 0;
+    for (int n : BuiltCounts()) {
+        for (const auto& [name, x] : BuiltSeries(n, n <= 128)) {
+            int exact = 0;
+            EXPECT_EQ(Truncated(FastSpectrum(x, &exact)), ContractTruncations(x))
+                << name << ", n = " << n;
+            exactBins += exact;
+        }
+    }
+    // These are the inputs the term-by-term check exists for.
+    EXPECT_GT(exactBins, 0);
+}
+
+// Scaling by 1.0 / 49 leaves an impulse of 49 at 0.99999999999999989 in every bin: the
+// samples are 0, where exact arithmetic would say 1. 1023 gives exactly 1.
+TEST(FastSpectrum, FollowsTheScalingByTheRoundedReciprocal)
+{
+    struct Case
+    {
+        int n;
+        long expected;
+    };
+    for (const Case& c : {Case {49, 0}, Case {98, 0}, Case {1023, 1}, Case {8, 1}}) {
+        std::vector<double> x(static_cast<std::size_t>(c.n), 0.0);
+        x[0] = c.n;
+        const std::vector<long> samples = Truncated(FastSpectrum(x));
+        for (int k = 2; k < c.n; ++k)
+            ASSERT_EQ(samples[static_cast<std::size_t>(k)], c.expected)
+                << "n = " << c.n << ", bin " << k;
+    }
+}
+
+// Many threads at once, as batch workers call it, over counts that keep the shared tables
+// changing. Bins checked term by term must stay rare, or the fast path is not fast.
+TEST(FastSpectrum, RandomSeriesTruncateLikeTheContract)
+{
+    const int count = RandomSeriesCount();
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::atomic<int> next {0};
+    std::vector<std::vector<int>> failures(threads);
+    std::vector<long> bins(threads, 0);
+    std::vector<long> exactBins(threads, 0);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int s = next++; s < count; s = next++) {
+                Lcg random {0x5EED0000u + static_cast<std::uint64_t>(s)};
+                const int n = random.Between(0, 1023);
+                // Mostly the samples of files, every tenth series the whole 16-bit range.
+                const int high = s % 10 == 9 ? 65535 : 2000;
+                const std::vector<double> x = Noise(n, random.Next(), 0, high);
+                int exact = 0;
+                if (Truncated(FastSpectrum(x, &exact)) != ContractTruncations(x))
+                    failures[t].push_back(s);
+                bins[t] += std::max(n - 2, 0);
+                exactBins[t] += exact;
+            }
+        });
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    std::vector<int> failed;
+    for (const std::vector<int>& f : failures)
+        failed.insert(failed.end(), f.begin(), f.end());
+    EXPECT_TRUE(failed.empty()) << failed.size() << " series differ, the first " << failed.front();
+    long allBins = 0;
+    long allExact = 0;
+    for (unsigned t = 0; t < threads; ++t) {
+        allBins += bins[t];
+        allExact += exactBins[t];
+    }
+    EXPECT_LE(allExact, allBins / 10000 + 10) << "of " << allBins << " bins";
+}
+
+TEST(FastSpectrum, NonFiniteAndHugeInputsFollowTheLoopExactly)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<double>> inputs = {
+        {1, nan, 3, 4},
+        {inf, 0, 0, 0, 0},
+        {-inf, 1, 2, 3, 4, 5},
+        {1e300, -1e300, 5, 7, 9},
+        {1e150, 3e150, 0, 0, 1e150, 2},
+        {std::numeric_limits<double>::max(), 1, 1},
+    };
+    for (const std::vector<double>& x : inputs) {
+        const std::vector<double> expected = Spectrum(Path::CorrectlyRounded, x);
+        const std::vector<double> actual = FastSpectrum(x);
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            if (std::isnan(expected[k]))
+                EXPECT_TRUE(std::isnan(actual[k])) << "bin " << k << " of " << x.size();
+            else
+                EXPECT_EQ(actual[k], expected[k]) << "bin " << k << " of " << x.size();
+        }
+    }
+}
+
+// The error bound is what keeps the truncations right: a fast value moved by the bound either
+// way still gives the contract's samples; one moved down by ten times the bound no longer does.
+class PerturbedFastSpectrum : public testing::Test
+{
+protected:
+    void TearDown() override { SetFastSpectrumPerturbationForTesting(0.0); }
+
+    // The built series and a few random ones: how many differ from the contract.
+    static int Mismatches()
+    {
+        int mismatches = 0;
+        for (int n : BuiltCounts())
+            for (const auto& [name, x] : BuiltSeries(n, n <= 64))
+                mismatches += Truncated(FastSpectrum(x)) != ContractTruncations(x);
+        for (int s = 0; s < 20; ++s) {
+            const std::vector<double> x = Noise(50 * s + 3, 77u + s, 0, 2000);
+            mismatches += Truncated(FastSpectrum(x)) != ContractTruncations(x);
+        }
+        return mismatches;
+    }
+};
+
+TEST_F(PerturbedFastSpectrum, ByItsBoundStillTruncatesLikeTheContract)
+{
+    for (double factor : {1.0, -1.0}) {
+        SetFastSpectrumPerturbationForTesting(factor);
+        EXPECT_EQ(Mismatches(), 0) << "moved by " << factor << " times the bound";
+    }
+}
+
+TEST_F(PerturbedFastSpectrum, ByTenTimesItsBoundIsCaught)
+{
+    SetFastSpectrumPerturbationForTesting(-10.0);
+    EXPECT_GT(Mismatches(), 0);
+    // The Part's impulse: every bin exactly 100, now taken for 99.
+    const std::vector<long> samples = Truncated(FastSpectrum({800, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(samples, (std::vector<long> {0, 0, 99, 99, 99, 99, 99, 99}));
+}
+
+// The loop with correctly rounded sine and cosine against the plain loop: bit for bit in every
+// bin whose sines and cosines glibc rounds correctly; elsewhere apart by last bits only, and
+// with the same truncations on these series.
+TEST(CorrectlyRoundedSpectrum, DiffersFromThePlainLoopOnlyWhereGlibcDoes)
+{
+    std::vector<std::vector<double>> series;
+    for (const KnownSpectrum& c : KnownSpectra())
+        if (c.x.size() <= 300)
+            series.push_back(c.x);
+    for (int s = 0; s < 6; ++s)
+        series.push_back(Noise(17 + 40 * s, 900u + s, 0, 2000));
+    int sameBins = 0;
+    int explainedBins = 0;
+    for (const std::vector<double>& x : series) {
+        const int n = static_cast<int>(x.size());
+        SCOPED_TRACE(testing::Message() << "n = " << n);
+        const std::vector<double> rounded = Spectrum(Path::CorrectlyRounded, x);
+        const std::vector<double> plain = Spectrum(Path::Reference, x);
+        EXPECT_EQ(Truncated(rounded), Truncated(plain));
+        const double w0 = 6.28318530718 * (1.0 / n);
+        for (int k = 2; k < n; ++k) {
+            const double w = k * w0;
+            bool glibcRounds = true;
+            for (int i = 0; i < n && glibcRounds; ++i) {
+                if (x[static_cast<std::size_t>(i)] == 0.0)
+                    continue;
+                const double a = i * w;
+                double s;
+                double c;
+                CorrectlyRoundedSinCos(a, &s, &c);
+                glibcRounds = s == std::sin(a) && c == std::cos(a);
+            }
+            const double r = rounded[static_cast<std::size_t>(k)];
+            const double p = plain[static_cast<std::size_t>(k)];
+            if (glibcRounds) {
+                EXPECT_EQ(r, p) << "bin " << k;
+                ++sameBins;
+            } else {
+                EXPECT_NEAR(r, p, 1e-10 * std::max(1.0, p)) << "bin " << k;
+                ++explainedBins;
+            }
+        }
+    }
+    EXPECT_GT(sameBins, 0);
+    std::cout << "[          ] " << sameBins << " bins bit for bit, " << explainedBins
+              << " apart where glibc's sine or cosine is not the nearest double\n";
+}
+
+TEST(CorrectlyRoundedSinCos, GivesTheNearestDoubles)
+{
+    struct Case
+    {
+        double a;
+        double sin;
+        double cos;
+    };
+    // The sine of the double nearest to pi is that double's distance to pi, 1.2246e-16.
+    const Case cases[] = {
+        {0.0, 0.0, 1.0},
+        {3.141592653589793, 1.2246467991473531772260659322750e-16, -1.0},
+        // Far out, where a careless argument reduction loses every digit.
+        {1e22, -0.8522008497671888017727058937530, 0.5232147853951389454975944733847},
+    };
+    for (const Case& c : cases) {
+        double s;
+        double co;
+        CorrectlyRoundedSinCos(c.a, &s, &co);
+        EXPECT_EQ(s, c.sin) << c.a;
+        EXPECT_EQ(co, c.cos) << c.a;
     }
 }
 

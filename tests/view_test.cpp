@@ -6,6 +6,7 @@
 // a PDF file.
 
 #include "PlotTestSupport.h"
+#include "PlotWindow.h"
 #include "document/TavinDoc.h"
 #include "framework/AfxRes.h"
 #include "framework/Bitmap.h"
@@ -47,28 +48,6 @@ constexpr COLORREF kAxes = RGB(50, 0, 60);
 constexpr COLORREF kNormal = RGB(50, 10, 100);
 constexpr COLORREF kSingle = RGB(120, 120, 160);
 constexpr COLORREF kRange = RGB(80, 80, 220);
-
-// The bounding box of the pixels of region that are not background.
-QRect InkBox(const QImage& image, const QRect& region, QRgb background)
-{
-    QRect box;
-    for (int y = region.top(); y <= region.bottom(); ++y) {
-        for (int x = region.left(); x <= region.right(); ++x) {
-            if (image.valid(x, y) && image.pixel(x, y) != background)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
-// A copy of the pixels of a memory surface.
-QImage Pixels(const CDC* pDC)
-{
-    const CDC::Private* p = pDC ? pDC->GetPrivate() : nullptr;
-    if (!p || !p->pBitmap)
-        return {};
-    return p->pBitmap->GetPrivate()->image.copy();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Drawing surfaces
@@ -249,71 +228,6 @@ TEST(DCFastPath, GivesThePixelsOfThePainterAtEveryPixelRatio)
 // Plot windows
 
 // One window of a view of doc, its client area set to client, painted.
-class PlotWindow
-{
-public:
-    // pView, if given, is a new view the window takes.
-    PlotWindow(CTavinDoc& doc, QSize client, CTavinView* pView = nullptr)
-    {
-        m_pView = pView ? pView : new CTavinView;
-        doc.AddView(m_pView);
-        m_pArea = static_cast<CScrollArea*>(AfxCreateViewWindow(m_pView, nullptr));
-        m_pArea->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pArea));
-        m_pView->OnInitialUpdate();
-        SetClient(client);
-        Paint();
-    }
-    ~PlotWindow() { delete m_pArea; }
-
-    CTavinView& View() const { return *m_pView; }
-    CScrollArea* Area() const { return m_pArea; }
-    QWidget* Viewport() const { return m_pArea->viewport(); }
-
-    // Resizes the window until its viewport (the client area) is client.
-    void SetClient(QSize client)
-    {
-        for (int i = 0; i < 5 && Viewport()->size() != client; ++i) {
-            m_pArea->resize(m_pArea->size() + client - Viewport()->size());
-            QCoreApplication::processEvents();
-        }
-        ASSERT_EQ(Viewport()->size(), client);
-    }
-    void Paint() { Viewport()->repaint(); }
-    // Paints what is pending, as the event loop does.
-    void Flush() { QCoreApplication::processEvents(); }
-    // What the window shows now, as painted so far (the offscreen screen's copy of it).
-    QImage Shown() const { return m_pArea->screen()->grabWindow(m_pArea->winId()).toImage(); }
-    QImage Buffer() const { return Pixels(m_pView->GetBackBuffer()); }
-    // What the window shows.
-    QImage Screen() const { return Viewport()->grab().toImage(); }
-
-    void Press(int x, int y = 100)
-    {
-        QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
-        Paint();
-    }
-    void Move(int x, int y = 100)
-    {
-        QTest::mouseMove(Viewport(), QPoint(x, y));
-        Paint();
-    }
-    void Release(int x, int y = 100)
-    {
-        QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
-        Paint();
-    }
-    void Click(int x)
-    {
-        Press(x);
-        Release(x);
-    }
-
-private:
-    CTavinView* m_pView;
-    CScrollArea* m_pArea;
-};
-
 class PlotTest : public ::testing::Test
 {
 protected:

@@ -47,6 +47,17 @@ CString FormatRangeReadout(const CString& label, int first, int last, double val
     return Padded(std::move(text));
 }
 
+CString FormatPointerValue(int index, int value)
+{
+    return "Sample " + DecimalText(index) + ": " + DecimalText(value);
+}
+
+CString TrimmedReadout(const CString& readout)
+{
+    const std::size_t nEnd = readout.find_last_not_of(' ');
+    return nEnd == CString::npos ? CString() : readout.substr(0, nEnd + 1);
+}
+
 CString BlankReadout()
 {
     return CString(kReadoutWidth, ' ');

@@ -17,5 +17,9 @@ CString FormatValueReadout(const CString& label, int index, double value);
 CString FormatRangeReadout(const CString& label, int first, int last, double value);
 // A readout of blanks only: it covers an earlier readout and shows nothing.
 CString BlankReadout();
+// The value under the pointer: "Sample index: value".
+CString FormatPointerValue(int index, int value);
+// The readout without the blanks that pad it.
+CString TrimmedReadout(const CString& readout);
 // n in decimal digits, as the axis labels show it.
 CString DecimalText(int n);

@@ -6,12 +6,17 @@
 #include "framework/AfxRes.h"
 #include "framework/Bitmap.h"
 #include "framework/DC.h"
+#include "res/Resource.h"
+#include "view/Readout.h"
 
 // clang-format off
 BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_READOUT, OnUpdateIndicatorReadout)
+    ON_COMMAND_AND_UPDATE(ID_VIEW_FIT_HEIGHT, OnViewFitHeight, OnUpdateViewFitHeight)
+    ON_COMMAND_AND_UPDATE(ID_CALC_FOURIER, OnCalcFourier, OnUpdateCalcFourier)
 END_COMMAND_TABLE()
 // clang-format on
 
@@ -61,7 +66,9 @@ void CTavinView::SyncFromDocument()
     if (!m_pSamples)
         m_nCount = 0;
     m_nExtentX = m_nCount + 140;
-    m_nExtentY = m_pDoc->GetMax() + 140;
+    m_nScaleMax = m_pDoc->GetMax();
+    m_nWindowScaledMax = m_bFitHeight ? FittedMax() : m_nScaleMax;
+    m_nExtentY = m_nWindowScaledMax + 140;
     m_strValueLabel = m_pDoc->GetValueLabel();
     m_strStatLabel = m_pDoc->GetStatLabel();
     SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
@@ -81,6 +88,31 @@ BOOL CTavinView::OnPreparePrinting(CPrintInfo* pInfo)
 void CTavinView::OnBeginPrinting(CDC*, CPrintInfo*) { }
 
 void CTavinView::OnEndPrinting(CDC*, CPrintInfo*) { }
+
+void CTavinView::OnUpdateIndicatorReadout(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetText(TrimmedReadout(m_strReadout));
+    pCmdUI->Enable(TRUE);
+}
+
+void CTavinView::OnCalcFourier()
+{
+    CTavinDoc* pSpectrum = m_pDoc ? m_pDoc->OpenSpectrumDocument() : nullptr;
+    if (!pSpectrum)
+        return;
+    for (CView* pView : pSpectrum->GetViews()) {
+        if (auto* pPlot = dynamic_cast<CTavinView*>(pView))
+            pPlot->SetFitHeight(m_bFitHeight);
+    }
+}
+
+void CTavinView::OnUpdateCalcFourier(CCmdUI* pCmdUI)
+{
+    if (m_pDoc)
+        m_pDoc->OnUpdateCalcFourier(pCmdUI);
+    else
+        pCmdUI->Enable(FALSE);
+}
 
 BOOL CTavinView::OnEraseBkgnd(CDC*)
 {

@@ -11,12 +11,18 @@
 
 class CBitmap;
 class CDC;
+class CFrameWnd;
 class CTavinDoc;
 
 // The plot of a CTavinDoc: one vertical line per sample (sample i at x = i + 101) on the
 // baseline y = maximum + 40, the axes with their ticks and labels, and the readout line under
 // the plot. Logical units are pixels of the scrolling area, which is (count + 140) x
 // (maximum + 140).
+//
+// Heights are one pixel per unit, unless View > Fit Height is on for the view: then the
+// largest sample's stick is as tall as makes the whole plot, its labels and the readout fill
+// the window's height, every stick is scaled alike (ScaleY), and the area is (count + 140) x
+// the window's height. Printing and pictures always get one pixel per unit.
 //
 // The view draws into a back buffer in three layers, each only when requested in m_nRedraw,
 // and every paint is one copy of the visible block from the buffer; printing goes through the
@@ -50,10 +56,14 @@ public:
     // handled even at the x of the last handled press or move.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     // With the left button held, moves the marker or stretches the range from its anchor, in
-    // either direction; a move at the x of the last handled one changes nothing.
+    // either direction; a move at the x of the last handled one changes nothing. Without a
+    // button, shows the sample under the pointer in the status bar and changes nothing else.
     void OnMouseMove(UINT nFlags, CPoint point) override;
     // Rebuilds the readout from the selection.
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // Puts the message pane back to its idle text after a move without a button showed the
+    // sample under the pointer there ("Sample 417: 1203", clamped as a press is).
+    void OnMouseLeave() override;
 
     // x limited to the samples: 101 .. count + 100.
     int ClampX(int x) const;
@@ -61,6 +71,26 @@ public:
     // complete leaves it as it is; one that lies beyond the samples (after they were replaced
     // by a shorter series) makes it blank, and the document is not asked.
     void UpdateReadout();
+
+    // The status bar's readout pane: the readout without its trailing blanks.
+    void OnUpdateIndicatorReadout(CCmdUI* pCmdUI);
+    // View > Fit Height switches this view's scale; the item is checked while it is on.
+    void OnViewFitHeight();
+    void OnUpdateViewFitHeight(CCmdUI* pCmdUI);
+    // The document's Fourier command, by the document's rule; the spectrum's new window starts
+    // with this view's Fit Height.
+    void OnCalcFourier();
+    void OnUpdateCalcFourier(CCmdUI* pCmdUI);
+    // Fit Height on or off: the plot is rescaled and redrawn whole. A new view has it off.
+    void SetFitHeight(bool bOn);
+    bool GetFitHeight() const { return m_bFitHeight; }
+    // A fitted plot follows the window's height.
+    void OnSize(UINT nType, int cx, int cy) override;
+    // The height in pixels of the stick of a sample v in the picture being drawn: v itself at
+    // one pixel per unit; fitted, v x (fitted height / maximum) rounded to the nearest, halves
+    // up, the same for every stick, so that equal samples stand equally tall and the largest
+    // is exactly the fitted height.
+    int ScaleY(int v) const;
 
     // The view's state, for checks.
     const CString& GetReadout() const { return m_strReadout; }
@@ -87,6 +117,11 @@ protected:
     void FillBackground();
 
 private:
+    // The height the largest sample's stick gets when the plot fits the window.
+    int FittedMax() const;
+    // Takes the scale of the view's state (fitted or not) as the window's: scroll sizes, and
+    // all layers when it changed.
+    void ApplyScale();
     void DrawAxes(int nBaseline);
     // Every sample line with its selection pen, then the readout. When only the sample layer
     // is pending over an intact picture, lines whose pen is unchanged are skipped: each line
@@ -96,6 +131,9 @@ private:
     // Invalidates the columns whose line pen differs from the one of the selection given.
     void InvalidateChangedLines(int nOldSingleX, int nOldRangeStartX, int nOldRangeEndX);
     int LogicalX(CPoint point);
+    void ShowValueUnderPointer(CPoint point);
+    // The frame whose status bar shows the value under the pointer; nullptr without one.
+    CFrameWnd* MessageFrame() const;
 
     CDC* m_pTargetDC = nullptr;
     std::unique_ptr<CDC> m_pMemDC;
@@ -120,6 +158,18 @@ private:
     CString m_strReadout;
     CString m_strValueLabel;
     CString m_strStatLabel;
+    bool m_bShowingPointerValue = false;
+
+    // The vertical scale: the largest sample (the document's maximum at the last
+    // synchronisation, m_nScaleMax) stands m_nWindowScaledMax pixels tall in the window and
+    // m_nScaledMax pixels in the picture being drawn (or last drawn into the buffer), which
+    // ScaleY uses; at one pixel per unit all three are equal.
+    bool m_bFitHeight = false;
+    int m_nScaleMax = 0;
+    int m_nWindowScaledMax = 0;
+    int m_nScaledMax = 0;
+    // The vertical scroll position before Fit Height went on, given back when it goes off.
+    int m_nUnfittedScrollY = 0;
 
     // The pen each sample line was last drawn with into the buffer, valid while the picture
     // under the lines is intact (no fill, no axes, same samples and baseline since).

@@ -33,8 +33,16 @@ void CTavinView::OnDraw(CDC* pDC)
     GetClientRect(&client);
     const int cw = client.Width();
     const int ch = client.Height();
+    // Printing and pictures keep one pixel per unit; only the window shows a fitted plot.
+    const int nScaledMax = IsPaintingWindow() ? m_nWindowScaledMax : m_nScaleMax;
+    if (nScaledMax != m_nScaledMax) {
+        m_nScaledMax = nScaledMax;
+        if (m_nCount != 0)
+            m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;
+    }
+    const int nExtentY = m_nScaledMax + 140;
     const int W = std::max(cw, m_nExtentX);
-    const int H = std::max(ch, m_nExtentY);
+    const int H = std::max(ch, nExtentY);
     if (m_nBufferWidth < W || m_nBufferHeight < H || m_nBufferWidth > W + 400
         || m_nBufferHeight > H + 400) {
         m_nBufferHeight = H + 200;
@@ -47,7 +55,7 @@ void CTavinView::OnDraw(CDC* pDC)
     }
     if (m_nRedraw & RedrawBackground)
         FillBackground();
-    const int B = m_nExtentY - 100;
+    const int B = nExtentY - 100;
     if (m_nRedraw & RedrawAxes)
         DrawAxes(B);
     if (m_nRedraw & RedrawSamples)
@@ -96,13 +104,14 @@ void CTavinView::DrawAxes(int B)
     CDC& dc = *m_pMemDC;
     const int N = m_nCount;
     const int M = m_pDoc->GetMax();
+    const int top = ScaleY(M); // the largest stick's height
     CPen pen(PS_SOLID, 2, kAxes);
     CPen* pOldPen = dc.SelectObject(&pen);
 
     dc.MoveTo(100, B + 1);
     dc.LineTo(N + 110, B + 1);
     dc.MoveTo(100, B + 1);
-    dc.LineTo(100, B - M - 10);
+    dc.LineTo(100, B - top - 10);
     dc.SetBkColor(kBackground);
 
     dc.MoveTo(N + 100, B + 1);
@@ -112,12 +121,12 @@ void CTavinView::DrawAxes(int B)
     const CString& xCaption = m_pDoc->GetXCaption();
     dc.TextOut(100 + (N + 12 * Length(xCaption)) / 2, B + 6, xCaption);
 
-    dc.MoveTo(100, B - M);
-    dc.LineTo(94, B - M);
+    dc.MoveTo(100, B - top);
+    dc.LineTo(94, B - top);
     const CString maximum = DecimalText(M);
-    dc.TextOut(90 - 12 * Length(maximum), B - M - 12, maximum);
+    dc.TextOut(90 - 12 * Length(maximum), B - top - 12, maximum);
     const CString& yCaption = m_pDoc->GetYCaption();
-    dc.TextOut(90 - 12 * Length(yCaption), B - M / 2, yCaption);
+    dc.TextOut(90 - 12 * Length(yCaption), B - top / 2, yCaption);
 
     dc.SelectObject(pOldPen);
     // The x axis covers the bottom row of every line.
@@ -151,7 +160,7 @@ void CTavinView::DrawSamples(int B, bool bOnlyChangedPens)
             continue;
         dc.MoveTo(x, B);
         dc.SelectObject(pPen);
-        dc.LineTo(x, B - m_pSamples[i]);
+        dc.LineTo(x, B - ScaleY(m_pSamples[i]));
         m_drawnPens[std::size_t(i)] = pPen;
     }
     m_nDrawnBaseline = B;

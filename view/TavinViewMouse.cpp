@@ -3,7 +3,10 @@
 #include "view/TavinView.h"
 
 #include "document/TavinDoc.h"
+#include "framework/AfxRes.h"
 #include "framework/DC.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/MDIFrameWnd.h"
 #include "view/Readout.h"
 #include "view/SelectionPen.h"
 
@@ -55,7 +58,12 @@ void CTavinView::OnLButtonDown(UINT, CPoint point)
 
 void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (!(nFlags & MK_LBUTTON) || m_nCount == 0 || !m_pDoc) {
+    if (!(nFlags & MK_LBUTTON)) {
+        ShowValueUnderPointer(point);
+        Default();
+        return;
+    }
+    if (m_nCount == 0 || !m_pDoc) {
         Default();
         return;
     }
@@ -79,6 +87,32 @@ void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
     m_nRedraw |= RedrawSamples;
     InvalidateChangedLines(nOldSingleX, nOldRangeStartX, nOldRangeEndX);
     Default();
+}
+
+CFrameWnd* CTavinView::MessageFrame() const
+{
+    CMDIChildWnd* pChild = GetParentFrame();
+    return pChild ? pChild->GetMDIFrame() : nullptr;
+}
+
+void CTavinView::ShowValueUnderPointer(CPoint point)
+{
+    CFrameWnd* pFrame = MessageFrame();
+    if (!pFrame || m_nCount == 0 || !m_pSamples)
+        return;
+    // Only the status bar changes: no marker, no readout, nothing redrawn.
+    const int i = ClampX(LogicalX(point)) - 101;
+    pFrame->SetMessageText(FormatPointerValue(i, m_pSamples[i]));
+    m_bShowingPointerValue = true;
+}
+
+void CTavinView::OnMouseLeave()
+{
+    if (!m_bShowingPointerValue)
+        return;
+    m_bShowingPointerValue = false;
+    if (CFrameWnd* pFrame = MessageFrame())
+        pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
 void CTavinView::InvalidateChangedLines(int nOldSingleX, int nOldRangeStartX, int nOldRangeEndX)

@@ -6,6 +6,7 @@
 #include "framework/Archive.h"
 #include "framework/DocTemplate.h"
 #include "framework/FileName.h"
+#include "framework/FileWriter.h"
 #include "framework/View.h"
 
 #include <algorithm>
@@ -53,6 +54,9 @@ void CDocument::SetTitle(const CString& title)
 void CDocument::SetPathName(const CString& path)
 {
     m_strPathName = path;
+    // A document's file is only ever read: no export or print may land on it.
+    if (path != kStandardInputName)
+        AfxProtectFromWriting(path);
     SetTitle(AfxDisplayName(path == kStandardInputName ? path : AfxFileNamePart(path)));
 }
 
@@ -119,6 +123,8 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
     m_fileIdentity = file.GetIdentity();
+    // By the file itself: its name may be too long made absolute, or be standard input.
+    AfxProtectFromWriting(m_fileIdentity.nDevice, m_fileIdentity.nInode);
     return LoadFromFile(file, shown);
 }
 

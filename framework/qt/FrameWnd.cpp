@@ -3,6 +3,8 @@
 #include "framework/FrameWnd.h"
 
 #include "framework/ControlBar.h"
+#include "framework/Resources.h"
+#include "framework/StatusBar.h"
 #include "framework/View.h"
 
 #include <QMainWindow>
@@ -49,6 +51,19 @@ CDocument* CFrameWnd::GetActiveDocument() const
 {
     const CView* pView = GetActiveView();
     return pView ? pView->GetDocument() : nullptr;
+}
+
+void CFrameWnd::SetMessageText(const CString& text)
+{
+    if (auto* pBar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR))) {
+        if (pBar->GetCount() > 0 && pBar->GetItemID(0) == ID_SEPARATOR)
+            pBar->SetPaneText(0, text);
+    }
+}
+
+void CFrameWnd::SetMessageText(UINT nID)
+{
+    SetMessageText(AfxLoadString(nID));
 }
 
 void CFrameWnd::EnableDocking(DWORD dwDockStyle)

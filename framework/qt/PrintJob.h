@@ -13,3 +13,11 @@ struct CPrintInfo;
 // view's client-sized block is scaled to the page's printable area with its aspect kept, and
 // images go in lossless. FALSE when the device cannot be painted on.
 BOOL AfxPrintView(CScrollView* pView, QPagedPaintDevice& device, CPrintInfo* pInfo);
+
+// Internal to the layer: prints pView as AfxPrintView does into a PDF file at strPath, through
+// CFileWriter: the target is checked first, the document is made in memory and then put in
+// place whole or not at all. FALSE, with pInfo->m_strError telling why, when it was not.
+BOOL AfxPrintViewToPdfFile(CScrollView* pView, const CString& strPath, CPrintInfo* pInfo);
+
+// Whether a printer name is a PDF file's: it ends in .pdf, in any case.
+BOOL AfxIsPdfFileName(const CString& strName);

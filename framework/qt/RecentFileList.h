@@ -26,15 +26,21 @@ public:
     const std::vector<CString>& GetFiles() const { return m_files; }
 
     // The menu text of entry nIndex: "&1 run.csv", each '&' of the name doubled. The name is
-    // the file's name, or its whole path when another entry has the same file name.
+    // the file's name, or its whole path when another entry has the same file name; past
+    // kMaxLabelChars characters it is shortened in the middle with "…", a path keeping its
+    // start and its file name.
     CString GetMenuLabel(int nIndex) const { return MenuLabel(m_files, nIndex); }
     static CString MenuLabel(const std::vector<CString>& files, int nIndex);
 
-    // Reads and writes the list in the profile (array "RecentFiles", key "path").
-    void Load(QSettings& settings);
+    // Reads and writes the list in the profile (array "RecentFiles", key "path"; a path that
+    // is not UTF-8 is stored as bytes). Load reads at most GetMaxSize() entries, whatever the
+    // array's size claims, and skips entries longer than a path can be; it returns FALSE when
+    // it skipped any of those, so that the caller can rewrite the profile without them.
+    BOOL Load(QSettings& settings);
     void Save(QSettings& settings) const;
 
     static constexpr int kMaxSize = 16;
+    static constexpr std::size_t kMaxLabelChars = 60;
 
 private:
     void Trim();

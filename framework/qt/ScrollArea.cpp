@@ -24,6 +24,7 @@ CScrollArea::CScrollArea(std::unique_ptr<CScrollView> pView, QWidget* pParent)
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_NoSystemBackground);
+    viewport()->setMouseTracking(true);
     if (m_pView)
         m_pView->GetPrivate()->pArea = this;
     // Qt's page step is both the thumb's length and the step of a page click. The thumb shows
@@ -95,12 +96,18 @@ void CScrollArea::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     CDCPaintDevice dc(&painter, false);
     m_pView->OnPrepareDC(&dc, nullptr);
+    CScrollView::Private* p = m_pView->GetPrivate();
+    p->bPaintingWindow = true;
     m_pView->OnDraw(&dc);
+    p->bPaintingWindow = false;
 }
 
 void CScrollArea::resizeEvent(QResizeEvent*)
 {
     UpdateScrollBars();
+    // Last: the view may change its scroll sizes, and with them this window's layout.
+    if (m_pView)
+        m_pView->OnSize(0, viewport()->width(), viewport()->height());
 }
 
 void CScrollArea::scrollContentsBy(int, int)
@@ -134,6 +141,13 @@ void CScrollArea::mouseReleaseEvent(QMouseEvent* event)
         Dispatch(event, &CScrollView::OnLButtonUp);
     else
         event->ignore();
+}
+
+bool CScrollArea::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave && m_pView)
+        m_pView->OnMouseLeave();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CScrollArea::Dispatch(QMouseEvent* event, void (CScrollView::*handler)(UINT, CPoint))

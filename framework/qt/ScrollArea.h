@@ -16,7 +16,8 @@ class QScrollBar;
 // ranges follow the view's total size less the viewport's; painting is one OnDraw on the
 // viewport, never preceded by a background fill; left-button presses, moves and releases go
 // to the view's handlers in viewport (client) coordinates, and after a press the moves and the
-// release keep coming to this view even outside it.
+// release keep coming to this view even outside it. Moves without a button come too, and the
+// view hears when the pointer leaves.
 class CScrollArea : public QAbstractScrollArea
 {
 public:
@@ -39,6 +40,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tells the view when the pointer leaves the viewport.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void Dispatch(QMouseEvent* event, void (CScrollView::*handler)(UINT, CPoint));

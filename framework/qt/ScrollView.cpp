@@ -129,6 +129,15 @@ void CScrollView::OnLButtonUp(UINT, CPoint)
     Default();
 }
 
+void CScrollView::OnMouseLeave() { }
+
+void CScrollView::OnSize(UINT, int, int) { }
+
+BOOL CScrollView::IsPaintingWindow() const
+{
+    return d->bPaintingWindow ? TRUE : FALSE;
+}
+
 BOOL CScrollView::OnEraseBkgnd(CDC*)
 {
     return FALSE;

@@ -8,9 +8,6 @@
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ScrollViewPrivate.h"
 
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -80,17 +77,11 @@ BOOL CScrollView::PrintDirect(CPrintInfo* pInfo)
     pInfo->m_bDirect = TRUE;
     if (!OnPreparePrinting(pInfo))
         return FALSE;
-    const QString name = QString::fromStdString(pInfo->m_strPrinterName);
-    if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        // A file needs no printer, so nothing is looked up.
-        QPdfWriter writer(name);
-        writer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
-        writer.setTitle(QStringLiteral("Sorvel"));
-        if (AfxPrintView(this, writer, pInfo))
-            return TRUE;
-        pInfo->m_strError = "the file cannot be written";
-        return FALSE;
-    }
+    const CString& strName = pInfo->m_strPrinterName;
+    // A file needs no printer, so nothing is looked up; the layer's writer makes it.
+    if (AfxIsPdfFileName(strName))
+        return AfxPrintViewToPdfFile(this, strName, pInfo);
+    const QString name = QString::fromStdString(strName);
     if (!name.isEmpty()) {
         const QPrinterInfo printerInfo = QPrinterInfo::printerInfo(name);
         if (printerInfo.isNull()) {

@@ -15,4 +15,5 @@ struct CScrollView::Private
     CSize total;
     CSize page;
     CSize line;
+    bool bPaintingWindow = false; // while the window's paint runs OnDraw
 };

@@ -25,6 +25,27 @@ struct CStatusBar::Private
     std::vector<Pane> panes;
 };
 
+namespace {
+
+bool IsKeyIndicator(UINT nID)
+{
+    return nID == ID_INDICATOR_CAPS || nID == ID_INDICATOR_NUM || nID == ID_INDICATOR_SCRL;
+}
+
+// What the update handler of one of the program's own panes leaves: its text, shown only while
+// the pane is enabled.
+class CPaneCmdUI : public CCmdUI
+{
+public:
+    explicit CPaneCmdUI(UINT nID)
+        : CCmdUI(nID)
+    {
+        m_bEnabled = true;
+    }
+};
+
+} // namespace
+
 CStatusBar::CStatusBar()
     : d(std::make_unique<Private>())
 {
@@ -74,7 +95,8 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
                 return FALSE;
             const QString text = QString::fromStdString(pane.strText);
             pane.pLabel->setText(text);
-            pane.pLabel->setAlignment(Qt::AlignCenter);
+            pane.pLabel->setAlignment(
+                IsKeyIndicator(pane.nID) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
             pane.pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             const QFontMetrics metrics(pane.pLabel->font());
             pane.pLabel->setMinimumWidth(
@@ -118,8 +140,22 @@ void CStatusBar::SetPaneText(int nIndex, const CString& text)
     pane.pLabel->setText(QString::fromStdString(text));
 }
 
-void CStatusBar::OnUpdateCmdUI(CFrameWnd*)
+void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget)
 {
+    // The program's own panes ask their update handlers through the frame's route, as menu
+    // items do; a pane whose command nothing handles now (no document window) is blank.
+    for (std::size_t i = 1; i < d->panes.size(); ++i) {
+        const Private::Pane& pane = d->panes[i];
+        if (pane.nID == ID_SEPARATOR || IsKeyIndicator(pane.nID))
+            continue;
+        CPaneCmdUI state(pane.nID);
+        const bool bHandled = pTarget && pTarget->OnCmdMsg(pane.nID, &state);
+        const QString text
+            = bHandled && state.m_bEnabled ? QString::fromStdString(state.m_strText) : QString();
+        if (pane.pLabel->text() != text)
+            pane.pLabel->setText(text);
+    }
+
     const CKeyLockState locks = AfxGetKeyLockState();
     if (!locks.bKnown)
         return;

@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/ViewExport.h"
 
+#include "framework/FileWriter.h"
 #include "framework/ScrollView.h"
 #include "framework/qt/DCPaintDevice.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImage>
 #include <QList>
 #include <QMarginsF>
@@ -15,13 +15,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -68,12 +61,16 @@ QImage WithExactPalette(const QImage& image)
 
 Format FormatOf(const CString& strPath)
 {
-    const QString suffix = QFileInfo(QString::fromStdString(strPath)).suffix().toLower();
-    if (suffix == QLatin1String("png"))
+    const std::size_t nDot = strPath.find_last_of("./");
+    CString suffix
+        = nDot == CString::npos || strPath[nDot] != '.' ? CString() : strPath.substr(nDot);
+    for (char& c : suffix)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (suffix == ".png")
         return Format::Png;
-    if (suffix == QLatin1String("svg"))
+    if (suffix == ".svg")
         return Format::Svg;
-    if (suffix == QLatin1String("pdf"))
+    if (suffix == ".pdf")
         return Format::Pdf;
     return Format::Unknown;
 }
@@ -150,61 +147,6 @@ bool DrawInto(Format format, CScrollView* pView, CSize size, QIODevice& file, CS
     return true;
 }
 
-CString ErrnoText(int nError)
-{
-    return std::strerror(nError);
-}
-
-// Writes data to a temporary file beside strPath and renames it over strPath. The rename is
-// atomic, so readers see the old file or the whole new one. There is no sync to disk: a crash
-// of the system may lose the new file, never the old one, and a script's plots are made again.
-bool ReplaceFile(const CString& strGivenPath, const QByteArray& data, CString* pstrError)
-{
-    // A link is followed, so that the file it names is replaced rather than the link itself;
-    // an existing file that may not be written is refused, as opening it would be.
-    const QFileInfo given(QString::fromStdString(strGivenPath));
-    CString strPath = strGivenPath;
-    if (given.isSymLink()) {
-        strPath
-            = (given.exists() ? given.canonicalFilePath() : given.symLinkTarget()).toStdString();
-    }
-    if (::access(strPath.c_str(), F_OK) == 0 && ::access(strPath.c_str(), W_OK) != 0) {
-        *pstrError = ErrnoText(errno);
-        return false;
-    }
-    const QFileInfo target(QString::fromStdString(strPath));
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-        + QStringLiteral(".XXXXXX"));
-    if (!temp.open()) {
-        *pstrError = temp.errorString().toStdString();
-        return false;
-    }
-    // A new file gets the permissions the process would create it with; a replaced one keeps
-    // its own. The temporary file starts private (0600).
-    mode_t mode = 0666;
-    struct stat existing
-    {
-    };
-    if (::stat(strPath.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    if (::fchmod(temp.handle(), mode) != 0 || temp.write(data) != data.size() || !temp.flush()) {
-        *pstrError = temp.errorString().toStdString();
-        return false;
-    }
-    temp.close();
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), strPath.c_str()) != 0) {
-        *pstrError = ErrnoText(errno);
-        return false;
-    }
-    temp.setAutoRemove(false);
-    return true;
-}
-
 } // namespace
 
 BOOL AfxExportViewPicture(
@@ -222,22 +164,26 @@ BOOL AfxExportViewPicture(
             + " cannot be made";
         return FALSE;
     }
-    // The whole file is made in memory first: nothing reaches the disk unless all of it does.
+    // The target is checked before the drawing starts; the whole file is then made in memory
+    // and handed to the writer, which puts it in place whole or not at all.
+    CFileWriter file;
+    if (!file.Open(strPath, &strError))
+        return FALSE;
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     if (!DrawInto(format, pView, size, buffer, &strError))
         return FALSE;
     buffer.close();
-    return ReplaceFile(strPath, data, &strError) ? TRUE : FALSE;
+    return file.Write(data.constData(), static_cast<std::size_t>(data.size()), &strError)
+            && file.Commit(&strError)
+        ? TRUE
+        : FALSE;
 }
 
 BOOL AfxWriteTextFile(const CString& strPath, const CString& strText, CString* pstrError)
 {
     CString strIgnored;
     CString& strError = pstrError ? *pstrError : strIgnored;
-    return ReplaceFile(strPath, QByteArray(strText.data(), static_cast<qsizetype>(strText.size())),
-               &strError)
-        ? TRUE
-        : FALSE;
+    return AfxWriteWholeFile(strPath, strText.data(), strText.size(), &strError);
 }

@@ -7,6 +7,7 @@
 #include "framework/Document.h"
 #include "framework/File.h"
 #include "framework/FileName.h"
+#include "framework/FileWriter.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/PrintInfo.h"
@@ -14,7 +15,10 @@
 #include "framework/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/Wnd.h"
+#include "framework/qt/PrintJob.h"
 #include "framework/qt/PrinterState.h"
+#include "framework/qt/ProfileFile.h"
+#include "framework/qt/QtMessageFilter.h"
 #include "framework/qt/RecentFileList.h"
 
 #include <QApplication>
@@ -28,8 +32,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 BEGIN_COMMAND_TABLE(CWinApp, CCmdTarget)
 ON_COMMAND(ID_APP_EXIT, OnAppExit)
@@ -144,20 +150,6 @@ BOOL CWinApp::BeforeWindowSystem(CCommandLineInfo&, int*)
 }
 
 namespace {
-QtMessageHandler g_previousMessageHandler = nullptr;
-
-// Qt notes on every start that a user without a runtime folder (root, cron) has none; it
-// picks one itself, and the note would only make scripts think something failed.
-void DropRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-        return;
-    if (g_previousMessageHandler)
-        g_previousMessageHandler(type, context, text);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
 // Whether the window system can start: a display to connect to, or a platform chosen by the
 // environment or by Qt's own -platform option.
 bool HasDisplay(const std::vector<CString>& args)
@@ -187,6 +179,8 @@ int CWinApp::Run(int argc, char** argv)
     d->windowSystemArgv.push_back(nullptr);
     d->argc = static_cast<int>(d->windowSystemArgs.size());
     ResolveAppName();
+    // Before the workers a batch run may fork, so that they keep the same rules.
+    AfxInstallWriteSafety();
     // Parsed once, here, before the window system exists: it decides which one to start.
     CCommandLineInfo& cmdInfo = GetCommandLineInfo();
     if (int nCode = 0; !BeforeWindowSystem(cmdInfo, &nCode))
@@ -202,7 +196,7 @@ int CWinApp::Run(int argc, char** argv)
                 m_strAppName.c_str());
             return 1;
         }
-        g_previousMessageHandler = qInstallMessageHandler(DropRuntimeFolderNote);
+        AfxInstallQtMessageFilter(m_strAppName.c_str());
         d->pQtApp = std::make_unique<QApplication>(d->argc, d->windowSystemArgv.data());
     }
     QCoreApplication::setApplicationName(QString::fromStdString(m_strAppName));
@@ -236,7 +230,9 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::ExitInstance()
 {
-    if (d->bProfileLoaded && d->pSettings) {
+    // The file is checked again: what it is now decides whether it is written.
+    if (d->bProfileLoaded && d->pSettings
+        && AfxIsUsableProfile(d->pSettings->fileName(), nullptr)) {
         d->recentFiles.Save(*d->pSettings);
         AfxSavePrintPreviewState(*d->pSettings);
         d->pSettings->sync();
@@ -257,11 +253,26 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
     ResolveAppName();
     if (!d->pSettings) {
         const CString organisation = d->strRegistryKey.empty() ? m_strAppName : d->strRegistryKey;
-        d->pSettings = std::make_unique<QSettings>(
+        const QString path = AfxProfilePath(
             QString::fromStdString(organisation), QString::fromStdString(m_strAppName));
+        // QSettings reads the file as soon as it exists, so the check comes first; the one file
+        // is named, so that no fallback file is read unchecked.
+        CString strWhy;
+        if (!AfxIsUsableProfile(path, &strWhy)) {
+            std::fprintf(stderr,
+                "%s: the profile \"%s\" is not used (%s); recent files are not kept.\n",
+                m_strAppName.c_str(), QFile::encodeName(path).constData(), strWhy.c_str());
+            return;
+        }
+        d->pSettings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     }
     d->recentFiles.SetMaxSize(static_cast<int>(std::min<UINT>(nMaxMRU, CRecentFileList::kMaxSize)));
-    d->recentFiles.Load(*d->pSettings);
+    if (!d->recentFiles.Load(*d->pSettings)) {
+        // QSettings keeps every value it read; entries no path can be are rewritten away now
+        // rather than held in memory for the whole run.
+        d->recentFiles.Save(*d->pSettings);
+        d->pSettings->sync();
+    }
     AfxLoadPrintPreviewState(*d->pSettings);
     d->bProfileLoaded = true;
 }
@@ -305,6 +316,17 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) ? TRUE : FALSE;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
+        if (AfxIsPdfFileName(rCmdInfo.m_strPrinterName)
+            && AfxIsSameFile(rCmdInfo.m_strPrinterName, rCmdInfo.m_strFileName)) {
+            AfxMessageBox("Cannot print \"" + rCmdInfo.m_strFileName + "\" on \""
+                    + rCmdInfo.m_strPrinterName
+                    + "\": it is the input file; it is never overwritten.",
+                MB_OK | MB_ICONEXCLAMATION);
+            SetExitCode(2);
+            return FALSE;
+        }
+        // Recorded before the read, so that no later name of the file can be printed onto.
+        AfxProtectFromWriting(rCmdInfo.m_strFileName);
         auto* pTemplate = dynamic_cast<CMultiDocTemplate*>(GetFirstDocTemplate());
         CDocument* pDoc = pTemplate
             ? pTemplate->OpenDocumentFile(rCmdInfo.m_strFileName.c_str(), FALSE)
@@ -339,8 +361,13 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         return TRUE;
     case CCommandLineInfo::AppHelp:
     case CCommandLineInfo::AppVersion:
-        std::fputs(rCmdInfo.m_strMessage.c_str(), stdout);
-        std::fflush(stdout);
+        if (std::fputs(rCmdInfo.m_strMessage.c_str(), stdout) == EOF
+            || std::fflush(stdout) == EOF) {
+            std::fprintf(stderr, "%s: cannot write to standard output: %s\n", m_strAppName.c_str(),
+                std::strerror(errno));
+            SetExitCode(1);
+            return FALSE;
+        }
         SetExitCode(0);
         return FALSE;
     case CCommandLineInfo::AppBadUsage:

@@ -1,0 +1,20 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The magnitude spectrum of x[0..n) in O(n log n), for callers that truncate it: every out[k]
+// truncates toward zero to the same integer as the exact result of ComputeMagnitudeSpectrum's
+// arithmetic with a correctly rounded sine and cosine (ComputeCorrectlyRoundedSpectrum), on
+// every machine. The doubles themselves may differ from that result by about 1e-8 of a unit;
+// bins near an integer are that result exactly. out[0] and out[1] are 0 as far as they exist;
+// n <= 0 writes nothing. Safe to call from several threads at once. Working memory for 1023
+// samples: 32 KB a call, and the shared tables of the last few counts (48 KB each).
+//
+// Returns how many bins were computed exactly, term by term (they are rare outside built
+// inputs whose bins land on integers). Throws std::bad_alloc when memory runs out.
+int ComputeFastMagnitudeSpectrum(int n, const double* x, double* out);
+
+// For tests only: moves every fast value by factor times its error bound before the bin is
+// checked against the integers (0 turns it off). A factor of +-1 must leave every truncation
+// right; a factor of -10 must be seen to break some.
+void SetFastSpectrumPerturbationForTesting(double factor);

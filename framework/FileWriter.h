@@ -1,0 +1,69 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/Afx.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The one way the program writes a file. Paths are bytes, used as given (a relative path stays
+// relative). The rules it keeps are stated in FileWriter.cpp, where they are enforced.
+
+// Whether a and b name the same existing file (device and inode, links followed).
+BOOL AfxIsSameFile(const CString& a, const CString& b);
+
+// Records the file at path (its device and inode, now) as one that is never written: the
+// input of a document. A missing file records nothing.
+void AfxProtectFromWriting(const CString& path);
+// The same for the file with this device and inode (CDocument::GetFileIdentity).
+void AfxProtectFromWriting(std::uint64_t nDevice, std::uint64_t nInode);
+
+// Installs, once for the whole process, what keeps writing safe: INT, TERM and HUP remove the
+// temporary files being written and then end the program with the signal's usual status; a
+// closed standard input, output or error is held by a descriptor that cannot be written, so
+// no file opened later takes its number and output meant for it fails visibly.
+void AfxInstallWriteSafety();
+
+// One file written whole or not at all.
+//   Open    checks the target and opens the temporary file (or the stream) to write to;
+//   Write   appends bytes;
+//   Commit  puts the whole file in place.
+// Each returns FALSE with *pstrError (when given) set to the reason when it fails; after a
+// failure, or when the writer goes without Commit, the target is as it was before Open and
+// no temporary file is left.
+class CFileWriter
+{
+public:
+    CFileWriter() = default;
+    ~CFileWriter();
+    CFileWriter(const CFileWriter&) = delete;
+    CFileWriter& operator=(const CFileWriter&) = delete;
+
+    BOOL Open(const CString& strPath, CString* pstrError);
+    BOOL Write(const void* pData, std::size_t nSize, CString* pstrError);
+    BOOL Commit(CString* pstrError);
+    // Drops what was written; the target stays as it was.
+    void Cancel();
+
+    // TRUE once Open found a FIFO or a character device, which is written as a stream.
+    BOOL IsStream() const { return m_bStream ? TRUE : FALSE; }
+
+private:
+    BOOL Fail(CString* pstrError, const CString& reason);
+    BOOL OpenStream(bool bFifo, CString* pstrError);
+    BOOL OpenReplacement(bool bExisting, CString* pstrError);
+
+    int m_fd = -1;
+    bool m_bStream = false;
+    CString m_strTarget;
+    CString m_strTemp;
+    int m_nTempSlot = -1;
+    unsigned int m_nKeepMode = 0;
+    unsigned int m_nOwner = 0;
+    unsigned int m_nGroup = 0;
+};
+
+// Writes nSize bytes at pData as the whole content of strPath through a CFileWriter.
+BOOL AfxWriteWholeFile(
+    const CString& strPath, const void* pData, std::size_t nSize, CString* pstrError);

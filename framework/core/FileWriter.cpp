@@ -1,0 +1,456 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/FileWriter.h"
+
+#include "framework/core/TempFileTable.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <climits>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// What every file the program writes can rely on. QSaveFile gives the temporary-and-rename
+// part, but not the input check, the handling of FIFOs and devices, byte paths or the signal
+// cleanup, so this writer does it all on the POSIX calls:
+//
+// - Never onto a protected file (a document's input): the target's device and inode are
+//   compared, so other names, "..", symbolic and hard links all count.
+// - Symbolic links are resolved first: a link to a regular file replaces the linked file, and
+//   a link to any other node is that node.
+// - A regular (or new) file is written whole or not at all: a temporary file beside the
+//   target, named at random and created with O_EXCL and mode 0666 (so the kernel applies the
+//   umask, which the program never changes), every write and the close checked, then renamed
+//   over the target. A replaced file keeps its permission bits (mode & 0777: no set-id or
+//   sticky bit) and, where allowed, its owner. No sync to disk: a system crash may lose the
+//   new file, never the old one.
+// - An existing target that is not a regular file is never replaced. FIFOs and character
+//   devices (a terminal, /dev/null) are written into as a stream, every write checked; a FIFO
+//   that no process reads is refused rather than waited for. Sockets, block devices and
+//   folders are refused.
+// - Every failure reports the failing call's own reason (strerror of its errno).
+// - Temporary files are named in a table that the INT, TERM and HUP handler removes before the
+//   program ends (TempFileTable.cpp).
+// - Paths are bytes and used as given: the temporary file is opened by the target's own
+//   (possibly relative) folder name, never through an absolute or re-encoded path.
+
+namespace {
+
+struct FileId
+{
+    dev_t device;
+    ino_t inode;
+};
+
+std::vector<FileId>& ProtectedFiles()
+{
+    static std::vector<FileId> files;
+    return files;
+}
+
+bool IsProtected(const struct stat& info)
+{
+    for (const FileId& id : ProtectedFiles()) {
+        if (id.device == info.st_dev && id.inode == info.st_ino)
+            return true;
+    }
+    return false;
+}
+
+CString ErrnoText(int nError)
+{
+    return std::strerror(nError);
+}
+
+// The folder part of path as written ("" for a bare name) and the name after it.
+CString FolderOf(const CString& path)
+{
+    const std::size_t nSlash = path.find_last_of('/');
+    if (nSlash == CString::npos)
+        return {};
+    return path.substr(0, nSlash + 1);
+}
+
+CString NameOf(const CString& path)
+{
+    const std::size_t nSlash = path.find_last_of('/');
+    return nSlash == CString::npos ? path : path.substr(nSlash + 1);
+}
+
+// Follows symbolic links by their text, so that a relative path stays relative; a dangling
+// link gives the name it would create. Only for targets that are regular files or missing:
+// the kernel's own links (/proc/self/fd/1 to a pipe) have no usable text.
+bool ResolveLinks(CString& path, int* pnError)
+{
+    for (int nHops = 0; nHops < 40; ++nHops) {
+        struct stat info
+        {
+        };
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t nLength = ::readlink(path.c_str(), target.data(), target.size());
+        if (nLength < 0) {
+            *pnError = errno;
+            return false;
+        }
+        if (static_cast<std::size_t>(nLength) >= target.size()) {
+            *pnError = ENAMETOOLONG;
+            return false;
+        }
+        const CString text(target.data(), static_cast<std::size_t>(nLength));
+        path = !text.empty() && text[0] == '/' ? text : FolderOf(path) + text;
+    }
+    *pnError = ELOOP;
+    return false;
+}
+
+CString RandomSuffix()
+{
+    static const char kAlphabet[]
+        = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[8];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        std::random_device device;
+        for (unsigned char& byte : bytes)
+            byte = static_cast<unsigned char>(device());
+    }
+    CString suffix;
+    for (unsigned char byte : bytes)
+        suffix += kAlphabet[byte % (sizeof kAlphabet - 1)];
+    return suffix;
+}
+
+// "is a socket" and the like, for a node that is never written.
+const char* KindOfNode(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a folder";
+    if (S_ISSOCK(mode))
+        return "it is a socket";
+    if (S_ISBLK(mode))
+        return "it is a block device";
+    return "it is not a regular file";
+}
+
+// The folder's own problem when a file cannot be made in it.
+CString FolderProblem(const CString& folder, int nError)
+{
+    CString shown = folder.empty() ? CString(".") : folder;
+    struct stat info
+    {
+    };
+    const bool bMissing = nError == ENOENT && ::stat(shown.c_str(), &info) != 0 && errno == ENOENT;
+    if (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
+    if (bMissing)
+        return "the folder \"" + shown + "\" does not exist";
+    return ErrnoText(nError);
+}
+
+#ifdef SORVEL_TEST_HOOKS
+// Lets the tests signal the program at the one moment that matters: the temporary file is
+// written and closed, the rename has not happened.
+void StopBeforeRenameForTests()
+{
+    const char* value = std::getenv("SORVEL_TEST_STOP_BEFORE_RENAME");
+    if (value && *value == '1')
+        ::raise(SIGSTOP);
+}
+#else
+void StopBeforeRenameForTests() { }
+#endif
+
+// Writes all of the bytes, resuming after interruptions and short writes; a short write is
+// followed by another, whose failure gives the reason. SIGPIPE is held back while writing
+// into a stream, so that a reader that went away is an error (EPIPE), not the end of the run.
+bool WriteAll(int fd, const char* pData, std::size_t nSize, bool bStream, int* pnError)
+{
+    sigset_t pipeSet;
+    sigset_t saved;
+    bool bWasPending = false;
+    if (bStream) {
+        sigemptyset(&pipeSet);
+        sigaddset(&pipeSet, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        bWasPending = sigismember(&pending, SIGPIPE) == 1;
+        ::pthread_sigmask(SIG_BLOCK, &pipeSet, &saved);
+    }
+    bool bOk = true;
+    while (nSize > 0) {
+        const ssize_t nWritten = ::write(fd, pData, nSize);
+        if (nWritten < 0) {
+            if (errno == EINTR)
+                continue;
+            *pnError = errno;
+            bOk = false;
+            break;
+        }
+        if (nWritten == 0) {
+            *pnError = ENOSPC;
+            bOk = false;
+            break;
+        }
+        pData += nWritten;
+        nSize -= static_cast<std::size_t>(nWritten);
+    }
+    if (bStream) {
+        if (!bOk && *pnError == EPIPE && !bWasPending) {
+            const struct timespec noWait
+            {
+            };
+            ::sigtimedwait(&pipeSet, nullptr, &noWait);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    }
+    return bOk;
+}
+
+} // namespace
+
+BOOL AfxIsSameFile(const CString& a, const CString& b)
+{
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0
+            && first.st_dev == second.st_dev && first.st_ino == second.st_ino
+        ? TRUE
+        : FALSE;
+}
+
+void AfxProtectFromWriting(const CString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) == 0 && !IsProtected(info))
+        ProtectedFiles().push_back({info.st_dev, info.st_ino});
+}
+
+void AfxProtectFromWriting(std::uint64_t nDevice, std::uint64_t nInode)
+{
+    struct stat info
+    {
+    };
+    info.st_dev = static_cast<dev_t>(nDevice);
+    info.st_ino = static_cast<ino_t>(nInode);
+    if (!IsProtected(info))
+        ProtectedFiles().push_back({info.st_dev, info.st_ino});
+}
+
+void AfxInstallWriteSafety()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // Opened read-only, so writing to it fails as writing to a closed one does.
+            const int nOpened = ::open("/dev/null", O_RDONLY);
+            if (nOpened >= 0 && nOpened != fd)
+                ::close(nOpened);
+        }
+    }
+    AfxInstallTempFileCleanup();
+}
+
+CFileWriter::~CFileWriter()
+{
+    Cancel();
+}
+
+BOOL CFileWriter::Fail(CString* pstrError, const CString& reason)
+{
+    Cancel();
+    if (pstrError)
+        *pstrError = reason;
+    return FALSE;
+}
+
+BOOL CFileWriter::Open(const CString& strPath, CString* pstrError)
+{
+    Cancel();
+    m_bStream = false;
+    m_strTarget = strPath;
+    if (strPath.empty())
+        return Fail(pstrError, "there is no file name");
+    struct stat info
+    {
+    };
+    if (::stat(strPath.c_str(), &info) == 0) {
+        if (IsProtected(info))
+            return Fail(pstrError, "it is the input file; it is never overwritten");
+        if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode))
+            return OpenStream(S_ISFIFO(info.st_mode), pstrError);
+        if (!S_ISREG(info.st_mode))
+            return Fail(pstrError,
+                CString(KindOfNode(info.st_mode))
+                    + "; only regular files, FIFOs and character devices are written");
+    } else if (errno != ENOENT) {
+        return Fail(pstrError, ErrnoText(errno));
+    }
+    int nError = 0;
+    if (!ResolveLinks(m_strTarget, &nError))
+        return Fail(pstrError, ErrnoText(nError));
+    if (NameOf(m_strTarget).empty())
+        return Fail(pstrError, "the name is a folder's, not a file's");
+    const bool bExisting = ::stat(m_strTarget.c_str(), &info) == 0;
+    if (bExisting && (!S_ISREG(info.st_mode) || IsProtected(info)))
+        return Fail(pstrError, "it changed while it was checked; it is not replaced");
+    if (bExisting) {
+        // May it be written? Opening it without truncation changes nothing and answers as the
+        // system would (permissions, a read-only file system, a running program).
+        const int fd = ::open(m_strTarget.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return Fail(pstrError, ErrnoText(errno));
+        ::close(fd);
+        m_nKeepMode = info.st_mode & 0777;
+        m_nOwner = info.st_uid;
+        m_nGroup = info.st_gid;
+    }
+    return OpenReplacement(bExisting, pstrError);
+}
+
+BOOL CFileWriter::OpenStream(bool bFifo, CString* pstrError)
+{
+    // Non-blocking, so that a FIFO without a reader answers at once (ENXIO) instead of
+    // waiting for one, and a device that waits for a carrier does not hang the open.
+    const int fd = ::open(m_strTarget.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (bFifo && errno == ENXIO)
+            return Fail(pstrError, "it is a FIFO that no program is reading");
+        return Fail(pstrError, ErrnoText(errno));
+    }
+    const int nFlags = ::fcntl(fd, F_GETFL);
+    if (nFlags < 0 || ::fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0) {
+        const int nError = errno;
+        ::close(fd);
+        return Fail(pstrError, ErrnoText(nError));
+    }
+    m_fd = fd;
+    m_bStream = true;
+    return TRUE;
+}
+
+BOOL CFileWriter::OpenReplacement(bool bExisting, CString* pstrError)
+{
+    const CString folder = FolderOf(m_strTarget);
+    // A temporary name longer than the file system allows would fail where the target's own
+    // name does not.
+    CString base = NameOf(m_strTarget);
+    constexpr std::size_t kMaxBase = NAME_MAX - 11;
+    if (base.size() > kMaxBase)
+        base.resize(kMaxBase);
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        const CString temp = folder + "." + base + "." + RandomSuffix();
+        int fd = -1;
+        int nError = 0;
+        int nSlot = -1;
+        {
+            CCleanupSignalsBlocked blocked;
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+            nError = errno;
+            if (fd >= 0) {
+                nSlot = AfxHoldTempFileName(temp.c_str());
+                if (nSlot < 0) {
+                    ::close(fd);
+                    ::unlink(temp.c_str());
+                    fd = -1;
+                    nError = ENAMETOOLONG;
+                }
+            }
+        }
+        if (fd < 0) {
+            if (nError == EEXIST)
+                continue;
+            return Fail(pstrError, FolderProblem(folder, nError));
+        }
+        m_fd = fd;
+        m_strTemp = temp;
+        m_nTempSlot = nSlot;
+        if (bExisting) {
+            // Keeping the owner works for root only, and is not worth failing over. Before the
+            // mode, since a change of owner may clear mode bits.
+            [[maybe_unused]] const int nIgnored = ::fchown(m_fd, m_nOwner, m_nGroup);
+            if (::fchmod(m_fd, static_cast<mode_t>(m_nKeepMode)) != 0)
+                return Fail(pstrError, ErrnoText(errno));
+        }
+        return TRUE;
+    }
+    return Fail(pstrError, ErrnoText(EEXIST));
+}
+
+BOOL CFileWriter::Write(const void* pData, std::size_t nSize, CString* pstrError)
+{
+    if (m_fd < 0)
+        return Fail(pstrError, "the file is not open");
+    int nError = 0;
+    if (!WriteAll(m_fd, static_cast<const char*>(pData), nSize, m_bStream, &nError))
+        return Fail(pstrError, ErrnoText(nError));
+    return TRUE;
+}
+
+BOOL CFileWriter::Commit(CString* pstrError)
+{
+    if (m_fd < 0)
+        return Fail(pstrError, "the file is not open");
+    const int fd = m_fd;
+    m_fd = -1;
+    // Some file systems (NFS, a full quota) report a failed write only here.
+    if (::close(fd) != 0 && errno != EINTR)
+        return Fail(pstrError, ErrnoText(errno));
+    if (m_bStream)
+        return TRUE;
+    StopBeforeRenameForTests();
+    // The target may have changed since Open; what it is now decides.
+    struct stat info
+    {
+    };
+    if (::stat(m_strTarget.c_str(), &info) == 0) {
+        if (IsProtected(info))
+            return Fail(pstrError, "it is the input file; it is never overwritten");
+        if (!S_ISREG(info.st_mode))
+            return Fail(pstrError, CString(KindOfNode(info.st_mode)) + " now; it is not replaced");
+    }
+    CCleanupSignalsBlocked blocked;
+    if (::rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0)
+        return Fail(pstrError, ErrnoText(errno));
+    AfxReleaseTempFileName(m_nTempSlot);
+    m_nTempSlot = -1;
+    m_strTemp.clear();
+    return TRUE;
+}
+
+void CFileWriter::Cancel()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_strTemp.empty()) {
+        CCleanupSignalsBlocked blocked;
+        ::unlink(m_strTemp.c_str());
+        AfxReleaseTempFileName(m_nTempSlot);
+        m_nTempSlot = -1;
+        m_strTemp.clear();
+    }
+}
+
+BOOL AfxWriteWholeFile(
+    const CString& strPath, const void* pData, std::size_t nSize, CString* pstrError)
+{
+    CFileWriter writer;
+    return writer.Open(strPath, pstrError) && writer.Write(pData, nSize, pstrError)
+            && writer.Commit(pstrError)
+        ? TRUE
+        : FALSE;
+}

@@ -1,0 +1,45 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "framework/qt/PrintJob.h"
+
+#include "framework/FileWriter.h"
+#include "framework/PrintInfo.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPdfWriter>
+
+BOOL AfxPrintViewToPdfFile(CScrollView* pView, const CString& strPath, CPrintInfo* pInfo)
+{
+    if (!pView || !pInfo)
+        return FALSE;
+    CFileWriter file;
+    if (!file.Open(strPath, &pInfo->m_strError))
+        return FALSE;
+    QByteArray data;
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+        writer.setTitle(QStringLiteral("Sorvel"));
+        if (!AfxPrintView(pView, writer, pInfo)) {
+            pInfo->m_strError = "the page could not be drawn";
+            return FALSE;
+        }
+    }
+    return file.Write(data.constData(), static_cast<std::size_t>(data.size()), &pInfo->m_strError)
+            && file.Commit(&pInfo->m_strError)
+        ? TRUE
+        : FALSE;
+}
+
+BOOL AfxIsPdfFileName(const CString& strName)
+{
+    CString tail = strName.size() >= 4 ? strName.substr(strName.size() - 4) : CString();
+    for (char& c : tail)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".pdf" ? TRUE : FALSE;
+}

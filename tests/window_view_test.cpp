@@ -1,0 +1,305 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The plot windows in everyday use, in the real application on the offscreen platform: the
+// status bar's readout pane, the value under the pointer and View > Fit Height.
+#include "AppTestSupport.h"
+#include "PlotTestSupport.h"
+#include "document/TavinDoc.h"
+#include "frames/MainFrame.h"
+#include "framework/AfxRes.h"
+#include "framework/MDIChildWnd.h"
+#include "framework/StatusBar.h"
+#include "framework/qt/RadioMenu.h"
+#include "res/Resource.h"
+#include "view/TavinView.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class WindowViewTest : public AppFixture
+{
+protected:
+    void TearDown() override
+    {
+        AppFixture::TearDown();
+        EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    }
+
+    // The application through its whole start-up on the named example file.
+    void Start(const char* example)
+    {
+        m_pApp = std::make_unique<CTavinApp>();
+        m_pApp->SetArguments({ExamplePath(example).toStdString()});
+        ASSERT_TRUE(m_pApp->InitInstance());
+        Window()->resize(1600, 1200);
+        QApplication::setActiveWindow(Window());
+        Idle();
+        ASSERT_NE(Active(), nullptr);
+        SubWindowOf(Active())->setGeometry(QRect(QPoint(0, 0), Area()->viewport()->size()));
+        Idle();
+    }
+
+    // Lets the event loop run: pending paints, and the idle update of the bars.
+    static void Idle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CMDIChildWnd* Active() const { return Frame()->MDIGetActive(); }
+    CTavinView* ActiveView() const { return ViewOf(Active()); }
+    CTavinDoc* ActiveDoc() const { return DocOf(Active()); }
+    QWidget* ActiveViewport() const { return ViewportOf(Active()); }
+
+    void Activate(CMDIChildWnd* pChild)
+    {
+        Area()->setActiveSubWindow(SubWindowOf(pChild));
+        Idle();
+    }
+
+    // The Fit Height item of the View popup, read while the popup is open: whether it is
+    // there after a separator at the end, enabled, and shows a check mark (not a radio dot).
+    struct FitItem
+    {
+        bool bLastAfterSeparator = false;
+        bool bEnabled = false;
+        bool bCheckMark = false;
+    };
+    FitItem OpenFitItem()
+    {
+        FitItem item;
+        QMenuBar* pBar = Window()->menuBar();
+        for (QAction* pAction : pBar->actions()) {
+            if (pAction->text() != "&View" || !pAction->menu())
+                continue;
+            QTest::mouseClick(pBar, Qt::LeftButton, {}, pBar->actionGeometry(pAction).center());
+            QMenu* pMenu = pAction->menu();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(pMenu));
+            const QList<QAction*> items = pMenu->actions();
+            const auto* pRadio = dynamic_cast<const CRadioMenu*>(pMenu);
+            if (items.size() >= 2 && pRadio) {
+                QAction* pLast = items.back();
+                item.bLastAfterSeparator = items[items.size() - 2]->isSeparator()
+                    && pLast->data().toUInt() == ID_VIEW_FIT_HEIGHT
+                    && pLast->text() == "Fit &Height";
+                item.bEnabled = pLast->isEnabled();
+                item.bCheckMark = pRadio->ShowsCheckMark(pLast) && !pRadio->ShowsRadioMark(pLast);
+            }
+            QTest::keyClick(pMenu, Qt::Key_Escape);
+            QTest::keyClick(pMenu, Qt::Key_Escape);
+            Idle();
+            return item;
+        }
+        ADD_FAILURE() << "no View popup";
+        return item;
+    }
+
+    CStatusBar* StatusBar() const
+    {
+        return dynamic_cast<CStatusBar*>(Frame()->GetControlBar(AFX_IDW_STATUS_BAR));
+    }
+    CString MessagePane() const { return StatusBar()->GetPaneText(0); }
+    CString ReadoutPane() const { return StatusBar()->GetPaneText(1); }
+
+    // Presses at x, drags to each of the others and releases at the last, in window x of the
+    // active plot.
+    void Drag(std::initializer_list<int> xs)
+    {
+        QWidget* pViewport = ActiveViewport();
+        const int* p = xs.begin();
+        QTest::mousePress(pViewport, Qt::LeftButton, {}, QPoint(*p, 100));
+        for (++p; p != xs.end(); ++p)
+            QTest::mouseMove(pViewport, QPoint(*p, 100));
+        QTest::mouseRelease(pViewport, Qt::LeftButton, {}, QPoint(*(xs.end() - 1), 100));
+        Idle();
+    }
+};
+
+std::string Trimmed(const std::string& readout)
+{
+    return readout.substr(0, readout.find_last_not_of(' ') + 1);
+}
+
+TEST_F(WindowViewTest, ReadoutPaneFollowsTheActiveViewsReadout)
+{
+    Start("testcurve.csv");
+    CTavinDoc* pDoc = ActiveDoc();
+    EXPECT_EQ(ReadoutPane(), "");
+    EXPECT_EQ(MessagePane(), "Ready");
+
+    Drag({200});
+    const std::string value = Trimmed(ValueReadout(99, pDoc->GetValue(99)));
+    EXPECT_EQ(ReadoutPane(), value);
+    EXPECT_EQ(ActiveView()->GetReadout(), ValueReadout(99, pDoc->GetValue(99)));
+
+    Frame()->ExecuteCommand(ID_SELECT_RANGE);
+    Drag({300, 250, 350});
+    Idle();
+    EXPECT_EQ(ReadoutPane(),
+        Trimmed(RangeReadout("Average", 199, 249, pDoc->ComputeStatistic(199, 249))));
+    Frame()->ExecuteCommand(ID_CALC_RMS);
+    Idle();
+    EXPECT_EQ(
+        ReadoutPane(), Trimmed(RangeReadout("RMS", 199, 249, pDoc->ComputeStatistic(199, 249))));
+    Frame()->ExecuteCommand(ID_CALC_AVERAGE);
+    Idle();
+    EXPECT_EQ(ReadoutPane(),
+        Trimmed(RangeReadout("Average", 199, 249, pDoc->ComputeStatistic(199, 249))));
+    EXPECT_EQ(MessagePane(), "Ready");
+
+    // Another window of the document has a readout of its own, blank until its first click.
+    CMDIChildWnd* pFirst = Active();
+    Frame()->ExecuteCommand(ID_WINDOW_NEW);
+    Idle();
+    CMDIChildWnd* pSecond = Active();
+    ASSERT_NE(pSecond, pFirst);
+    EXPECT_EQ(ReadoutPane(), "");
+    Activate(pFirst);
+    EXPECT_EQ(ReadoutPane(),
+        Trimmed(RangeReadout("Average", 199, 249, pDoc->ComputeStatistic(199, 249))));
+    Activate(pSecond);
+    EXPECT_EQ(ReadoutPane(), "");
+
+    // No document window: nothing to show.
+    SubWindowOf(pSecond)->close();
+    SubWindowOf(pFirst)->close();
+    Idle();
+    ASSERT_EQ(Active(), nullptr);
+    EXPECT_EQ(ReadoutPane(), "");
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    int m_nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+};
+
+TEST_F(WindowViewTest, HoverShowsTheSampleUnderThePointerAndChangesNothingElse)
+{
+    Start("testcurve.csv");
+    CTavinDoc* pDoc = ActiveDoc();
+    CTavinView* pView = ActiveView();
+    QWidget* pViewport = ActiveViewport();
+    Drag({300});
+    Idle();
+    const CString readout = pView->GetReadout();
+    const int nLastX = pView->GetLastX();
+    ASSERT_EQ(pView->GetSingleX(), 300);
+
+    PaintCounter paints(pViewport);
+    struct Case
+    {
+        int x; // window x, unscrolled
+        int index; // the sample shown: clamped as a press is
+    };
+    const Case cases[] = {{518, 417}, {40, 0}, {101, 0}, {900, 799}, {1300, 799}, {150, 49}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        QTest::mouseMove(pViewport, QPoint(c.x, 200 + c.index % 50));
+        EXPECT_EQ(MessagePane(),
+            "Sample " + std::to_string(c.index) + ": "
+                + std::to_string(int(pDoc->GetValue(c.index))));
+    }
+    Idle();
+    EXPECT_EQ(paints.m_nPaints, 0); // the status bar alone changed
+    EXPECT_EQ(pView->GetSingleX(), 300);
+    EXPECT_EQ(pView->GetRangeStartX(), -1);
+    EXPECT_EQ(pView->GetLastX(), nLastX);
+    EXPECT_EQ(pView->GetReadout(), readout);
+    EXPECT_EQ(ReadoutPane(), Trimmed(readout));
+
+    // A scrolled view: logical x = window x + scroll position.
+    SubWindowOf(Active())->resize(600, 400);
+    Idle();
+    pView->ScrollToPosition({200, 0});
+    ASSERT_EQ(pView->GetScrollPosition(), (CPoint {200, 0}));
+    QTest::mouseMove(pViewport, QPoint(118, 150));
+    EXPECT_EQ(MessagePane(), "Sample 217: " + std::to_string(int(pDoc->GetValue(217))));
+
+    // Leaving the plot: back to the idle text.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(pViewport, &leave);
+    EXPECT_EQ(MessagePane(), "Ready");
+}
+
+TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInheritsIt)
+{
+    Start("sweep.csv");
+    CMDIChildWnd* pSource = Active();
+    QMdiSubWindow* pSub = SubWindowOf(pSource);
+    pSub->resize(900, 600);
+    Idle();
+    QWidget* pViewport = ActiveViewport();
+    CTavinView* pView = ActiveView();
+    EXPECT_GT(pView->GetTotalSize().cy, pViewport->height());
+
+    FitItem item = OpenFitItem();
+    EXPECT_TRUE(item.bLastAfterSeparator);
+    EXPECT_TRUE(item.bEnabled);
+    EXPECT_FALSE(item.bCheckMark);
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Idle();
+    EXPECT_TRUE(pView->GetFitHeight());
+    EXPECT_TRUE(OpenFitItem().bCheckMark);
+    // The window's whole height, nothing to scroll; the readout pane is unaffected.
+    EXPECT_EQ(pView->GetTotalSize().cy, pViewport->height());
+    Drag({418});
+    EXPECT_EQ(pView->GetSingleX(), 418);
+    EXPECT_EQ(ReadoutPane(), Trimmed(ValueReadout(317, ActiveDoc()->GetValue(317))));
+
+    // Resizing the window rescales.
+    pSub->resize(900, 450);
+    Idle();
+    EXPECT_EQ(pView->GetTotalSize().cy, pViewport->height());
+
+    // A new window of the same document starts with it off; the source keeps it.
+    Frame()->ExecuteCommand(ID_WINDOW_NEW);
+    Idle();
+    CMDIChildWnd* pSecond = Active();
+    ASSERT_NE(pSecond, pSource);
+    EXPECT_FALSE(ActiveView()->GetFitHeight());
+    EXPECT_FALSE(OpenFitItem().bCheckMark);
+    EXPECT_TRUE(pView->GetFitHeight());
+
+    // The spectrum's window starts with the state of the window it came from.
+    Frame()->ExecuteCommand(ID_CALC_FOURIER);
+    Idle();
+    ASSERT_NE(Active(), pSecond);
+    EXPECT_FALSE(ActiveDoc()->IsSourceData());
+    EXPECT_FALSE(ActiveView()->GetFitHeight());
+    Activate(pSource);
+    Frame()->ExecuteCommand(ID_CALC_FOURIER);
+    Idle();
+    CTavinView* pSpectrum = ActiveView();
+    ASSERT_NE(pSpectrum, pView);
+    EXPECT_FALSE(ActiveDoc()->IsSourceData());
+    EXPECT_TRUE(pSpectrum->GetFitHeight());
+    EXPECT_TRUE(OpenFitItem().bCheckMark);
+    EXPECT_EQ(pSpectrum->GetTotalSize().cy, ActiveViewport()->height());
+    // Fourier stays disabled for a spectrum, by the document's rule.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_CALC_FOURIER));
+}
+
+} // namespace
