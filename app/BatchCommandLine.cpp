@@ -88,7 +88,8 @@ CBatchCommandLine::CBatchCommandLine()
         = "With several FILEs each readout line is FILE<TAB>readout, in the order of the FILEs,\n"
           "and --export OUT must contain {stem}, the FILE's name without its folder and its last\n"
           "extension (runs/a.csv gives a). A FILE that fails gets its message, naming it, and the\n"
-          "others go on; the exit status is the highest of the FILEs'. While several FILEs run and\n"
+          "others go on; the exit status is the highest of the FILEs'. While several FILEs run "
+          "and\n"
           "standard error is a terminal, a progress line shows there.\n\n"
           "Examples:\n"
           "  # every run in a folder: its spectrum's RMS over 10..200, and the spectrum's plot\n"
@@ -108,7 +109,8 @@ CBatchCommandLine::CBatchCommandLine()
     AddOption({"readout", "", "Print the readout line on standard output.", ""});
     AddOption({"export", "OUT",
         "Write the plot (OUT ending .png, .svg or .pdf) or the samples (.csv); {stem} in OUT "
-        "stands for the FILE's name without folder and extension.", ""});
+        "stands for the FILE's name without folder and extension.",
+        ""});
     AddOption({"jobs", "N",
         "Run up to N FILEs at once, in worker processes (default: the processors available); "
         "output and exit status are those of -j 1. Any of these options runs without a window "
@@ -131,7 +133,7 @@ CString CBatchCommandLine::ExportNameFor(std::size_t nFile) const
     CString name = m_strExport;
     const CString stem = nFile < m_files.size() ? StemOf(m_files[nFile]) : CString();
     for (std::size_t nAt = name.find(kStem); nAt != CString::npos;
-        nAt = name.find(kStem, nAt + stem.size()))
+         nAt = name.find(kStem, nAt + stem.size()))
         name.replace(nAt, CString(kStem).size(), stem);
     return name;
 }
@@ -144,8 +146,8 @@ int CBatchCommandLine::Jobs() const
         CPU_ZERO(&set);
         nJobs = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
     }
-    return static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(nJobs, 1)),
-        1, std::min<std::size_t>(FileCount(), kMaxJobs)));
+    return static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(nJobs, 1)), 1,
+        std::min<std::size_t>(FileCount(), kMaxJobs)));
 }
 
 bool CBatchCommandLine::IsBatch() const
@@ -158,7 +160,8 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
     const CString flag = bFlag ? Lower(param) : CString();
     // -j8 is -j 8.
     const bool bJoinedJobs = flag.size() > 1 && flag[0] == 'j'
-        && std::all_of(flag.begin() + 1, flag.end(), [](unsigned char c) { return std::isdigit(c); });
+        && std::all_of(
+            flag.begin() + 1, flag.end(), [](unsigned char c) { return std::isdigit(c); });
     if (bJoinedJobs && m_pending == Pending::None) {
         m_bAnyBatchOption = true;
         m_pending = Pending::Jobs;
@@ -249,7 +252,8 @@ void CBatchCommandLine::TakeValue(const CString& value)
     if (pending == Pending::Single) {
         const std::optional<int> index = ParseIndex(value);
         if (!index) {
-            Fail("--single: \"" + AfxDisplayName(value) + "\" is not a sample index (a whole number from 0)");
+            Fail("--single: \"" + AfxDisplayName(value)
+                + "\" is not a sample index (a whole number from 0)");
             return;
         }
         m_selection = Selection::Single;
@@ -279,7 +283,8 @@ void CBatchCommandLine::TakeValue(const CString& value)
         const CString extension = ExtensionOf(value);
         if (extension != ".png" && extension != ".svg" && extension != ".pdf"
             && extension != ".csv") {
-            Fail("--export: \"" + AfxDisplayName(value) + "\" must end in .png, .svg, .pdf or .csv");
+            Fail(
+                "--export: \"" + AfxDisplayName(value) + "\" must end in .png, .svg, .pdf or .csv");
             return;
         }
         m_strExport = value;

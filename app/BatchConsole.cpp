@@ -39,8 +39,8 @@ BOOL CBatchConsole::Out(const CString& text, CString* pError)
     ClearLine();
     errno = 0;
     // A full device or a closed output is a failed run, not a silent one.
-    const bool bWritten = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0
-        && !std::ferror(stdout);
+    const bool bWritten
+        = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (!bWritten && pError)
         *pError = errno ? std::strerror(errno) : "write error";
     return bWritten ? TRUE : FALSE;
@@ -92,8 +92,8 @@ void CBatchConsole::DrawLine()
         + MinutesAndSeconds(elapsed) + " elapsed";
     if (m_nDone > 0)
         line += ", about "
-            + MinutesAndSeconds(elapsed / static_cast<double>(m_nDone)
-                * static_cast<double>(m_nTotal - m_nDone))
+            + MinutesAndSeconds(
+                elapsed / static_cast<double>(m_nDone) * static_cast<double>(m_nTotal - m_nDone))
             + " left";
     std::fprintf(stderr, "\r%s\033[K", line.c_str());
     std::fflush(stderr);

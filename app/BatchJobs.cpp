@@ -145,7 +145,8 @@ CBatchOutput& CBatchJobs::Output()
     return *m_pOutput;
 }
 
-int CBatchJobs::Collect(CBatchConsole& console, const std::function<CString(std::size_t)>& shownName)
+int CBatchJobs::Collect(
+    CBatchConsole& console, const std::function<CString(std::size_t)>& shownName)
 {
     struct CResult
     {
@@ -222,8 +223,7 @@ int CBatchJobs::Collect(CBatchConsole& console, const std::function<CString(std:
     }
     for (CWorker& worker : m_workers) {
         int status = 0;
-        while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) { }
     }
     // FILEs that no worker finished: their worker ended early (killed, out of memory).
     for (std::size_t i = nNext; i < m_nFiles; ++i) {

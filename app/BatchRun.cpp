@@ -106,8 +106,7 @@ int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& 
             CString message = "--export: \"" + AfxDisplayName(target) + "\" is the input file";
             if (cmdLine.m_files.size() > 1)
                 message += " \"" + cmdLine.ShownName(j) + "\"";
-            output.Err(AfxGetApp()->GetAppName() + ": " + message
-                + "; it is never overwritten\n");
+            output.Err(AfxGetApp()->GetAppName() + ": " + message + "; it is never overwritten\n");
             return ExitUsage;
         }
     }
@@ -199,8 +198,8 @@ int CBatchRun::Command(UINT nID, const char* pszOption, const char* pszCommand)
         return ExitOk;
     const CTavinDoc* pDoc = ActiveDocument();
     const CString reason = pDoc ? ReasonText(pDoc->WhyDisabled(nID)) : "no document is open";
-    return Fail(ExitUsage,
-        CString(pszOption) + ": the " + pszCommand + " command is disabled: " + reason);
+    return Fail(
+        ExitUsage, CString(pszOption) + ": the " + pszCommand + " command is disabled: " + reason);
 }
 
 int CBatchRun::Select(const CBatchCommandLine& cmdLine)

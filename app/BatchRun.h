@@ -30,8 +30,8 @@ public:
     // Exit statuses of a run.
     enum : int { ExitOk = 0, ExitFileError = 1, ExitUsage = 2 };
 
-    CBatchRun(CWinApp& app, CMDIFrameWnd& frame, CMultiDocTemplate& docTemplate,
-        CBatchOutput& output);
+    CBatchRun(
+        CWinApp& app, CMDIFrameWnd& frame, CMultiDocTemplate& docTemplate, CBatchOutput& output);
 
     // What must hold before any FILE runs: no export onto a FILE of the run (compared by
     // device and inode, so also through "..", symbolic and hard links). ExitUsage, with the

@@ -39,9 +39,11 @@ public:
 
     void Write(const std::string& name, const std::string& content) const
     {
-        const int fd = ::openat(m_nFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int fd
+            = ::openat(m_nFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0) << name;
-        ASSERT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        ASSERT_EQ(
+            ::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
         ::close(fd);
     }
     std::string Read(const std::string& name) const
@@ -86,7 +88,8 @@ private:
         for (const std::string& name : names) {
             if (::unlinkat(::dirfd(pDir), name.c_str(), 0) == 0)
                 continue;
-            const int nChild = ::openat(::dirfd(pDir), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int nChild
+                = ::openat(::dirfd(pDir), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             RemoveContents(nChild);
             ::unlinkat(::dirfd(pDir), name.c_str(), AT_REMOVEDIR);
         }

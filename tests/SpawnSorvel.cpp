@@ -168,7 +168,8 @@ void CFeeder::Stop()
         m_thread.join();
 }
 
-void CFeeder::Start(std::string path, int nFd, std::string chunk, long long nRepeats, std::string tail)
+void CFeeder::Start(
+    std::string path, int nFd, std::string chunk, long long nRepeats, std::string tail)
 {
     // A write to a reader that went must fail with EPIPE, not end this process.
     ::signal(SIGPIPE, SIG_IGN);

@@ -50,7 +50,8 @@ bool WaitUntilOpen(pid_t pid, const std::string& path, int nTimeoutMs = 20000);
 class CFeeder
 {
 public:
-    static CFeeder ToFifo(std::string path, std::string chunk, long long nRepeats, std::string tail);
+    static CFeeder ToFifo(
+        std::string path, std::string chunk, long long nRepeats, std::string tail);
     static CFeeder ToDescriptor(int nFd, std::string chunk, long long nRepeats, std::string tail);
     CFeeder(CFeeder&& other) noexcept;
     ~CFeeder();

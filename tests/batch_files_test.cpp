@@ -127,16 +127,18 @@ TEST_F(BatchFilesTest, StemNamesEachExportAndUsageErrorsComeBeforeAnyFile)
         {"{stem} with one FILE", {"sub/a.csv", "--export", "out/{stem}.png"}, 0, {"a.png"}, ""},
         {"several FILEs without {stem}", {"a.csv", "b.data.csv", "--export", "out/x.csv"}, 2, {},
             "must contain {stem}"},
-        {"two FILEs with one stem", {"a.csv", "b.data.csv", "sub/a.csv", "--export",
-            "out/{stem}.csv"}, 2, {}, "two FILEs would both write \"out/a.csv\""},
+        {"two FILEs with one stem",
+            {"a.csv", "b.data.csv", "sub/a.csv", "--export", "out/{stem}.csv"}, 2, {},
+            "two FILEs would both write \"out/a.csv\""},
         {"the same FILE twice", {"a.csv", "a.csv", "--export", "out/{stem}.csv"}, 2, {},
             "two FILEs would both write"},
         {"{stem} and no FILE", {"--dummy", "--export", "out/{stem}.csv"}, 2, {}, "needs a FILE"},
         {"standard input twice", {"-", "a.csv", "-", "--readout"}, 2, {}, "only once"},
         {"a bad job count", {"a.csv", "b.data.csv", "-j", "0", "--readout"}, 2, {},
             "--jobs: \"0\" is not a number of jobs"},
-        {"an export onto a FILE of the run", {"b.data.csv", "sub/a.csv", "--export",
-            "sub/{stem}.csv"}, 2, {}, "\"sub/a.csv\" is the input file \"sub/a.csv\""},
+        {"an export onto a FILE of the run",
+            {"b.data.csv", "sub/a.csv", "--export", "sub/{stem}.csv"}, 2, {},
+            "\"sub/a.csv\" is the input file \"sub/a.csv\""},
         {"several FILEs in a window", {"a.csv", "b.data.csv"}, 2, {},
             "several FILEs are read only by a batch run"},
     };
@@ -166,9 +168,9 @@ TEST_F(BatchFilesTest, StandardInputIsOneOfTheFilesCalledStdin)
     ::close(pipe[1]);
     SpawnOptions options;
     options.nStdin = pipe[0];
-    const SpawnResult result = Run(
-        {"a.csv", "-", "--single", "1", "--readout", "--export", "out/{stem}.csv", "-j", "2"},
-        options);
+    const SpawnResult result
+        = Run({"a.csv", "-", "--single", "1", "--readout", "--export", "out/{stem}.csv", "-j", "2"},
+            options);
     ::close(pipe[0]);
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strOut, "a.csv\tValue[1] = 2.00\n-\tValue[1] = 4.00\n");

@@ -116,7 +116,8 @@ TEST_F(FileReadTest, AnEmptyNameSaysThereIsNoFileName)
 
 // A runner that lets the read start on a thread of its own and then cancels it, as the
 // window's Cancel button does.
-void CancelWhileReading(const std::function<void()>& work, std::atomic<bool>& cancel, const CString&)
+void CancelWhileReading(
+    const std::function<void()>& work, std::atomic<bool>& cancel, const CString&)
 {
     std::thread worker(work);
     cancel = true;
@@ -141,9 +142,8 @@ TEST_F(FileReadTest, CancelEndsAReadThatWaitsForAWriterOrNeverEnds)
     EXPECT_TRUE(endless.WasOpenCancelled());
 
     // A read that is over before the cancel is not cancelled.
-    AfxSetReadRunner([](const std::function<void()>& work, std::atomic<bool>&, const CString&) {
-        work();
-    });
+    AfxSetReadRunner(
+        [](const std::function<void()>& work, std::atomic<bool>&, const CString&) { work(); });
     ByteDocument whole;
     EXPECT_TRUE(whole.OnOpenDocument(Write("in.csv", "1\n2\n").c_str()));
     EXPECT_FALSE(whole.WasOpenCancelled());

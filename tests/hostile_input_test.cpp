@@ -125,7 +125,8 @@ TEST_F(HostileBatchTest, ANameThatIsNotUtf8OpensItselfAndNotItsLookAlike)
     EXPECT_EQ(result.strOut, "Value[1] = 5.00\n");
     EXPECT_EQ(m_scratch.Read("out.csv"), "4\n5\n");
     EXPECT_EQ(m_scratch.Read("in\xEF\xBF\xBD.csv"), "9\n9\n");
-    EXPECT_EQ(m_scratch.Entries(), (std::set<std::string> {"in\xFF.csv", "in\xEF\xBF\xBD.csv", "out.csv"}));
+    EXPECT_EQ(m_scratch.Entries(),
+        (std::set<std::string> {"in\xFF.csv", "in\xEF\xBF\xBD.csv", "out.csv"}));
 }
 
 // A folder chain whose absolute path is longer than PATH_MAX, entered by descriptors.
@@ -137,7 +138,8 @@ TEST_F(HostileBatchTest, ARelativeNameIsOpenedAsGivenWhenItsAbsoluteFormIsTooLon
     std::vector<int> folders {::dup(m_scratch.Fd())};
     for (int i = 0; i < kDepth; ++i) {
         ASSERT_EQ(::mkdirat(folders.back(), part.c_str(), 0755), 0);
-        folders.push_back(::openat(folders.back(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        folders.push_back(
+            ::openat(folders.back(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         ASSERT_GE(folders.back(), 0);
     }
     const int nFile = ::openat(folders.back(), "in.csv", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -148,7 +150,8 @@ TEST_F(HostileBatchTest, ARelativeNameIsOpenedAsGivenWhenItsAbsoluteFormIsTooLon
         relative += part + "/";
     relative += "in.csv";
     ASSERT_LT(relative.size(), static_cast<std::size_t>(PATH_MAX));
-    ASSERT_GT(m_scratch.Path().size() + (part.size() + 1) * kDepth, static_cast<std::size_t>(PATH_MAX));
+    ASSERT_GT(
+        m_scratch.Path().size() + (part.size() + 1) * kDepth, static_cast<std::size_t>(PATH_MAX));
 
     SpawnOptions options;
     options.nWorkingDirectory = folders[kStart];
@@ -188,7 +191,8 @@ TEST_F(HostileBatchTest, BatchReadsAFifoToItsEndOrItsLastLineAndEnds)
     };
     for (const SourceCase& source : cases) {
         SCOPED_TRACE(source.pszWhat);
-        CFeeder feeder = CFeeder::ToFifo(m_scratch / "fifo", source.strChunk, source.nRepeats, source.strTail);
+        CFeeder feeder
+            = CFeeder::ToFifo(m_scratch / "fifo", source.strChunk, source.nRepeats, source.strTail);
         std::vector<std::string> args {"fifo"};
         args.insert(args.end(), source.args.begin(), source.args.end());
         const SpawnResult result = Run(args);

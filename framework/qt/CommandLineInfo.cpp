@@ -29,7 +29,8 @@ CString AppName()
 
 bool IsOneOf(const CString& arg, std::initializer_list<const char*> names)
 {
-    return std::any_of(names.begin(), names.end(), [&arg](const char* name) { return arg == name; });
+    return std::any_of(
+        names.begin(), names.end(), [&arg](const char* name) { return arg == name; });
 }
 
 struct CParam
@@ -101,7 +102,8 @@ CCommandLineInfo::CCommandLineInfo()
 {
     AddOption({"help", "", "Show this help and exit.", "h"});
     AddOption({"version", "", "Show the version and exit.", "v"});
-    AddOption({"print", "FILE", "Print FILE on the default printer, then exit (also /p FILE).", "p"});
+    AddOption(
+        {"print", "FILE", "Print FILE on the default printer, then exit (also /p FILE).", "p"});
     AddOption({"print-to", "FILE PRINTER",
         "Print FILE on PRINTER, then exit (also /pt FILE PRINTER). A PRINTER ending in .pdf is a "
         "PDF file to write.",
@@ -112,8 +114,8 @@ CString CCommandLineInfo::HelpText() const
 {
     constexpr std::size_t kIndent = 30;
     constexpr std::size_t kWidth = 100;
-    CString text = "Usage: " + Lower(AppName()) + " [options] " + m_strHelpFiles + "\n"
-        + AppName() + " plots sample files.\n\nOptions:\n";
+    CString text = "Usage: " + Lower(AppName()) + " [options] " + m_strHelpFiles + "\n" + AppName()
+        + " plots sample files.\n\nOptions:\n";
     for (const COption& option : m_options) {
         CString names = "  ";
         if (!option.strShortName.empty())
@@ -122,7 +124,7 @@ CString CCommandLineInfo::HelpText() const
         if (!option.strValueName.empty())
             names += " <" + option.strValueName + ">";
         names += names.size() + 2 <= kIndent ? CString(kIndent - names.size(), ' ')
-                                              : "\n" + CString(kIndent, ' ');
+                                             : "\n" + CString(kIndent, ' ');
         text += names + Wrapped(option.strDescription, kIndent, kWidth) + "\n";
     }
     text += "\nArguments:\n  " + Wrapped(m_strHelpFilesText, 8, kWidth) + "\n";
@@ -166,8 +168,10 @@ void CCommandLineInfo::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         } else if (flag == "dde" || flag == "automation" || flag == "embedding") {
             // Switches of other systems' shells: nothing to do here.
         } else {
-            BadUsage("unknown option " + m_strArgument + " (a file whose name starts with '-' "
-                "can be named ./" + m_strArgument + ", or after --)");
+            BadUsage("unknown option " + m_strArgument
+                + " (a file whose name starts with '-' "
+                  "can be named ./"
+                + m_strArgument + ", or after --)");
         }
     } else {
         switch (m_pending) {
@@ -229,7 +233,8 @@ std::pair<std::vector<CString>, std::vector<CString>> AfxSplitWindowSystemArgume
     for (std::size_t i = 0; i < args.size(); ++i) {
         const CString& arg = args[i];
         if (arg == "--") {
-            program.insert(program.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            program.insert(
+                program.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
             break;
         }
         const std::size_t nDashes = arg.rfind("--", 0) == 0 ? 2 : arg.rfind('-', 0) == 0 ? 1 : 0;

@@ -50,7 +50,8 @@ void RunRead(const std::function<void()>& work, std::atomic<bool>& cancel, const
     if (!done) {
         const CWinApp* pApp = AfxGetApp();
         QWidget* pMain = pApp && pApp->m_pMainWnd ? pApp->m_pMainWnd->GetSafeHwnd() : nullptr;
-        QProgressDialog dialog(QStringLiteral("Reading \"%1\"...").arg(QString::fromStdString(shown)),
+        QProgressDialog dialog(
+            QStringLiteral("Reading \"%1\"...").arg(QString::fromStdString(shown)),
             QStringLiteral("Cancel"), 0, 0, pMain && pMain->isVisible() ? pMain : nullptr);
         dialog.setWindowTitle(QCoreApplication::applicationName());
         dialog.setWindowModality(Qt::ApplicationModal);
