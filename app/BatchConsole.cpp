@@ -24,6 +24,7 @@ CString MinutesAndSeconds(double seconds)
 CBatchConsole::CBatchConsole(std::size_t nTotal)
     : m_nTotal(nTotal)
     , m_bProgress(nTotal > 1 && ::isatty(STDERR_FILENO) == 1)
+    , m_bOutputOnTerminal(::isatty(STDOUT_FILENO) == 1)
     , m_start(Clock::now())
     , m_lastDraw(m_start - kRedrawInterval)
 {
@@ -36,7 +37,8 @@ CBatchConsole::~CBatchConsole()
 
 BOOL CBatchConsole::Out(const CString& text, CString* pError)
 {
-    ClearLine();
+    if (m_bOutputOnTerminal)
+        ClearLine();
     errno = 0;
     // A full device or a closed output is a failed run, not a silent one.
     const bool bWritten

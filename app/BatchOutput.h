@@ -51,6 +51,8 @@ private:
     std::size_t m_nTotal;
     std::size_t m_nDone = 0;
     bool m_bProgress;
+    // Whether standard output shows on a terminal too, where the progress line must make way.
+    bool m_bOutputOnTerminal;
     bool m_bLineShown = false;
     Clock::time_point m_start;
     Clock::time_point m_lastDraw;

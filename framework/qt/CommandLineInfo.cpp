@@ -114,8 +114,8 @@ CString CCommandLineInfo::HelpText() const
 {
     constexpr std::size_t kIndent = 30;
     constexpr std::size_t kWidth = 100;
-    CString text = "Usage: " + Lower(AppName()) + " [options] " + m_strHelpFiles + "\n" + AppName()
-        + " plots sample files.\n\nOptions:\n";
+    CString text = "Usage: " + Lower(AppName()) + " [options] " + m_strHelpFiles + "\n\n"
+        + AppName() + " plots sample files.\n\nOptions:\n";
     for (const COption& option : m_options) {
         CString names = "  ";
         if (!option.strShortName.empty())
