@@ -16,6 +16,7 @@
 #include "framework/ScrollView.h"
 #include "framework/Wnd.h"
 #include "framework/qt/PrintJob.h"
+#include "framework/qt/IconCachingStyle.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ProfileFile.h"
 #include "framework/qt/QtMessageFilter.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QSettings>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -198,6 +200,9 @@ int CWinApp::Run(int argc, char** argv)
         }
         AfxInstallQtMessageFilter(m_strAppName.c_str());
         d->pQtApp = std::make_unique<QApplication>(d->argc, d->windowSystemArgv.data());
+        // The style chosen (by -style, say) over again, with its icons kept; the application
+        // owns it from here on.
+        QApplication::setStyle(new CIconCachingStyle(QApplication::style()->name()));
     }
     QCoreApplication::setApplicationName(QString::fromStdString(m_strAppName));
     QCoreApplication::setApplicationVersion(QString::fromStdString(AfxGetResources().strVersion));
