@@ -11,12 +11,14 @@
 #include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/ViewHost.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLayout>
 #include <QMdiArea>
 #include <QStyle>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -63,6 +65,35 @@ CMDIChildWnd::~CMDIChildWnd()
     }
 }
 
+namespace {
+
+std::map<CString, QIcon>& Icons()
+{
+    static std::map<CString, QIcon> icons;
+    return icons;
+}
+
+void ForgetIcons()
+{
+    Icons().clear();
+}
+
+// One icon object per file for every child window: a new QIcon would render and cache its
+// pixmaps again for each window (a batch run opens a window per file). The icons go with the
+// application object, as pixmaps must.
+const QIcon& SharedIcon(const CString& path)
+{
+    std::map<CString, QIcon>& icons = Icons();
+    const auto it = icons.find(path);
+    if (it != icons.end())
+        return it->second;
+    if (icons.empty())
+        qAddPostRoutine(ForgetIcons);
+    return icons.emplace(path, QIcon(QString::fromStdString(path))).first->second;
+}
+
+} // namespace
+
 BOOL CMDIChildWnd::LoadFrame(
     UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
@@ -84,7 +115,7 @@ BOOL CMDIChildWnd::LoadFrame(
     auto* pSub = new CChildSubWindow(this);
     const CResourceSet& resources = AfxGetResources();
     if (const auto it = resources.iconPaths.find(nIDResource); it != resources.iconPaths.end())
-        pSub->setWindowIcon(QIcon(QString::fromStdString(it->second)));
+        pSub->setWindowIcon(SharedIcon(it->second));
     pFramePrivate->pArea->addSubWindow(pSub);
     pSub->hide();
     pSub->onClosed = [this] {

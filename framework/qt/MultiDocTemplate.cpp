@@ -3,14 +3,13 @@
 #include "framework/MultiDocTemplate.h"
 
 #include "framework/Document.h"
+#include "framework/FileName.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/Resources.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
 #include "framework/qt/QtMenu.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -121,41 +120,41 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     pDoc->SetDocTemplate(this);
     m_documents.push_back(pDoc);
 
+    // The file is read before any window exists, so that a failed or cancelled read leaves
+    // nothing behind: pOwned deletes the document, which leaves m_documents.
+    if (lpszPathName != nullptr) {
+        if (!pDoc->OnOpenDocument(lpszPathName)) {
+            if (!pDoc->WasOpenCancelled() && m_reportError) {
+                CString message = pDoc->GetOpenError();
+                if (message.empty())
+                    message = "Cannot open \"" + AfxDisplayName(lpszPathName) + "\".";
+                pOwned.reset();
+                m_reportError(message);
+            }
+            return nullptr;
+        }
+        pDoc->SetPathName(AfxAbsoluteName(lpszPathName));
+    }
+
     CMDIChildWnd* pFrame = CreateNewFrame(pDoc);
     if (!pFrame)
-        return nullptr; // pOwned deletes the document, which leaves m_documents
+        return nullptr;
     pOwned.release();
 
-    // Undoes the work: the document stays alive while its windows go, then goes itself.
-    auto discard = [this, pDoc] {
-        pDoc->m_bAutoDelete = FALSE;
-        for (CMDIChildWnd* pOther : FramesOf(pDoc))
-            pOther->DestroyWindow();
-        if (std::find(m_documents.begin(), m_documents.end(), pDoc) != m_documents.end())
-            delete pDoc;
-    };
     if (lpszPathName == nullptr) {
         pDoc->SetTitle(GetDocString(1) + std::to_string(m_nUntitledCount + 1));
         if (!pDoc->OnNewDocument()) {
-            discard();
+            // The document stays alive while its windows go, then goes itself.
+            pDoc->m_bAutoDelete = FALSE;
+            for (CMDIChildWnd* pOther : FramesOf(pDoc))
+                pOther->DestroyWindow();
+            if (std::find(m_documents.begin(), m_documents.end(), pDoc) != m_documents.end())
+                delete pDoc;
             return nullptr;
         }
         ++m_nUntitledCount;
-    } else {
-        const CString path
-            = QFileInfo(QString::fromStdString(lpszPathName)).absoluteFilePath().toStdString();
-        if (!pDoc->OnOpenDocument(path.c_str())) {
-            CString message = pDoc->GetOpenError();
-            if (message.empty())
-                message = "Cannot open \"" + path + "\".";
-            discard();
-            if (m_reportError)
-                m_reportError(message);
-            return nullptr;
-        }
-        pDoc->SetPathName(path);
-        if (CWinApp* pApp = AfxGetApp())
-            pApp->AddToRecentFileList(path.c_str());
+    } else if (CWinApp* pApp = AfxGetApp(); pApp && CString(lpszPathName) != kStandardInputName) {
+        pApp->AddToRecentFileList(pDoc->GetPathName().c_str());
     }
     InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
     return pDoc;
