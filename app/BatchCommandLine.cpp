@@ -2,10 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BatchCommandLine.h"
 
+#include "framework/FileName.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <optional>
+#include <set>
+
+#include <sched.h>
 
 namespace {
 
@@ -49,36 +54,100 @@ CString ExtensionOf(const CString& path)
 
 bool IsBatchFlag(const CString& flag)
 {
-    for (const char* name :
-        {"dummy", "fourier", "rms", "average", "readout", "single", "range", "export"}) {
+    for (const char* name : {"dummy", "fourier", "rms", "average", "readout", "single", "range",
+             "export", "j", "jobs"}) {
         if (flag == name)
             return true;
     }
     return false;
 }
 
-CString Spelled(const CString& flag)
+constexpr const char* kStem = "{stem}";
+// More workers than this would only queue for the processors.
+constexpr int kMaxJobs = 1024;
+
+CString StemOf(const CString& file)
 {
-    return (flag.size() == 1 ? "-" : "--") + flag;
+    if (file == "-")
+        return "stdin";
+    CString name = AfxFileNamePart(file);
+    const std::size_t nDot = name.find_last_of('.');
+    if (nDot != CString::npos && nDot > 0)
+        name.erase(nDot);
+    return name;
 }
 
 } // namespace
 
 CBatchCommandLine::CBatchCommandLine()
 {
-    AddOption({"dummy", "", "Fill the document (FILE's, or a new one) with the test curve."});
+    m_strHelpFiles = "[FILE...]";
+    m_strHelpFilesText = "FILE  A sample file to open; - is standard input (once at most). With a "
+                         "batch option, each FILE in turn, through the same steps.";
+    m_strHelpEpilogue
+        = "With several FILEs each readout line is FILE<TAB>readout, in the order of the FILEs,\n"
+          "and --export OUT must contain {stem}, the FILE's name without its folder and its last\n"
+          "extension (runs/a.csv gives a). A FILE that fails gets its message, naming it, and the\n"
+          "others go on; the exit status is the highest of the FILEs'. While several FILEs run "
+          "and\n"
+          "standard error is a terminal, a progress line shows there.\n\n"
+          "Examples:\n"
+          "  # every run in a folder: its spectrum's RMS over 10..200, and the spectrum's plot\n"
+          "  sorvel runs/*.csv --fourier --range 10:200 --rms --readout --export 'out/{stem}.png'\n"
+          "  # a larger set spread over two machines that share the folder, 100 FILEs a run\n"
+          "  ls runs/*.csv | parallel -S host1,host2 --wd . -N 100 sorvel --range 0:99 --readout\n"
+          "  # or over this machine's processors with xargs, 4 runs of 2 jobs at a time\n"
+          "  ls runs/*.csv | xargs -n 100 -P 4 sorvel -j 2 --range 0:99 --readout\n";
+    AddOption({"dummy", "", "Fill the document (FILE's, or a new one) with the test curve.", ""});
     AddOption({"fourier", "",
-        "Compute the Fourier spectrum; the options below then apply to the spectrum."});
+        "Compute the Fourier spectrum; the options below then apply to the spectrum.", ""});
     AddOption({"single", "I",
-        "Select Single and click sample I (0-based; past the last sample, the last)."});
-    AddOption({"range", "A:B", "Select Range and drag from sample A to sample B."});
-    AddOption({"rms", "", "Read out the root mean square of the --range selection."});
-    AddOption({"average", "", "Read out the average of the --range selection."});
-    AddOption({"readout", "", "Print the readout line on standard output."});
+        "Select Single and click sample I (0-based; past the last sample, the last).", ""});
+    AddOption({"range", "A:B", "Select Range and drag from sample A to sample B.", ""});
+    AddOption({"rms", "", "Read out the root mean square of the --range selection.", ""});
+    AddOption({"average", "", "Read out the average of the --range selection.", ""});
+    AddOption({"readout", "", "Print the readout line on standard output.", ""});
     AddOption({"export", "OUT",
-        "Write the plot (OUT ending .png, .svg or .pdf) or the samples (.csv). Any of these "
-        "options runs without a window and exits: 0 done, 1 a file failed, 2 bad usage or a "
-        "disabled command."});
+        "Write the plot (OUT ending .png, .svg or .pdf) or the samples (.csv); {stem} in OUT "
+        "stands for the FILE's name without folder and extension.",
+        ""});
+    AddOption({"jobs", "N",
+        "Run up to N FILEs at once, in worker processes (default: the processors available); "
+        "output and exit status are those of -j 1. Any of these options runs without a window "
+        "and exits: 0 done, 1 a file failed, 2 bad usage or a disabled command.",
+        "j"});
+}
+
+bool CBatchCommandLine::IsBatchRun() const
+{
+    return IsBatch() && (m_nShellCommand == FileNew || m_nShellCommand == FileOpen);
+}
+
+CString CBatchCommandLine::ShownName(std::size_t nFile) const
+{
+    return nFile < m_files.size() ? AfxDisplayName(m_files[nFile]) : CString();
+}
+
+CString CBatchCommandLine::ExportNameFor(std::size_t nFile) const
+{
+    CString name = m_strExport;
+    const CString stem = nFile < m_files.size() ? StemOf(m_files[nFile]) : CString();
+    for (std::size_t nAt = name.find(kStem); nAt != CString::npos;
+         nAt = name.find(kStem, nAt + stem.size()))
+        name.replace(nAt, CString(kStem).size(), stem);
+    return name;
+}
+
+int CBatchCommandLine::Jobs() const
+{
+    int nJobs = m_nJobs;
+    if (nJobs <= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        nJobs = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    }
+    return static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(nJobs, 1)), 1,
+        std::min<std::size_t>(FileCount(), kMaxJobs)));
 }
 
 bool CBatchCommandLine::IsBatch() const
@@ -86,27 +155,34 @@ bool CBatchCommandLine::IsBatch() const
     return m_bAnyBatchOption;
 }
 
-void CBatchCommandLine::Fail(const CString& message)
-{
-    if (m_nShellCommand == AppBadUsage || m_nShellCommand == AppHelp
-        || m_nShellCommand == AppVersion)
-        return;
-    m_nShellCommand = AppBadUsage;
-    m_strMessage = message;
-}
-
 void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
 {
     const CString flag = bFlag ? Lower(param) : CString();
+    // -j8 is -j 8.
+    const bool bJoinedJobs = flag.size() > 1 && flag[0] == 'j'
+        && std::all_of(
+            flag.begin() + 1, flag.end(), [](unsigned char c) { return std::isdigit(c); });
+    if (bJoinedJobs && m_pending == Pending::None) {
+        m_bAnyBatchOption = true;
+        m_pending = Pending::Jobs;
+        TakeValue(flag.substr(1));
+        if (bLast) {
+            CheckCombination();
+            CheckFiles();
+        }
+        return;
+    }
     if (m_pending != Pending::None) {
         if (bFlag && flag != "h" && flag != "help" && flag != "?") {
             const CString option = m_pending == Pending::Single ? "--single"
                 : m_pending == Pending::Range                   ? "--range"
+                : m_pending == Pending::Jobs                    ? "--jobs"
                                                                 : "--export";
             const CString value = m_pending == Pending::Single ? "a sample index"
                 : m_pending == Pending::Range                  ? "a range A:B"
+                : m_pending == Pending::Jobs                   ? "a number of jobs"
                                                                : "a file name";
-            Fail(option + " needs " + value + ", not " + Spelled(param));
+            Fail(option + " needs " + value + ", not " + m_strArgument);
             m_pending = Pending::None;
         } else if (!bFlag) {
             TakeValue(param);
@@ -117,7 +193,7 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
     } else if (IsBatchFlag(flag) && IsPrintSwitchWaiting()) {
         // The print switch would otherwise never learn that its file is missing.
         m_bAnyBatchOption = true;
-        Fail("--print and --print-to need a file name, not " + Spelled(param));
+        Fail("--print and --print-to need a file name, not " + m_strArgument);
     } else if (bFlag
         && (flag == "dummy" || flag == "fourier" || flag == "rms" || flag == "average"
             || flag == "readout")) {
@@ -134,6 +210,11 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
                 Fail("--rms and --average cannot be combined: the readout shows one statistic");
             m_statistic = statistic;
         }
+    } else if (bFlag && (flag == "j" || flag == "jobs")) {
+        m_bAnyBatchOption = true;
+        if (m_nJobs != 0)
+            Fail("--jobs can be given only once");
+        m_pending = Pending::Jobs;
     } else if (bFlag && (flag == "single" || flag == "range" || flag == "export")) {
         m_bAnyBatchOption = true;
         const bool bRepeated
@@ -156,10 +237,12 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
     if (m_pending != Pending::None) {
         Fail(m_pending == Pending::Single     ? "--single needs a sample index"
                 : m_pending == Pending::Range ? "--range needs a range A:B"
+                : m_pending == Pending::Jobs  ? "--jobs needs a number of jobs"
                                               : "--export needs a file name");
         m_pending = Pending::None;
     }
     CheckCombination();
+    CheckFiles();
 }
 
 void CBatchCommandLine::TakeValue(const CString& value)
@@ -169,7 +252,8 @@ void CBatchCommandLine::TakeValue(const CString& value)
     if (pending == Pending::Single) {
         const std::optional<int> index = ParseIndex(value);
         if (!index) {
-            Fail("--single: \"" + value + "\" is not a sample index (a whole number from 0)");
+            Fail("--single: \"" + AfxDisplayName(value)
+                + "\" is not a sample index (a whole number from 0)");
             return;
         }
         m_selection = Selection::Single;
@@ -181,18 +265,26 @@ void CBatchCommandLine::TakeValue(const CString& value)
         const std::optional<int> to
             = nColon == CString::npos ? std::nullopt : ParseIndex(value.substr(nColon + 1));
         if (!from || !to) {
-            Fail("--range: \"" + value
+            Fail("--range: \"" + AfxDisplayName(value)
                 + "\" is not a range (two sample indices A:B, each a whole number from 0)");
             return;
         }
         m_selection = Selection::Range;
         m_nRangeFrom = *from;
         m_nRangeTo = *to;
+    } else if (pending == Pending::Jobs) {
+        const std::optional<int> jobs = ParseIndex(value);
+        if (!jobs || *jobs == 0) {
+            Fail("--jobs: \"" + value + "\" is not a number of jobs (a whole number from 1)");
+            return;
+        }
+        m_nJobs = std::min(*jobs, kMaxJobs);
     } else if (pending == Pending::Export) {
         const CString extension = ExtensionOf(value);
         if (extension != ".png" && extension != ".svg" && extension != ".pdf"
             && extension != ".csv") {
-            Fail("--export: \"" + value + "\" must end in .png, .svg, .pdf or .csv");
+            Fail(
+                "--export: \"" + AfxDisplayName(value) + "\" must end in .png, .svg, .pdf or .csv");
             return;
         }
         m_strExport = value;
@@ -208,4 +300,40 @@ void CBatchCommandLine::CheckCombination()
             + " needs --range: the statistic is taken over a range of samples");
     if (m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo)
         Fail("--print and --print-to cannot be combined with the batch options");
+}
+
+void CBatchCommandLine::CheckFiles()
+{
+    if (m_nShellCommand != FileNew && m_nShellCommand != FileOpen)
+        return;
+    if (std::count(m_files.begin(), m_files.end(), CString("-")) > 1)
+        Fail("- (standard input) can be named only once");
+    if (!m_bAnyBatchOption) {
+        if (m_files.size() > 1)
+            Fail("several FILEs are read only by a batch run (give --readout, --export or "
+                 "another batch option); a window opens one");
+        return;
+    }
+    if (m_strExport.empty())
+        return;
+    const bool bStem = m_strExport.find(kStem) != CString::npos;
+    if (bStem && m_files.empty())
+        Fail("--export: " + CString(kStem) + " needs a FILE to take its name from");
+    if (m_files.size() < 2)
+        return;
+    if (!bStem) {
+        Fail("--export: with several FILEs, \"" + AfxDisplayName(m_strExport) + "\" must contain "
+            + kStem + ", which stands for each FILE's name (e.g. 'out/" + kStem + ".png')");
+        return;
+    }
+    std::set<CString> names;
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        const CString name = ExportNameFor(i);
+        if (!names.insert(name).second) {
+            Fail("--export: two FILEs would both write \"" + AfxDisplayName(name)
+                + "\" (FILE names with the same stem, such as \"" + ShownName(i)
+                + "\"); export them in separate runs or folders");
+            return;
+        }
+    }
 }

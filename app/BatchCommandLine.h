@@ -5,20 +5,37 @@
 #include "framework/CommandLineInfo.h"
 
 // The program's command line: the layer's options and the batch options, any of which asks
-// for a run without windows that carries out what they name and ends:
-//   --dummy, --fourier, --single I, --range A:B, --rms, --average, --readout, --export OUT.
-// A bad value, a repeated option with a value, or options that cannot go together make it a
-// usage error (AppBadUsage) whose message names the option and the reason.
+// for a run without windows that carries out what they name for each FILE in turn and ends:
+//   --dummy, --fourier, --single I, --range A:B, --rms, --average, --readout, --export OUT,
+//   -j N / --jobs N.
+// A bad value, a repeated option with a value, options that cannot go together, several
+// FILEs with an --export name that does not tell them apart, or "-" named twice make it a
+// usage error (AppBadUsage) whose message names the option and the reason; all of these are
+// found before any file is read.
 class CBatchCommandLine : public CCommandLineInfo
 {
 public:
-    // Declares the batch options, so that --help lists them.
+    // Declares the batch options, so that --help lists them, with examples.
     CBatchCommandLine();
 
     void ParseParam(const CString& param, BOOL bFlag, BOOL bLast) override;
 
     // Whether any batch option was given.
     bool IsBatch() const;
+    // Whether the command line is a batch run to carry out (a batch option, no usage error,
+    // help or version).
+    bool IsBatchRun() const;
+
+    // The number of FILEs, at least 1: with none, the run works on one new document.
+    std::size_t FileCount() const { return m_files.empty() ? 1 : m_files.size(); }
+    // How FILE i is called in messages: as typed, "stdin" for "-", readably.
+    CString ShownName(std::size_t nFile) const;
+    // The export name for FILE i: m_strExport with every {stem} replaced by the FILE's name
+    // without its folder and its last extension ("runs/a.csv" gives "a", "-" gives "stdin").
+    CString ExportNameFor(std::size_t nFile) const;
+    // How many files run at once: -j N, else the processors this process may use; never more
+    // than the files.
+    int Jobs() const;
 
     enum class Selection { None, Single, Range };
     enum class Statistic { None, Average, Rms };
@@ -32,16 +49,19 @@ public:
     int m_nRangeTo = -1;
     Statistic m_statistic = Statistic::None;
     bool m_bReadout = false;
-    // The file to write (.png, .svg, .pdf or .csv), empty for none.
+    // The file to write (.png, .svg, .pdf or .csv), empty for none; may hold {stem}.
     CString m_strExport;
+    // -j N; 0 when not given.
+    int m_nJobs = 0;
 
 private:
     // The option whose value the next argument is.
-    enum class Pending { None, Single, Range, Export };
+    enum class Pending { None, Single, Range, Export, Jobs };
 
     void TakeValue(const CString& value);
     void CheckCombination();
-    void Fail(const CString& message);
+    void CheckFiles();
+    void Fail(const CString& message) { BadUsage(message); }
 
     Pending m_pending = Pending::None;
     bool m_bAnyBatchOption = false;

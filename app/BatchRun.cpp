@@ -3,25 +3,24 @@
 #include "app/BatchRun.h"
 
 #include "app/BatchCommandLine.h"
+#include "app/BatchOutput.h"
 #include "document/TavinDoc.h"
 #include "framework/AfxRes.h"
 #include "framework/DC.h"
+#include "framework/EventQueue.h"
+#include "framework/File.h"
+#include "framework/FileName.h"
 #include "framework/FileWriter.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/MultiDocTemplate.h"
-#include "framework/ViewExport.h"
 #include "framework/WinApp.h"
 #include "res/Resource.h"
+#include "view/PlotExport.h"
 #include "view/TavinView.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <vector>
 
 namespace {
-
-// Sample i stands at this logical x plus i.
-constexpr int kFirstSampleX = 101;
 
 CString WithoutTrailingBlanks(CString text)
 {
@@ -30,27 +29,38 @@ CString WithoutTrailingBlanks(CString text)
     return text;
 }
 
-bool IsCsvPath(const CString& path)
+CString ReasonText(CTavinDoc::CommandBlock block)
 {
-    CString tail = path.size() >= 4 ? path.substr(path.size() - 4) : CString();
-    for (char& c : tail)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return tail == ".csv";
+    switch (block) {
+    case CTavinDoc::CommandBlock::Spectrum:
+        return "the document is a spectrum (made by --fourier), which offers none of the "
+               "document's commands";
+    case CTavinDoc::CommandBlock::NoSamples:
+        return "the document has no samples (name a sample file or add --dummy)";
+    case CTavinDoc::CommandBlock::NotRangeSelection:
+        return "no range selection is in force";
+    case CTavinDoc::CommandBlock::InForce:
+        return "its choice is in force already";
+    case CTavinDoc::CommandBlock::None:
+        break;
+    }
+    return "the document's state does not allow it";
 }
 
 } // namespace
 
-CBatchRun::CBatchRun(CWinApp& app, CMDIFrameWnd& frame, CMultiDocTemplate& docTemplate)
+CBatchRun::CBatchRun(
+    CWinApp& app, CMDIFrameWnd& frame, CMultiDocTemplate& docTemplate, CBatchOutput& output)
     : m_app(app)
     , m_frame(frame)
     , m_template(docTemplate)
+    , m_output(output)
 {
 }
 
 int CBatchRun::Fail(int nStatus, const CString& message) const
 {
-    std::fprintf(stderr, "%s: %s\n", m_app.GetAppName().c_str(), message.c_str());
-    std::fflush(stderr);
+    m_output.Err(m_app.GetAppName() + ": " + m_strPrefix + message + "\n");
     return nStatus;
 }
 
@@ -64,17 +74,64 @@ CTavinView* CBatchRun::ActiveView() const
     return dynamic_cast<CTavinView*>(m_frame.GetActiveView());
 }
 
-int CBatchRun::Run(const CBatchCommandLine& cmdLine)
+int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& output)
 {
-    if (!cmdLine.m_strExport.empty() && !cmdLine.m_strFileName.empty()
-        && AfxIsSameFile(cmdLine.m_strExport, cmdLine.m_strFileName))
-        return Fail(ExitUsage,
-            "--export: \"" + cmdLine.m_strExport + "\" is the input file; it is never overwritten");
-    // Its device and inode as they are before the read: the writer refuses every name of it.
-    if (!cmdLine.m_strFileName.empty())
-        AfxProtectFromWriting(cmdLine.m_strFileName);
+    if (cmdLine.m_strExport.empty() || cmdLine.m_files.empty())
+        return ExitOk;
+    std::vector<CFileIdentity> inputs;
+    for (const CString& file : cmdLine.m_files) {
+        inputs.push_back(file == kStandardInputName ? CFileIdentity {} : AfxFileIdentityOf(file));
+        // Their devices and inodes as they are before any read: the writer refuses every name
+        // of every FILE of the run, whichever FILE is being written.
+        if (inputs.back().bKnown)
+            AfxProtectFromWriting(inputs.back().nDevice, inputs.back().nInode);
+    }
+    for (std::size_t i = 0; i < cmdLine.m_files.size(); ++i) {
+        const CString target = cmdLine.ExportNameFor(i);
+        const CFileIdentity identity = AfxFileIdentityOf(target);
+        for (std::size_t j = 0; identity.bKnown && j < inputs.size(); ++j) {
+            if (!inputs[j].bKnown || inputs[j] != identity)
+                continue;
+            CString message = "--export: \"" + AfxDisplayName(target) + "\" is the input file";
+            if (cmdLine.m_files.size() > 1)
+                message += " \"" + cmdLine.ShownName(j) + "\"";
+            output.Err(AfxGetApp()->GetAppName() + ": " + message + "; it is never overwritten\n");
+            return ExitUsage;
+        }
+    }
+    return ExitOk;
+}
 
-    int nStatus = Open(cmdLine);
+int CBatchRun::Run(
+    const CBatchCommandLine& cmdLine, const std::function<std::optional<std::size_t>()>& nextFile)
+{
+    // The template's own message names the file and the reason; here it goes to standard
+    // error instead of a message box.
+    m_template.SetErrorReporter([this](const CString& message) {
+        m_output.Err(m_app.GetAppName() + ": " + message + "\n");
+    });
+    int nStatus = ExitOk;
+    while (const std::optional<std::size_t> nFile = nextFile()) {
+        m_strPrefix = cmdLine.m_files.size() > 1 ? cmdLine.ShownName(*nFile) + ": " : CString();
+        const int nFileStatus = RunFile(cmdLine, *nFile);
+        CloseDocuments();
+        m_output.FileDone(*nFile, nFileStatus);
+        nStatus = std::max(nStatus, nFileStatus);
+    }
+    return nStatus;
+}
+
+void CBatchRun::CloseDocuments()
+{
+    const std::vector<CDocument*> documents = m_template.GetDocuments();
+    for (CDocument* pDoc : documents)
+        pDoc->OnCloseDocument();
+    AfxDeliverPostedEvents();
+}
+
+int CBatchRun::RunFile(const CBatchCommandLine& cmdLine, std::size_t nFile)
+{
+    int nStatus = Open(cmdLine, nFile);
     if (nStatus == ExitOk && cmdLine.m_bDummy)
         nStatus = Command(ID_LOAD_DUMMY_DATA, "--dummy", "Load Dummy Data");
     if (nStatus == ExitOk && cmdLine.m_bFourier) {
@@ -87,26 +144,17 @@ int CBatchRun::Run(const CBatchCommandLine& cmdLine)
         nStatus = Select(cmdLine);
     if (nStatus == ExitOk)
         nStatus = ApplyStatistic(cmdLine);
-    if (nStatus == ExitOk && cmdLine.m_bReadout) {
-        const CString line = WithoutTrailingBlanks(ActiveView()->GetReadout()) + "\n";
-        // A full device or a closed output is a failed run, not a silent one.
-        if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) == EOF
-            || std::ferror(stdout))
-            nStatus = Fail(ExitFileError,
-                CString("--readout: cannot write to standard output: ") + std::strerror(errno));
-    }
+    if (nStatus == ExitOk && cmdLine.m_bReadout)
+        nStatus = Readout(cmdLine, nFile);
     if (nStatus == ExitOk && !cmdLine.m_strExport.empty())
-        nStatus = Export(cmdLine.m_strExport);
+        nStatus = Export(cmdLine.ExportNameFor(nFile));
     return nStatus;
 }
 
-int CBatchRun::Open(const CBatchCommandLine& cmdLine)
+int CBatchRun::Open(const CBatchCommandLine& cmdLine, std::size_t nFile)
 {
-    // The template's own message names the file and the reason; here it goes to standard
-    // error instead of a message box.
-    m_template.SetErrorReporter([this](const CString& message) { Fail(ExitFileError, message); });
-    if (!cmdLine.m_strFileName.empty()) {
-        if (!m_app.OpenDocumentFile(cmdLine.m_strFileName.c_str()))
+    if (nFile < cmdLine.m_files.size()) {
+        if (!m_app.OpenDocumentFile(cmdLine.m_files[nFile].c_str()))
             return ExitFileError;
     } else {
         m_frame.ExecuteCommand(ID_FILE_NEW);
@@ -116,29 +164,31 @@ int CBatchRun::Open(const CBatchCommandLine& cmdLine)
     return ExitOk;
 }
 
+int CBatchRun::Readout(const CBatchCommandLine& cmdLine, std::size_t nFile)
+{
+    CString line = WithoutTrailingBlanks(ActiveView()->GetReadout()) + "\n";
+    if (cmdLine.m_files.size() > 1)
+        line = cmdLine.m_files[nFile] + "\t" + line;
+    CString reason;
+    if (!m_output.Out(line, &reason))
+        return Fail(ExitFileError, "--readout: cannot write to standard output: " + reason);
+    return ExitOk;
+}
+
+bool CBatchRun::IsInForce(UINT nID) const
+{
+    const CTavinDoc* pDoc = ActiveDocument();
+    return pDoc && pDoc->WhyDisabled(nID) == CTavinDoc::CommandBlock::InForce;
+}
+
 int CBatchRun::Command(UINT nID, const char* pszOption, const char* pszCommand)
 {
     if (m_frame.IsCommandEnabled(nID) && m_frame.ExecuteCommand(nID))
         return ExitOk;
-    return Fail(ExitUsage,
-        CString(pszOption) + ": the " + pszCommand + " command is disabled: " + WhyDisabled(nID));
-}
-
-CString CBatchRun::WhyDisabled(UINT nID) const
-{
     const CTavinDoc* pDoc = ActiveDocument();
-    if (!pDoc)
-        return "no document is open";
-    if (!pDoc->IsSourceData())
-        return "the document is a spectrum (made by --fourier), which offers none of the "
-               "document's commands";
-    if (nID == ID_CALC_FOURIER && !pDoc->GetSamples())
-        return "the document has no samples (name a sample file or add --dummy)";
-    if (pDoc->GetCount() == 0)
-        return "the document has no samples (name a sample file or add --dummy)";
-    if (nID == ID_CALC_AVERAGE || nID == ID_CALC_RMS)
-        return "no range selection is in force";
-    return "the document's state does not allow it";
+    const CString reason = pDoc ? ReasonText(pDoc->WhyDisabled(nID)) : "no document is open";
+    return Fail(
+        ExitUsage, CString(pszOption) + ": the " + pszCommand + " command is disabled: " + reason);
 }
 
 int CBatchRun::Select(const CBatchCommandLine& cmdLine)
@@ -148,17 +198,15 @@ int CBatchRun::Select(const CBatchCommandLine& cmdLine)
         return ExitOk;
     const bool bSingle = cmdLine.m_selection == Selection::Single;
     const char* pszOption = bSingle ? "--single" : "--range";
-    const CTavinDoc* pDoc = ActiveDocument();
+    const UINT nID = bSingle ? ID_SELECT_SINGLE : ID_SELECT_RANGE;
     // Choosing the mode in force is no change, and its command is disabled while it is in
     // force: only a switch of modes goes through the command.
-    const int nMode = bSingle ? SelectSingle : SelectRange;
-    if (pDoc->GetSelectMode() != nMode) {
-        const int nStatus = bSingle ? Command(ID_SELECT_SINGLE, pszOption, "Select Single")
-                                    : Command(ID_SELECT_RANGE, pszOption, "Select Range");
+    if (!IsInForce(nID)) {
+        const int nStatus = Command(nID, pszOption, bSingle ? "Select Single" : "Select Range");
         if (nStatus != ExitOk)
             return nStatus;
     }
-    if (pDoc->GetCount() == 0)
+    if (ActiveDocument()->GetCount() == 0)
         return Fail(ExitUsage,
             CString(pszOption)
                 + ": the document has no samples to select (name a sample file or add --dummy)");
@@ -176,7 +224,7 @@ void CBatchRun::Click(int nPressSample, int nReleaseSample)
     const auto devicePoint = [pView](int nSample) {
         CClientDC dc(pView);
         pView->OnPrepareDC(&dc);
-        CPoint point {kFirstSampleX + nSample, 0};
+        CPoint point {CTavinView::kFirstSampleX + nSample, 0};
         dc.LPtoDP(&point);
         return point;
     };
@@ -195,31 +243,16 @@ int CBatchRun::ApplyStatistic(const CBatchCommandLine& cmdLine)
         return ExitOk;
     const bool bRms = cmdLine.m_statistic == Statistic::Rms;
     const UINT nID = bRms ? ID_CALC_RMS : ID_CALC_AVERAGE;
-    const CTavinDoc* pDoc = ActiveDocument();
     // As with the selection modes, the statistic in force has its command disabled.
-    if (!m_frame.IsCommandEnabled(nID) && pDoc->IsSourceData()
-        && pDoc->GetSelectMode() == SelectRange
-        && pDoc->GetStatLabel() == (bRms ? "RMS" : "Average"))
+    if (IsInForce(nID))
         return ExitOk;
     return Command(nID, bRms ? "--rms" : "--average", bRms ? "RMS" : "Average");
 }
 
 int CBatchRun::Export(const CString& strPath)
 {
-    CTavinView* pView = ActiveView();
     CString strError;
-    BOOL bWritten = FALSE;
-    if (IsCsvPath(strPath)) {
-        const CTavinDoc* pDoc = ActiveDocument();
-        CString text;
-        text.reserve(pDoc->GetCount() * 5u);
-        for (int i = 0; i < pDoc->GetCount(); ++i)
-            text += std::to_string(pDoc->GetSamples()[i]) + "\n";
-        bWritten = AfxWriteTextFile(strPath, text, &strError);
-    } else {
-        bWritten = AfxExportViewPicture(pView, pView->GetTotalSize(), strPath, &strError);
-    }
-    if (!bWritten)
-        return Fail(ExitFileError, "cannot write \"" + strPath + "\": " + strError);
+    if (!ExportPlot(ActiveView(), strPath, &strError))
+        return Fail(ExitFileError, "cannot write \"" + AfxDisplayName(strPath) + "\": " + strError);
     return ExitOk;
 }

@@ -4,7 +4,12 @@
 
 #include "framework/Afx.h"
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+
 class CBatchCommandLine;
+class CBatchOutput;
 class CMDIFrameWnd;
 class CMultiDocTemplate;
 class CTavinDoc;
@@ -12,37 +17,51 @@ class CTavinView;
 class CWinApp;
 
 // Carries out a batch command line with the program's own documents, views and commands, in
-// a main frame that is never shown. The steps run in this order, whatever the order of the
-// options: open FILE (or a new document), --dummy, --fourier (the rest then applies to the
-// spectrum, the active document), the selection by the view's own mouse handlers, the
-// statistic, --readout, --export. Commands go through the main frame's routing and run only
-// when their update handlers enable them.
+// a main frame that is never shown, for each FILE in turn (or for one new document when none
+// is named). The steps run in this order, whatever the order of the options: open FILE (or a
+// new document), --dummy, --fourier (the rest then applies to the spectrum, the active
+// document), the selection by the view's own mouse handlers, the statistic, --readout,
+// --export. Commands go through the main frame's routing and run only when their update
+// handlers enable them; why one is disabled, the document says. Every document is closed
+// after its FILE, so a run of many FILEs holds one FILE's documents at a time.
 class CBatchRun
 {
 public:
     // Exit statuses of a run.
     enum : int { ExitOk = 0, ExitFileError = 1, ExitUsage = 2 };
 
-    CBatchRun(CWinApp& app, CMDIFrameWnd& frame, CMultiDocTemplate& docTemplate);
+    CBatchRun(
+        CWinApp& app, CMDIFrameWnd& frame, CMultiDocTemplate& docTemplate, CBatchOutput& output);
 
-    // Runs the steps of cmdLine and returns the exit status: ExitOk; ExitFileError when a file
-    // cannot be opened, read or written; ExitUsage for a disabled command, a selection the
-    // document cannot take, or an export onto the input file. Messages go to standard error,
-    // the readout to standard output. The first failing step ends the run.
-    int Run(const CBatchCommandLine& cmdLine);
+    // What must hold before any FILE runs: no export onto a FILE of the run (compared by
+    // device and inode, so also through "..", symbolic and hard links). ExitUsage, with the
+    // message written to output, when it does not hold; ExitOk otherwise.
+    static int CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& output);
+
+    // Runs the FILEs that nextFile gives (indices into cmdLine.m_files, or 0 for the new
+    // document when there is none), each reported to the output with its status, and returns
+    // the highest status: ExitOk; ExitFileError when a file cannot be opened, read or written;
+    // ExitUsage for a disabled command or a selection the document cannot take. With several
+    // FILEs each readout line starts with the FILE and a tab, and each message names the FILE.
+    int Run(const CBatchCommandLine& cmdLine,
+        const std::function<std::optional<std::size_t>()>& nextFile);
 
 private:
-    int Open(const CBatchCommandLine& cmdLine);
+    int RunFile(const CBatchCommandLine& cmdLine, std::size_t nFile);
+    int Open(const CBatchCommandLine& cmdLine, std::size_t nFile);
     int Select(const CBatchCommandLine& cmdLine);
     int ApplyStatistic(const CBatchCommandLine& cmdLine);
+    int Readout(const CBatchCommandLine& cmdLine, std::size_t nFile);
     int Export(const CString& strPath);
     // Routes nID through the main frame when its update handler enables it; ExitUsage with a
     // message naming the option, the command and the reason when it does not.
     int Command(UINT nID, const char* pszOption, const char* pszCommand);
+    // Whether nID is disabled only because its choice is in force already.
+    bool IsInForce(UINT nID) const;
     // Presses, optionally drags, and releases the left button at the logical x of samples.
     void Click(int nPressSample, int nReleaseSample);
-    CString WhyDisabled(UINT nID) const;
     int Fail(int nStatus, const CString& message) const;
+    void CloseDocuments();
 
     CTavinDoc* ActiveDocument() const;
     CTavinView* ActiveView() const;
@@ -50,4 +69,7 @@ private:
     CWinApp& m_app;
     CMDIFrameWnd& m_frame;
     CMultiDocTemplate& m_template;
+    CBatchOutput& m_output;
+    // What messages start with: the FILE's name when several run.
+    CString m_strPrefix;
 };

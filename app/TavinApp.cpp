@@ -4,6 +4,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/BatchCommandLine.h"
+#include "app/BatchJobs.h"
+#include "app/BatchOutput.h"
 #include "app/BatchRun.h"
 #include "document/TavinDoc.h"
 #include "frames/ChildFrame.h"
@@ -48,17 +50,46 @@ CTavinApp::CTavinApp()
 
 CTavinApp::~CTavinApp() = default;
 
+std::unique_ptr<CCommandLineInfo> CTavinApp::CreateCommandLineInfo() const
+{
+    return std::make_unique<CBatchCommandLine>();
+}
+
+BOOL CTavinApp::BeforeWindowSystem(CCommandLineInfo& info, int* pExitCode)
+{
+    const auto& cmdInfo = static_cast<const CBatchCommandLine&>(info);
+    if (!cmdInfo.IsBatchRun() || cmdInfo.m_files.size() < 2 || cmdInfo.Jobs() < 2)
+        return TRUE;
+    CBatchConsole console(cmdInfo.FileCount());
+    if (const int nStatus = CBatchRun::CheckBeforeFiles(cmdInfo, console);
+        nStatus != CBatchRun::ExitOk) {
+        *pExitCode = nStatus;
+        return FALSE;
+    }
+    m_pJobs = std::make_unique<CBatchJobs>();
+    switch (m_pJobs->Fork(cmdInfo.Jobs(), cmdInfo.m_files.size())) {
+    case CBatchJobs::Role::Worker:
+        return TRUE;
+    case CBatchJobs::Role::Failed:
+        m_pJobs.reset(); // the run goes on in this process alone
+        return TRUE;
+    case CBatchJobs::Role::Starter:
+        break;
+    }
+    *pExitCode = m_pJobs->Collect(
+        console, [&cmdInfo](std::size_t nFile) { return cmdInfo.ShownName(nFile); });
+    return FALSE;
+}
+
 BOOL CTavinApp::InitInstance()
 {
     // Common controls, OLE and control containment are Windows services with no counterpart
     // here; Qt needs nothing of the kind before the first window.
     CWinApp::InitInstance();
 
-    CBatchCommandLine cmdInfo;
-    ParseCommandLine(cmdInfo);
-    const bool bBatch = cmdInfo.IsBatch()
-        && (cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew
-            || cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen);
+    // The command line was parsed once, before the window system started.
+    auto& cmdInfo = static_cast<CBatchCommandLine&>(GetCommandLineInfo());
+    const bool bBatch = cmdInfo.IsBatchRun();
 
     SetRegistryKey("Local AppWizard-Generated Applications");
     // A script's runs, even those that end in a usage error, leave the user's recent-file
@@ -86,9 +117,28 @@ BOOL CTavinApp::InitInstance()
     m_pMainWnd = pMainFrame;
 
     if (bBatch) {
-        // The main frame stays hidden: its views then take their whole plot as their area.
-        CBatchRun run(*this, *pMainFrame, *m_pDocTemplate);
-        SetExitCode(run.Run(cmdInfo));
+        // The main frame stays hidden: its views then take their whole plot as their area. A
+        // batch run reads as a Unix filter does, on this thread, to the end of its input.
+        AfxSetReadRunner({});
+        if (m_pJobs) {
+            // A worker: the starting process writes the output and tells the status.
+            CBatchRun run(*this, *pMainFrame, *m_pDocTemplate, m_pJobs->Output());
+            run.Run(cmdInfo, [this] { return m_pJobs->NextFile(); });
+            SetExitCode(CBatchRun::ExitOk);
+            return FALSE;
+        }
+        CBatchConsole console(cmdInfo.FileCount());
+        int nStatus = CBatchRun::CheckBeforeFiles(cmdInfo, console);
+        if (nStatus == CBatchRun::ExitOk) {
+            CBatchRun run(*this, *pMainFrame, *m_pDocTemplate, console);
+            std::size_t nNext = 0;
+            nStatus = run.Run(cmdInfo, [&]() -> std::optional<std::size_t> {
+                if (nNext >= cmdInfo.FileCount())
+                    return std::nullopt;
+                return nNext++;
+            });
+        }
+        SetExitCode(nStatus);
         return FALSE;
     }
     if (!ProcessShellCommand(cmdInfo))
@@ -104,11 +154,10 @@ BOOL CTavinApp::InitInstance()
     return TRUE;
 }
 
-BOOL CTavinApp::UseOffscreenPlatform(const std::vector<CString>& args) const
+BOOL CTavinApp::UseOffscreenPlatform(const CCommandLineInfo& info) const
 {
-    CBatchCommandLine cmdInfo;
-    AfxParseCommandLine(args, cmdInfo);
-    return cmdInfo.IsBatch() || CWinApp::UseOffscreenPlatform(args);
+    const auto& cmdInfo = static_cast<const CBatchCommandLine&>(info);
+    return cmdInfo.IsBatch() || CWinApp::UseOffscreenPlatform(info);
 }
 
 void CTavinApp::OnAppAbout()

@@ -4,6 +4,9 @@
 
 #include "framework/WinApp.h"
 
+#include <memory>
+
+class CBatchJobs;
 class CMultiDocTemplate;
 
 // The application object: start-up, the one document template (documents, their child
@@ -31,6 +34,16 @@ public:
     DECLARE_COMMAND_TABLE()
 
 protected:
+    // The program's command line: the layer's options and the batch options.
+    std::unique_ptr<CCommandLineInfo> CreateCommandLineInfo() const override;
     // TRUE for a batch command line too: a batch run needs no display.
-    BOOL UseOffscreenPlatform(const std::vector<CString>& args) const override;
+    BOOL UseOffscreenPlatform(const CCommandLineInfo& info) const override;
+    using CWinApp::UseOffscreenPlatform;
+    // A batch run of several FILEs with more than one job forks its workers here, before the
+    // window system exists; this process then only writes their output, in order, and ends.
+    BOOL BeforeWindowSystem(CCommandLineInfo& info, int* pExitCode) override;
+
+private:
+    // The worker processes of a batch run; null when the run has none.
+    std::unique_ptr<CBatchJobs> m_pJobs;
 };

@@ -71,6 +71,17 @@ public:
 
     BOOL IsSourceData() const { return m_bSourceData == 1; }
 
+    // Why one of the document's six commands is disabled for it: the enable rules, in the one
+    // place both the update handlers (enabled exactly when None) and batch runs ask.
+    enum class CommandBlock {
+        None, // enabled
+        InForce, // a mode or statistic command whose choice is the one in force
+        Spectrum, // a spectrum document offers none of the commands
+        NoSamples, // no samples to select, or no array to transform
+        NotRangeSelection, // a statistic outside range selection
+    };
+    CommandBlock WhyDisabled(UINT nID) const;
+
     DECLARE_COMMAND_TABLE()
 private:
     // Takes pSamples, of which the first count entries are valid, as the series and

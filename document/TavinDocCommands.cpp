@@ -125,41 +125,73 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
     return pDoc;
 }
 
+CTavinDoc::CommandBlock CTavinDoc::WhyDisabled(UINT nID) const
+{
+    // The order only chooses which reason is told: a mode in force is told first, since
+    // choosing it again is no change at all (a spectrum still has its selection mode).
+    switch (nID) {
+    case ID_SELECT_SINGLE:
+    case ID_SELECT_RANGE:
+        if (m_nSelectMode == (nID == ID_SELECT_SINGLE ? SelectSingle : SelectRange))
+            return CommandBlock::InForce;
+        if (!IsSourceData())
+            return CommandBlock::Spectrum;
+        return m_nCount == 0 ? CommandBlock::NoSamples : CommandBlock::None;
+    case ID_CALC_AVERAGE:
+    case ID_CALC_RMS:
+        if (!IsSourceData())
+            return CommandBlock::Spectrum;
+        if (m_nSelectMode != SelectRange)
+            return CommandBlock::NotRangeSelection;
+        return m_nStatMode == (nID == ID_CALC_AVERAGE ? StatAverage : StatRms)
+            ? CommandBlock::InForce
+            : CommandBlock::None;
+    case ID_CALC_FOURIER:
+        if (!IsSourceData())
+            return CommandBlock::Spectrum;
+        // An array without samples (a file of one lone CR) still enables the command.
+        return m_pSamples ? CommandBlock::None : CommandBlock::NoSamples;
+    case ID_LOAD_DUMMY_DATA:
+        return IsSourceData() ? CommandBlock::None : CommandBlock::Spectrum;
+    default:
+        return CommandBlock::None;
+    }
+}
+
 void CTavinDoc::OnUpdateSelectSingle(CCmdUI* pCmdUI)
 {
-    const bool f = IsSourceData() && m_nSelectMode != SelectSingle && m_nCount != 0;
+    const bool f = WhyDisabled(ID_SELECT_SINGLE) == CommandBlock::None;
     pCmdUI->SetRadio(!f);
     pCmdUI->Enable(f);
 }
 
 void CTavinDoc::OnUpdateSelectRange(CCmdUI* pCmdUI)
 {
-    const bool f = IsSourceData() && m_nSelectMode != SelectRange && m_nCount != 0;
+    const bool f = WhyDisabled(ID_SELECT_RANGE) == CommandBlock::None;
     pCmdUI->SetRadio(!f);
     pCmdUI->Enable(f);
 }
 
 void CTavinDoc::OnUpdateCalcAverage(CCmdUI* pCmdUI)
 {
-    const bool f = IsSourceData() && m_nSelectMode == SelectRange && m_nStatMode != StatAverage;
+    const bool f = WhyDisabled(ID_CALC_AVERAGE) == CommandBlock::None;
     pCmdUI->SetRadio(!f);
     pCmdUI->Enable(f);
 }
 
 void CTavinDoc::OnUpdateCalcRms(CCmdUI* pCmdUI)
 {
-    const bool f = IsSourceData() && m_nSelectMode == SelectRange && m_nStatMode != StatRms;
+    const bool f = WhyDisabled(ID_CALC_RMS) == CommandBlock::None;
     pCmdUI->SetRadio(!f);
     pCmdUI->Enable(f);
 }
 
 void CTavinDoc::OnUpdateCalcFourier(CCmdUI* pCmdUI)
 {
-    // An array without samples (a file of one lone CR) still enables the command.
-    pCmdUI->Enable(IsSourceData() && m_pSamples != nullptr);
+    pCmdUI->Enable(WhyDisabled(ID_CALC_FOURIER) == CommandBlock::None);
 }
 
 void CTavinDoc::OnUpdateLoadDummyData(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(IsSourceData());
+    pCmdUI->Enable(WhyDisabled(ID_LOAD_DUMMY_DATA) == CommandBlock::None);
 }

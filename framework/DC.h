@@ -4,6 +4,7 @@
 
 #include "framework/Afx.h"
 
+#include <cstdint>
 #include <memory>
 
 class CBitmap;
@@ -30,6 +31,14 @@ public:
     BOOL CreateCompatibleDC(CDC* pDC);
     BOOL DeleteDC();
     BOOL IsPrinting() const;
+    // TRUE for a page, a preview page or a picture file: it takes the whole drawing, made
+    // straight onto it. FALSE for a window being painted and for memory surfaces.
+    BOOL IsPicture() const;
+    // TRUE when the device keeps lines and text as shapes (SVG, PDF, printers and previews).
+    BOOL IsVectorDevice() const;
+    // The logical rectangle the surface shows: its clip rectangle, else the whole device.
+    // FALSE when the surface cannot draw.
+    BOOL GetClipBox(CRect* pRect) const;
 
     // Select return the object selected before (nullptr for the stock one).
     CPen* SelectObject(CPen* pPen);
@@ -42,6 +51,17 @@ public:
     COLORREF SetTextColor(COLORREF crColor);
     BOOL TextOut(int x, int y, const CString& str);
     void FillRect(const CRect& rect, CBrush* pBrush);
+    // Draws nCount vertical lines standing on row nBaseline: line i at x = x0 + i with the
+    // colour of ppPens[i] (a null pen draws nothing) covers the rows from nBaseline -
+    // pHeights[i] + 1 down to nBaseline, exactly the pixels of MoveTo(x, nBaseline) and
+    // LineTo(x, nBaseline - pHeights[i]) with that pen. With pClearBrush and pClearRect, the
+    // pixels are those of FillRect(*pClearRect, pClearBrush) before the lines. A raster
+    // surface writes them row by row, in memory order, each pixel once; a vector device gets
+    // one path of segments per pen. Pens wider than one unit draw line by line through LineTo.
+    // The current position and the selected pen are left as they were.
+    void DrawSticks(int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens,
+                    int nCount, const CBrush* pClearBrush = nullptr,
+                    const CRect* pClearRect = nullptr);
     // Copies nWidth x nHeight logical pixels at (xSrc, ySrc) of pSrcDC to (x, y) here.
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
                 DWORD dwRop = SRCCOPY);

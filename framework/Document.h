@@ -3,7 +3,10 @@
 #pragma once
 
 #include "framework/CmdTarget.h"
+#include "framework/File.h"
 
+#include <atomic>
+#include <functional>
 #include <iosfwd>
 #include <vector>
 
@@ -24,11 +27,16 @@ public:
     const CString& GetTitle() const { return m_strTitle; }
     // Stores the title and tells every view, so that window captions show it.
     virtual void SetTitle(const CString& title);
-    // The full path of the file the document was opened from; empty for a new document.
+    // The full path of the file the document was opened from, as bytes; empty for a new
+    // document. For showing and remembering: the file was opened by the name as given.
     const CString& GetPathName() const { return m_strPathName; }
-    // Stores the path, sets the title to its file-name part and protects the file from every
-    // write of the program (AfxProtectFromWriting).
+    // Stores the path, sets the title to its file-name part, shown readably
+    // (AfxDisplayName), and protects the file from every write of the program
+    // (AfxProtectFromWriting).
     virtual void SetPathName(const CString& path);
+    // The device and inode of the file the document was read from (bKnown false for a new
+    // document), so that nothing writes over its own input, whatever name it uses.
+    const CFileIdentity& GetFileIdentity() const { return m_fileIdentity; }
 
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     void SetDocTemplate(CDocTemplate* pTemplate) { m_pDocTemplate = pTemplate; }
@@ -44,11 +52,16 @@ public:
 
     // Initialises a new document; FALSE aborts its creation.
     virtual BOOL OnNewDocument();
-    // Opens the file at path and loads it through Serialize with a loading archive; a file of
-    // zero bytes is not handed to Serialize. FALSE, with GetOpenError() telling why, when the
-    // file cannot be opened or read; the document's contents are then undefined and the
-    // caller discards it.
+    // Opens the file by its name exactly as given (bytes; a relative name stays relative;
+    // kStandardInputName, "-", is standard input) and
+    // loads it through Serialize with a loading archive; a file of zero bytes is not handed to
+    // Serialize. The read goes through the read runner (AfxSetReadRunner), which may offer to
+    // cancel it. FALSE, with GetOpenError() telling why, when the name is empty or the file
+    // cannot be opened or read, and with WasOpenCancelled() and no message when the read was
+    // cancelled; the document's contents are then undefined and the caller discards it.
     virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
+    // Whether the last OnOpenDocument ended because its read was cancelled.
+    BOOL WasOpenCancelled() const { return m_bOpenCancelled ? TRUE : FALSE; }
     // Loads the document from an open stream as OnOpenDocument does once it has opened the
     // file: an empty stream is not handed to Serialize. FALSE, with GetOpenError() naming
     // lpszName, when the stream cannot be read to its end or memory runs out.
@@ -74,8 +87,21 @@ protected:
 private:
     CString m_strTitle;
     CString m_strPathName;
+    BOOL LoadFromFile(CFile& file, const CString& shown);
+
     CString m_strOpenError;
+    bool m_bOpenCancelled = false;
+    CFileIdentity m_fileIdentity;
     CDocTemplate* m_pDocTemplate = nullptr;
     std::vector<CView*> m_views;
     bool m_bClosing = false;
 };
+
+// Runs work, which reads the file shown names, to its end. A runner may keep windows
+// responding meanwhile and offer to cancel: it then sets cancel, and work soon returns. The
+// layer's window side installs one; without one, work runs at once on the calling thread and
+// nothing can cancel it (a batch run reads as a Unix filter does).
+using AfxReadRunner = std::function<void(
+    const std::function<void()>& work, std::atomic<bool>& cancel, const CString& shown)>;
+// Sets (or, with an empty runner, clears) the runner; returns the one it replaces.
+AfxReadRunner AfxSetReadRunner(AfxReadRunner runner);

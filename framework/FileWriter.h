@@ -5,6 +5,7 @@
 #include "framework/Afx.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // The one way the program writes a file. Paths are bytes, used as given (a relative path stays
 // relative). The rules it keeps are stated in FileWriter.cpp, where they are enforced.
@@ -15,6 +16,8 @@ BOOL AfxIsSameFile(const CString& a, const CString& b);
 // Records the file at path (its device and inode, now) as one that is never written: the
 // input of a document. A missing file records nothing.
 void AfxProtectFromWriting(const CString& path);
+// The same for the file with this device and inode (CDocument::GetFileIdentity).
+void AfxProtectFromWriting(std::uint64_t nDevice, std::uint64_t nInode);
 
 // Installs, once for the whole process, what keeps writing safe: INT, TERM and HUP remove the
 // temporary files being written and then end the program with the signal's usual status; a

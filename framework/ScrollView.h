@@ -62,6 +62,10 @@ public:
 
     // Printing: the handlers for the print commands, and the hooks they call.
     void OnFilePrint();
+    // Prints to the application's printer as set, without the print dialog; a failure is
+    // reported in a message box.
+    void OnFilePrintDirect();
+    // Print preview in a dialog sized to show the whole page.
     void OnFilePrintPreview();
     virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
     virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);

@@ -50,7 +50,11 @@ public:
 
     // Fills rCmdInfo from the program's arguments (ParseParam for each).
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
-    // The arguments Run was given after the program's name (tests may set them).
+    // The command line, parsed once (by the object CreateCommandLineInfo makes) the first time
+    // it is asked for: Run asks before the window system exists.
+    CCommandLineInfo& GetCommandLineInfo();
+    // The arguments Run was given after the program's name, less the window system's own
+    // (tests may set them; setting them drops the parsed command line).
     const std::vector<CString>& GetArguments() const;
     void SetArguments(std::vector<CString> args);
     // Carries out what the command line asks. FALSE ends start-up (a file that cannot be
@@ -88,10 +92,18 @@ public:
 
     DECLARE_COMMAND_TABLE()
 protected:
+    // The object the command line is parsed into: a program with options of its own returns
+    // its subclass.
+    virtual std::unique_ptr<CCommandLineInfo> CreateCommandLineInfo() const;
     // Asked by Run before the window system exists: TRUE runs it on the offscreen platform,
-    // where no window shows. The base says TRUE for --help, --version and a usage error, and
-    // for the print switches when no display is set.
-    virtual BOOL UseOffscreenPlatform(const std::vector<CString>& args) const;
+    // where no window shows. The base says TRUE for --help, --version, a usage error and an
+    // empty file name, and for the print switches when no display is set.
+    virtual BOOL UseOffscreenPlatform(const CCommandLineInfo& info) const;
+    // The same for args, parsed on their own.
+    BOOL UseOffscreenPlatform(const std::vector<CString>& args) const;
+    // Asked by Run once the command line is parsed, before the window system exists (no
+    // thread runs yet, so a program may fork here). FALSE ends Run at once with *pExitCode.
+    virtual BOOL BeforeWindowSystem(CCommandLineInfo& info, int* pExitCode);
 
     void OnRecentFile(UINT nID);
     void OnRecentFile1() { OnRecentFile(0); }

@@ -20,3 +20,5 @@ constexpr UINT ID_LOAD_DUMMY_DATA = 32784;
 constexpr UINT ID_VIEW_FIT_HEIGHT = 32785;
 // The status-bar pane that shows the active view's readout.
 constexpr UINT ID_INDICATOR_READOUT = 32786;
+// File > Export...: the active plot as a PNG, SVG or PDF picture or its samples as CSV.
+constexpr UINT ID_FILE_EXPORT = 32787;

@@ -49,7 +49,8 @@ CMenuResource DocumentMenu()
                 Command(ID_FILE_SAVE_AS, "Save &As..."), Separator(),
                 Command(ID_FILE_PRINT, "&Print...\tCtrl+P"),
                 Command(ID_FILE_PRINT_PREVIEW, "Print Pre&view"),
-                Command(ID_FILE_PRINT_SETUP, "P&rint Setup..."), Separator(),
+                Command(ID_FILE_PRINT_SETUP, "P&rint Setup..."),
+                Command(ID_FILE_EXPORT, "&Export..."), Separator(),
                 Command(ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED), Separator(),
                 Command(ID_APP_EXIT, "E&xit")}),
         Popup("&Edit",
@@ -121,6 +122,7 @@ std::map<UINT, CString> StringTable()
         {ID_VIEW_FIT_HEIGHT, "Fits the whole plot into the height of the window."},
         // The pane's width is that of its longest text.
         {ID_INDICATOR_READOUT, "Average[1022 to 1022] = 2000.00"},
+        {ID_FILE_EXPORT, "Export the plot as a PNG, SVG or PDF picture, or its samples as CSV"},
         {AFX_IDS_APP_TITLE, "Sorvel"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},
     };

@@ -26,7 +26,8 @@ cmake --build "$dir" --parallel "$(nproc)" --target fuzz_reader
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-cp examples/*.csv tests/data/* "$corpus"/
+# The sample files only: tests/data also holds folders of reference pictures.
+find examples tests/data -maxdepth 1 -type f -name "*.csv" -exec cp {} "$corpus"/ \;
 mkdir -p "$dir/artifacts"
 
 # A smaller quarantine than AddressSanitizer's 256 MB keeps the fuzzer's own memory well

@@ -14,6 +14,7 @@ packages=(
     fonts-dejavu-core
     clang libclang-rt-14-dev
     xvfb xauth xdotool imagemagick
+    poppler-utils
 )
 
 missing=()

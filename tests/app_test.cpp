@@ -147,7 +147,7 @@ protected:
         const QStringList file = Items(Popup("&File"));
         EXPECT_EQ(file,
             QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "-", "&Print...\tCtrl+P",
-                "Print Pre&view", "P&rint Setup...", "-", kRecent, "-", "E&xit"}));
+                "Print Pre&view", "P&rint Setup...", "&Export...", "-", kRecent, "-", "E&xit"}));
         EXPECT_EQ(Items(Popup("&View")),
             QStringList({"&Toolbar", "&Status Bar", "-", "Select Single", "Select Range", "-",
                 "Average", "RMS", "Fourier", "-", "Fit &Height"}));

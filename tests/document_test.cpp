@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <cstdint>
 #include <numeric>
 #include <ostream>
@@ -374,6 +375,36 @@ TEST_P(CommandState, DisabledCommandsNeverRun)
         EXPECT_EQ(SamplesOf(*pDoc), samples) << kCommands[k];
         EXPECT_EQ(docTemplate.documents.size(), documents) << kCommands[k];
         EXPECT_EQ(docTemplate.ViewOf(pDoc)->updates, updates) << kCommands[k];
+    }
+}
+
+// The reason the document gives for each disabled command (batch runs tell it), in the order
+// of kCommands; "" for an enabled one. Whatever it says, it agrees with the update handlers.
+TEST_P(CommandState, ReasonsAgreeWithTheStates)
+{
+    using Block = CTavinDoc::CommandBlock;
+    const std::map<std::string, std::vector<Block>> reasons = {
+        {"Spectrum", {Block::InForce, Block::Spectrum, Block::Spectrum, Block::Spectrum,
+            Block::Spectrum, Block::Spectrum}},
+        {"New", {Block::InForce, Block::NoSamples, Block::NotRangeSelection,
+            Block::NotRangeSelection, Block::NoSamples, Block::None}},
+        {"ArrayWithoutSamples", {Block::InForce, Block::NoSamples, Block::NotRangeSelection,
+            Block::NotRangeSelection, Block::None, Block::None}},
+        {"Single", {Block::InForce, Block::None, Block::NotRangeSelection,
+            Block::NotRangeSelection, Block::None, Block::None}},
+        {"RangeAverage", {Block::None, Block::InForce, Block::InForce, Block::None, Block::None,
+            Block::None}},
+        {"RangeRms", {Block::None, Block::InForce, Block::None, Block::InForce, Block::None,
+            Block::None}},
+    };
+    FakeDocTemplate docTemplate;
+    CTavinDoc* pDoc = MakeDocument(docTemplate, GetParam().kind);
+    ASSERT_NE(pDoc, nullptr);
+    const std::vector<std::string> states = CommandStates(*pDoc);
+    for (std::size_t k = 0; k < std::size(kCommands); ++k) {
+        const Block block = pDoc->WhyDisabled(kCommands[k]);
+        EXPECT_EQ(block, reasons.at(GetParam().name)[k]) << kCommands[k];
+        EXPECT_EQ(block == Block::None, states[k].find("E1") != std::string::npos) << kCommands[k];
     }
 }
 

@@ -337,13 +337,11 @@ TEST_F(FitHeightTest, PicturesKeepOnePixelPerUnit)
     EXPECT_EQ(w.View().GetTotalSize(), (CSize {940, 800}));
     EXPECT_TRUE(w.Buffer() == fitted);
 
-    // Printing draws the page from a buffer holding the picture at one pixel per unit.
+    // Printing draws the page itself at one pixel per unit; the window's buffer is not used.
     CPrintInfo info;
     info.m_strPrinterName = dir.filePath("plot.pdf").toStdString();
     ASSERT_TRUE(w.View().PrintDirect(&info));
-    PlotWindow& unfitted = Open({1200, 800});
-    unfitted.Click(300);
-    EXPECT_TRUE(w.Buffer() == unfitted.Buffer());
+    EXPECT_TRUE(w.Buffer() == fitted);
     w.Paint();
     EXPECT_TRUE(w.Buffer() == fitted);
 }

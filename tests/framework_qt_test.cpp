@@ -7,6 +7,7 @@
 #include "framework/CommandLineInfo.h"
 #include "framework/Dialog.h"
 #include "framework/Document.h"
+#include "framework/FileDialog.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/MultiDocTemplate.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -1009,6 +1011,8 @@ TEST_F(FrameworkQtTest, OpenedFileNamesItsWindowsAndIsNotOpenedTwice)
     EXPECT_TRUE(m_pFrame->ExecuteCommand(ID_FILE_OPEN));
     EXPECT_EQ(filter, "CSV (*.csv);;All files (*)");
     EXPECT_EQ(m_pFrame->GetActiveDocument()->GetTitle(), "run2.csv");
+    // The next Open or Export dialog starts where this file was chosen.
+    EXPECT_EQ(AfxGetLastFolder(), QFileInfo(m_dir.path()).absoluteFilePath().toStdString());
 }
 
 TEST_F(FrameworkQtTest, CaptionsFollowTheActiveDocumentAndItsWindows)
@@ -1453,7 +1457,8 @@ TEST_F(CommandLineTest, ParsesFilesAndSwitches)
         {{"--bogus"}, CCommandLineInfo::AppBadUsage, "", ""},
         {{"/p"}, CCommandLineInfo::AppBadUsage, "", ""},
         {{"--print-to", "run.csv"}, CCommandLineInfo::AppBadUsage, "run.csv", ""},
-        {{"a.csv", "b.csv"}, CCommandLineInfo::AppBadUsage, "a.csv", ""},
+        {{"a.csv", "b.csv"}, CCommandLineInfo::FileOpen, "a.csv", ""},
+        {{"/p", "a.csv", "b.csv"}, CCommandLineInfo::AppBadUsage, "a.csv", ""},
     };
     for (const auto& c : cases) {
         const CCommandLineInfo info = Parse(c.args);
@@ -1462,9 +1467,22 @@ TEST_F(CommandLineTest, ParsesFilesAndSwitches)
         EXPECT_EQ(info.m_strFileName, c.file) << label;
         EXPECT_EQ(info.m_strPrinterName, c.printer) << label;
     }
+    EXPECT_EQ(Parse({"a.csv", "--", "-", "-b.csv"}).m_files,
+        (std::vector<CString> {"a.csv", "-", "-b.csv"}));
     EXPECT_NE(Parse({"--help"}).m_strMessage.find("--print-to"), CString::npos);
     EXPECT_EQ(Parse({"--version"}).m_strMessage, "Sorvel 1.0.0.1\n");
     EXPECT_NE(Parse({"--bogus"}).m_strMessage.find("--bogus"), CString::npos);
+}
+
+TEST_F(CommandLineTest, WindowSystemOptionsGoToItAndNothingAfterTheEndOfOptions)
+{
+    const auto [windowSystem, program] = AfxSplitWindowSystemArguments({"-platform", "offscreen",
+        "a.csv", "--style=fusion", "-reverse", "--readout", "--", "-style", "x", "-reverse"});
+    EXPECT_EQ(windowSystem,
+        (std::vector<CString> {"-platform", "offscreen", "--style=fusion", "-reverse"}));
+    EXPECT_EQ(program, (std::vector<CString> {"a.csv", "--readout", "--", "-style", "x", "-reverse"}));
+    // A value-taking option at the very end has no value: it is the program's (and unknown).
+    EXPECT_EQ(AfxSplitWindowSystemArguments({"-style"}).second, (std::vector<CString> {"-style"}));
 }
 
 TEST_F(CommandLineTest, ProcessingOpensOrEndsStartUp)

@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -41,8 +43,25 @@
 
 namespace {
 
-constexpr unsigned kSeed = 20260417;
-constexpr int kSteps = 3000;
+constexpr unsigned kDefaultSeed = 20260417;
+constexpr int kDefaultSteps = 3000;
+
+// SORVEL_SOAK_SEED and SORVEL_SOAK_STEPS choose another run (a longer one, say) without a
+// rebuild; a value that is not a whole number keeps the default.
+unsigned long long FromEnvironment(const char* pszName, unsigned long long nDefault)
+{
+    const char* pszValue = std::getenv(pszName);
+    if (!pszValue || !*pszValue)
+        return nDefault;
+    char* pEnd = nullptr;
+    errno = 0;
+    const unsigned long long nValue = std::strtoull(pszValue, &pEnd, 10);
+    return errno == 0 && *pEnd == '\0' && *pszValue != '-' ? nValue : nDefault;
+}
+
+const unsigned kSeed = static_cast<unsigned>(FromEnvironment("SORVEL_SOAK_SEED", kDefaultSeed));
+const long long kSteps
+    = static_cast<long long>(FromEnvironment("SORVEL_SOAK_STEPS", kDefaultSteps));
 // Beyond this many windows the run closes windows instead of opening more.
 constexpr std::size_t kMaxWindows = 8;
 // The longest series of the run: sweep.csv.
@@ -391,7 +410,7 @@ TEST_F(SoakTest, RandomStepsKeepWindowsDocumentsAndSelectionsConsistent)
     m_nExpectedDocuments = 1;
     m_nExpectedWindows = 1;
 
-    for (int step = 0; step < kSteps; ++step) {
+    for (long long step = 0; step < kSteps; ++step) {
         Step();
         if (HasFatalFailure())
             return;

@@ -26,7 +26,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
@@ -36,9 +38,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -220,6 +224,108 @@ TEST(DCFastPath, GivesThePixelsOfThePainterAtEveryPixelRatio)
         if (ratio == 2.0) { // one logical unit is a 2 x 2 block
             EXPECT_EQ(Pixels(&source).pixel(140, 2), Pixels(&source).pixel(141, 3));
             EXPECT_EQ(Pixels(&source).pixel(140, 2), ToRgb(RGB(50, 10, 100)));
+        }
+    }
+}
+
+// A surface's pixels before a stick drawing: background with a few coloured blocks, so that
+// what the sticks must leave alone is not all one colour.
+void FillPattern(CDC& dc)
+{
+    CBrush back(kBackground);
+    dc.FillRect(CRect {-10, -10, 200, 200}, &back);
+    CBrush red(RGB(200, 0, 0));
+    CBrush green(RGB(0, 200, 0));
+    for (int i = 0; i < 6; ++i)
+        dc.FillRect(CRect {i * 13, i * 7, i * 13 + 9, i * 7 + 11}, i % 2 ? &green : &red);
+}
+
+// The sticks' row-by-row writing against the line-by-line drawing it replaces, on a memory
+// surface and on a painter over an image (a picture file's), at 1 and 2 pixels per unit, with
+// lines off every edge, skipped lines and the background cleared in the same pass.
+TEST(DCSticks, GiveThePixelsOfLineByLineDrawing)
+{
+    struct Case
+    {
+        const char* pszName;
+        int x0;
+        int nBaseline;
+        CPoint origin;
+        bool bAllTall;
+        bool bSkipSome;
+        CRect clear; // empty: no clearing
+    };
+    const Case cases[] = {
+        {"random heights", 3, 40, {0, 0}, false, false, {}},
+        {"all at the top", 3, 40, {0, 0}, true, false, {}},
+        {"some skipped", 3, 40, {0, 0}, false, true, {}},
+        {"off every edge", -4, 55, {-3, -6}, false, true, {}},
+        {"cleared block", 5, 44, {0, 0}, false, false, {5, 4, 80, 44}},
+        {"cleared, all tall", 5, 44, {2, 1}, true, false, {0, 6, 200, 44}},
+        {"cleared, skipped", 5, 44, {0, 0}, false, true, {5, 4, 95, 44}},
+        {"cleared across part", 5, 40, {0, 0}, false, true, {20, 10, 60, 48}},
+        {"cleared off the edges", -4, 40, {-3, -6}, false, false, {-10, -10, 200, 45}},
+    };
+    CPen pens[] = {{PS_SOLID, 1, RGB(50, 10, 100)}, {PS_SOLID, 1, RGB(120, 120, 160)},
+        {PS_SOLID, 1, RGB(80, 80, 220)}};
+    CBrush clear(kBackground);
+    std::mt19937 random(3);
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.pszName << ", ratio " << ratio);
+            const int nCount = 90;
+            std::vector<std::uint16_t> heights(nCount);
+            std::vector<CPen*> linePens(nCount);
+            std::uniform_int_distribution<int> height(0, 60);
+            for (int i = 0; i < nCount; ++i) {
+                heights[std::size_t(i)] = std::uint16_t(c.bAllTall ? 60 : height(random));
+                linePens[std::size_t(i)] = c.bSkipSome && i % 7 == 2 ? nullptr : &pens[i % 3];
+            }
+            heights[10] = 0;
+
+            QImage picture(int(80 * ratio), int(50 * ratio), QImage::Format_RGB32);
+            picture.setDevicePixelRatio(ratio);
+            CDCPaintDevice pictureDC(&picture, CDCPaintDevice::Target::Picture);
+            ASSERT_TRUE(pictureDC.IsValid());
+            CDC reference;
+            reference.CreateCompatibleDC(&pictureDC);
+            CBitmap referenceBitmap;
+            referenceBitmap.CreateCompatibleBitmap(&reference, 80, 50);
+            reference.SelectObject(&referenceBitmap);
+            CDC memory;
+            memory.CreateCompatibleDC(&pictureDC);
+            CBitmap memoryBitmap;
+            memoryBitmap.CreateCompatibleBitmap(&memory, 80, 50);
+            memory.SelectObject(&memoryBitmap);
+            ASSERT_EQ(Pixels(&memory).size(), picture.size());
+            for (CDC* pDC : {&reference, &memory, static_cast<CDC*>(&pictureDC)}) {
+                pDC->SetViewportOrg(c.origin.x, c.origin.y);
+                FillPattern(*pDC);
+            }
+
+            // The reference: the fill, then each line on its own.
+            const bool bClear = c.clear.right > c.clear.left;
+            if (bClear)
+                reference.FillRect(c.clear, &clear);
+            for (int i = 0; i < nCount; ++i) {
+                CPen* pPen = linePens[std::size_t(i)];
+                if (!pPen)
+                    continue;
+                const int x = c.x0 + i;
+                const int h = heights[std::size_t(i)];
+                reference.MoveTo(x, c.nBaseline);
+                reference.SelectObject(pPen);
+                reference.LineTo(x, c.nBaseline - h);
+            }
+            for (CDC* pDC : {&memory, static_cast<CDC*>(&pictureDC)}) {
+                pDC->MoveTo(7, 8);
+                pDC->DrawSticks(c.x0, c.nBaseline, heights.data(), linePens.data(), nCount,
+                    bClear ? &clear : nullptr, bClear ? &c.clear : nullptr);
+                EXPECT_EQ(pDC->MoveTo(0, 0), (CPoint {7, 8})); // the position is kept
+            }
+            pictureDC.DeleteDC();
+            EXPECT_TRUE(Pixels(&memory) == Pixels(&reference));
+            EXPECT_TRUE(picture == Pixels(&reference));
         }
     }
 }
@@ -495,7 +601,7 @@ TEST_F(PlotTest, HiddenWindowPrintsTheWholePlot)
     CPrintInfo info;
     info.m_strPrinterName = dir.filePath("hidden.PDF").toStdString();
     EXPECT_TRUE(pView->PrintDirect(&info));
-    EXPECT_EQ(pView->GetBufferSize(), (CSize {1140, 898}));
+    EXPECT_EQ(pView->GetBufferSize(), (CSize {0, 0})); // the page takes the drawing itself
     EXPECT_TRUE(QFile::exists(dir.filePath("hidden.PDF")));
 }
 
@@ -525,12 +631,16 @@ TEST_F(PlotTest, PreviewPaintsThroughOnDrawAndKeepsItsState)
 
     bool bShown = false;
     bool bFacing = false;
+    bool bFitted = false;
+    QSize dialogSize;
     QTimer::singleShot(0, [&] {
         QWidget* pDialog = QApplication::activeModalWidget();
         bShown = pDialog != nullptr;
         if (!pDialog)
             return;
+        dialogSize = pDialog->size();
         if (auto* pPreview = pDialog->findChild<QPrintPreviewWidget*>()) {
+            bFitted = pPreview->zoomMode() == QPrintPreviewWidget::FitInView;
             bFacing = pPreview->viewMode() == QPrintPreviewWidget::FacingPagesView;
             pPreview->setViewMode(QPrintPreviewWidget::SinglePageView);
             pPreview->updatePreview(); // paints the page through the view now
@@ -541,6 +651,9 @@ TEST_F(PlotTest, PreviewPaintsThroughOnDrawAndKeepsItsState)
     EXPECT_GE(pView->m_nPrintedPages, 1);
     EXPECT_TRUE(bShown);
     EXPECT_TRUE(bFacing);
+    // Big enough to show the page whole: most of the screen's height.
+    EXPECT_TRUE(bFitted);
+    EXPECT_GE(dialogSize.height(), w.Area()->screen()->availableGeometry().height() * 8 / 10);
     EXPECT_EQ(AfxGetPreviewPages(), 1);
     AfxSavePrintPreviewState(settings);
     EXPECT_EQ(settings.value("Settings/PreviewPages").toInt(), 1);
@@ -829,6 +942,176 @@ TEST_F(SelectionTest, PartialPaintsShowTheBuffer)
     EXPECT_EQ(shown.pixel(350, 597), ToRgb(kRange));
     EXPECT_EQ(shown.pixel(420, 597), ToRgb(kNormal));
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(350, 100));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raster pictures against the line-by-line drawing
+
+// A full redraw as the view made it before its sample layer was written row by row: every
+// layer through the surface's plain operations, in their order, with the literal geometry.
+QImage LineByLineRedraw(const CTavinView& view, const CTavinDoc& doc)
+{
+    const CSize size = view.GetBufferSize();
+    const CDC* pBuffer = view.GetBackBuffer();
+    CDC dc;
+    dc.CreateCompatibleDC(const_cast<CDC*>(pBuffer));
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&dc, size.cx, size.cy);
+    dc.SelectObject(&bitmap);
+    CBrush back(kBackground);
+    dc.FillRect(CRect {0, 0, size.cx, size.cy}, &back);
+    const int N = doc.GetCount();
+    const int M = doc.GetMax();
+    const int B = M + 40;
+    CPen axes(PS_SOLID, 2, kAxes);
+    dc.SelectObject(&axes);
+    dc.MoveTo(100, B + 1);
+    dc.LineTo(N + 110, B + 1);
+    dc.MoveTo(100, B + 1);
+    dc.LineTo(100, B - M - 10);
+    dc.SetBkColor(kBackground);
+    dc.MoveTo(N + 100, B + 1);
+    dc.LineTo(N + 100, B + 7);
+    const CString count = std::to_string(N);
+    dc.TextOut(N + 100 - 12 * (int(count.size()) / 2), B + 6, count);
+    dc.MoveTo(100, B - M);
+    dc.LineTo(94, B - M);
+    const CString maximum = std::to_string(M);
+    dc.TextOut(90 - 12 * int(maximum.size()), B - M - 12, maximum);
+    CPen normal(PS_SOLID, 1, kNormal);
+    CPen single(PS_SOLID, 1, kSingle);
+    CPen range(PS_SOLID, 1, kRange);
+    for (int x = 101; x <= N + 100; ++x) {
+        dc.MoveTo(x, B);
+        if (x == view.GetSingleX())
+            dc.SelectObject(&single);
+        else if (view.GetRangeStartX() <= x && x <= view.GetRangeEndX())
+            dc.SelectObject(&range);
+        else
+            dc.SelectObject(&normal);
+        dc.LineTo(x, B - doc.GetSamples()[x - 101]);
+    }
+    dc.TextOut(121, B + 26, view.GetReadout());
+    return Pixels(&dc);
+}
+
+// A full redraw fills only as far as drawing reached; what a wider plot drew before must not
+// show when a window narrowed within the buffer's band widens again.
+TEST_F(PlotTest, NarrowerPlotLeavesNoOldLinesBeyondTheFill)
+{
+    SetSamples(std::vector<std::uint16_t>(900, 300));
+    PlotWindow& w = Open({1000, 500});
+    const CSize size = w.View().GetBufferSize();
+    ASSERT_EQ(size.cx, 1240);
+    w.SetClient({850, 500});
+    SetSamples(std::vector<std::uint16_t>(100, 300));
+    Update();
+    w.SetClient({1000, 500});
+    w.Paint();
+    ASSERT_EQ(w.View().GetBufferSize(), size); // the same buffer all along
+    const QImage buffer = w.Buffer();
+    EXPECT_EQ(InkBox(buffer, QRect(240, 0, 1000, size.cy), ToRgb(kBackground)), QRect());
+    EXPECT_TRUE(buffer == LineByLineRedraw(w.View(), m_doc));
+}
+
+// Whole buffers after the selection's steps and after a full redraw, for random samples,
+// samples all at the maximum, a single marker and a range.
+TEST_F(PlotTest, BuffersHoldThePixelsOfLineByLineDrawing)
+{
+    struct Case
+    {
+        const char* pszName;
+        bool bAllAtMaximum;
+        int nSelectMode; // -1: no selection
+        int nPress;
+        int nRelease;
+    };
+    const Case cases[] = {
+        {"random", false, -1, 0, 0},
+        {"all at the maximum", true, -1, 0, 0},
+        {"single", false, SelectSingle, 300, 300},
+        {"range", false, SelectRange, 250, 520},
+        {"range, all at the maximum", true, SelectRange, 600, 140},
+    };
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> value(0, 700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::vector<std::uint16_t> values(500, 700);
+        if (!c.bAllAtMaximum) {
+            for (auto& v : values)
+                v = std::uint16_t(value(random));
+            values[20] = 0;
+            values[30] = 700;
+        }
+        m_windows.clear();
+        SetSamples(values);
+        m_doc.OnSelectSingle();
+        PlotWindow& w = Open({900, 700});
+        if (c.nSelectMode >= 0) {
+            if (c.nSelectMode == SelectRange)
+                m_doc.OnSelectRange();
+            w.Press(c.nPress);
+            w.Move((c.nPress + c.nRelease) / 2);
+            w.Move(c.nRelease);
+            w.Release(c.nRelease);
+            EXPECT_TRUE(w.Buffer() == LineByLineRedraw(w.View(), m_doc));
+        }
+        Update();
+        EXPECT_TRUE(w.Buffer() == LineByLineRedraw(w.View(), m_doc));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Print setup
+
+// Qt's warnings while an object lives.
+class WarningCatcher
+{
+public:
+    WarningCatcher() { s_pWarnings = &m_warnings; m_previous = qInstallMessageHandler(&Catch); }
+    ~WarningCatcher()
+    {
+        qInstallMessageHandler(m_previous);
+        s_pWarnings = nullptr;
+    }
+    const QStringList& Warnings() const { return m_warnings; }
+
+private:
+    static void Catch(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        // The offscreen platform says so of every dialog with a layout; not the dialog's doing.
+        if (type != QtDebugMsg && type != QtInfoMsg && s_pWarnings
+            && !text.contains(QLatin1String("This plugin does not support")))
+            s_pWarnings->append(text);
+    }
+    static inline QStringList* s_pWarnings = nullptr;
+    QStringList m_warnings;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST(PrintSetup, ChoosesThePrinterThroughThePrintDialogWithoutWarnings)
+{
+    WarningCatcher catcher;
+    bool bPrintDialog = false;
+    QString title;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* pDialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        bPrintDialog = pDialog != nullptr;
+        if (!pDialog)
+            return;
+        title = pDialog->windowTitle();
+        for (auto* pButton : pDialog->findChildren<QPushButton*>())
+            buttons << pButton->text();
+        pDialog->reject();
+    });
+    EXPECT_FALSE(AfxDoPrintSetup(nullptr));
+    EXPECT_TRUE(bPrintDialog);
+    EXPECT_EQ(title, "Print Setup");
+    EXPECT_TRUE(buttons.contains("OK")) << buttons.join('|').toStdString();
+    EXPECT_FALSE(buttons.contains("&Print"));
+    EXPECT_TRUE(catcher.Warnings().isEmpty()) << catcher.Warnings().join('\n').toStdString();
 }
 
 } // namespace

@@ -6,14 +6,18 @@
 #include "framework/AfxRes.h"
 #include "framework/Bitmap.h"
 #include "framework/DC.h"
+#include "framework/FileDialog.h"
+#include "framework/WinApp.h"
 #include "res/Resource.h"
+#include "view/PlotExport.h"
 #include "view/Readout.h"
 
 // clang-format off
 BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintDirect)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+    ON_COMMAND(ID_FILE_EXPORT, OnFileExport)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_READOUT, OnUpdateIndicatorReadout)
     ON_COMMAND_AND_UPDATE(ID_VIEW_FIT_HEIGHT, OnViewFitHeight, OnUpdateViewFitHeight)
     ON_COMMAND_AND_UPDATE(ID_CALC_FOURIER, OnCalcFourier, OnUpdateCalcFourier)
@@ -65,10 +69,10 @@ void CTavinView::SyncFromDocument()
     m_pSamples = m_pDoc->GetSamples();
     if (!m_pSamples)
         m_nCount = 0;
-    m_nExtentX = m_nCount + 140;
+    m_nExtentX = m_nCount + kMarginWidth;
     m_nScaleMax = m_pDoc->GetMax();
     m_nWindowScaledMax = m_bFitHeight ? FittedMax() : m_nScaleMax;
-    m_nExtentY = m_nWindowScaledMax + 140;
+    m_nExtentY = m_nWindowScaledMax + kMarginHeight;
     m_strValueLabel = m_pDoc->GetValueLabel();
     m_strStatLabel = m_pDoc->GetStatLabel();
     SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
@@ -117,4 +121,14 @@ void CTavinView::OnUpdateCalcFourier(CCmdUI* pCmdUI)
 BOOL CTavinView::OnEraseBkgnd(CDC*)
 {
     return FALSE;
+}
+
+void CTavinView::OnFileExport()
+{
+    const CString path = AfxGetSaveFileName("Export", kPlotExportFilter);
+    if (path.empty())
+        return;
+    CString strError;
+    if (!ExportPlot(this, path, &strError))
+        AfxMessageBox("Cannot write \"" + path + "\": " + strError + ".", MB_ICONEXCLAMATION);
 }

@@ -14,25 +14,51 @@ class CDC;
 class CFrameWnd;
 class CTavinDoc;
 
-// The plot of a CTavinDoc: one vertical line per sample (sample i at x = i + 101) on the
-// baseline y = maximum + 40, the axes with their ticks and labels, and the readout line under
-// the plot. Logical units are pixels of the scrolling area, which is (count + 140) x
-// (maximum + 140).
+// The plot of a CTavinDoc: one vertical line per sample (sample i at x = i + kFirstSampleX) on
+// the baseline y = maximum + 40, the axes with their ticks and labels, and the readout line
+// under the plot. Logical units are pixels of the scrolling area, which is (count +
+// kMarginWidth) x (maximum + kMarginHeight).
 //
 // Heights are one pixel per unit, unless View > Fit Height is on for the view: then the
 // largest sample's stick is as tall as makes the whole plot, its labels and the readout fill
 // the window's height, every stick is scaled alike (ScaleY), and the area is (count + 140) x
 // the window's height. Printing and pictures always get one pixel per unit.
 //
-// The view draws into a back buffer in three layers, each only when requested in m_nRedraw,
-// and every paint is one copy of the visible block from the buffer; printing goes through the
-// same OnDraw. The left mouse button marks one sample or a range (by the document's selection
-// mode); each view keeps its own selection and readout.
+// In a window the view draws into a back buffer in three layers, each only when requested in
+// m_nRedraw, and every paint is one copy of the visible block from the buffer. A page or a
+// picture file (CDC::IsPicture) takes the same layers drawn straight onto it instead, lines
+// and text as shapes on a vector device; the buffer is not touched. The left mouse button
+// marks one sample or a range (by the document's selection mode); each view keeps its own
+// selection and readout.
 class CTavinView : public CScrollView
 {
 public:
     // Layer bits of m_nRedraw.
     enum : int { RedrawBackground = 1, RedrawAxes = 2, RedrawSamples = 4 };
+
+    // The plot's geometry, in logical units. Sample i stands at x = kFirstSampleX + i; the y
+    // axis at kYAxisX; the baseline kBaselineAboveBottom above the bottom of the extent.
+    static constexpr int kFirstSampleX = 101;
+    static constexpr int kYAxisX = kFirstSampleX - 1;
+    static constexpr int kMarginWidth = 140;
+    static constexpr int kMarginHeight = 140;
+    static constexpr int kBaselineAboveBottom = 100;
+    // The axes run this far past the last sample and above the maximum.
+    static constexpr int kAxisOverhang = 10;
+    // The x axis's end tick reaches this far below the axis line; the y axis's top tick
+    // points this far left of the axis.
+    static constexpr int kEndTickLength = 6;
+    static constexpr int kTopTickLength = 6;
+    // Labels are placed at this many units per character, whatever the font.
+    static constexpr int kCharWidth = 12;
+    // The count label and x caption stand this far below the baseline; the maximum label and
+    // y caption end this far left of the y axis, the maximum label this far above the maximum.
+    static constexpr int kXLabelBelowBaseline = 6;
+    static constexpr int kYLabelGap = 10;
+    static constexpr int kMaxLabelAbove = 12;
+    // The readout line's top-left corner, relative to the first sample and the baseline.
+    static constexpr int kReadoutX = kFirstSampleX + 20;
+    static constexpr int kReadoutBelowBaseline = 26;
 
     CTavinView();
     ~CTavinView() override;
@@ -42,13 +68,19 @@ public:
     void OnInitialUpdate() override;
     // Synchronises from the document and invalidates the whole view.
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-    // Draws the pending layers into the back buffer, then copies the client-sized block at
-    // the scroll position (at (0, 0) when printing) to pDC. Draws nothing before the initial
-    // update or without a surface.
+    // On a window: draws the pending layers into the back buffer, then copies the client-sized
+    // block at the scroll position to pDC. On a page or picture: draws the background over the
+    // larger of the client area and the plot at one pixel per unit (within pDC's clip box),
+    // then, with samples, the axes and the sample layer straight onto pDC. Draws nothing
+    // before the initial update or without a surface.
     void OnDraw(CDC* pDC) override;
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
+    // File > Export...: asks for a file (PNG, SVG, PDF or CSV) and writes it as ExportPlot
+    // does; a failure is reported in a message box.
+    void OnFileExport();
 
     // Declines the erase (FALSE): the copy in OnDraw covers the whole client area.
     BOOL OnEraseBkgnd(CDC* pDC) override;
@@ -65,7 +97,7 @@ public:
     // sample under the pointer there ("Sample 417: 1203", clamped as a press is).
     void OnMouseLeave() override;
 
-    // x limited to the samples: 101 .. count + 100.
+    // x limited to the samples: kFirstSampleX .. kFirstSampleX + count - 1.
     int ClampX(int x) const;
     // Rebuilds m_strReadout from the selection of the document's mode. A selection that is not
     // complete leaves it as it is; one that lies beyond the samples (after they were replaced
@@ -115,6 +147,11 @@ protected:
     void CreateBackBuffer();
     void ReleaseBackBuffer();
     void FillBackground();
+    // Fills the buffer with the background but for hole (none when empty), as far as reach
+    // and whatever earlier drawing reached.
+    void FillBackgroundAround(const CRect& hole, CSize reach);
+    // How far the fill for reach goes: reach, or farther where earlier drawing reached.
+    CSize FillExtent(CSize reach) const;
 
 private:
     // The height the largest sample's stick gets when the plot fits the window.
@@ -122,11 +159,22 @@ private:
     // Takes the scale of the view's state (fitted or not) as the window's: scroll sizes, and
     // all layers when it changed.
     void ApplyScale();
-    void DrawAxes(int nBaseline);
-    // Every sample line with its selection pen, then the readout. When only the sample layer
-    // is pending over an intact picture, lines whose pen is unchanged are skipped: each line
-    // covers the same pixels every time, so the buffer ends up as a full redraw leaves it.
-    void DrawSamples(int nBaseline, bool bOnlyChangedPens);
+    // The baseline row of the picture being drawn, at its scale.
+    int Baseline() const { return m_nScaledMax + kMarginHeight - kBaselineAboveBottom; }
+    void DrawPicture(CDC* pDC);
+    void DrawAxes(CDC& dc, int nBaseline);
+    // Every sample line of the back buffer with its selection pen, then the readout. When only
+    // the sample layer is pending over an intact picture, lines whose pen is unchanged are
+    // skipped: each line covers the same pixels every time, so the buffer ends up as a full
+    // redraw leaves it. With pClear, the background of that block (which the fill left out)
+    // is written in the same pass.
+    void DrawSamples(int nBaseline, bool bOnlyChangedPens, const CRect* pClear);
+    // The sample lines with ppPens (null: skipped), then the readout.
+    void DrawSampleLayer(CDC& dc, int nBaseline, CPen* const* ppPens);
+    // m_linePens gets every line's pen.
+    void CollectLinePens();
+    // The lines' heights at the scale of the picture being drawn.
+    const std::uint16_t* LineHeights();
     CPen* PenForX(int x);
     // Invalidates the columns whose line pen differs from the one of the selection given.
     void InvalidateChangedLines(int nOldSingleX, int nOldRangeStartX, int nOldRangeEndX);
@@ -174,6 +222,13 @@ private:
     // The pen each sample line was last drawn with into the buffer, valid while the picture
     // under the lines is intact (no fill, no axes, same samples and baseline since).
     std::vector<const CPen*> m_drawnPens;
+    // The pens and, when fitted, the heights the next drawing of the lines uses.
+    std::vector<CPen*> m_linePens;
+    std::vector<std::uint16_t> m_scaledHeights;
     int m_nDrawnBaseline = 0;
+    // How far right and down the layers drew into the buffer since it was last filled whole;
+    // the rest of it holds nothing but background.
+    int m_nDrawnRight = 0;
+    int m_nDrawnBottom = 0;
     bool m_bDrawnPensValid = false;
 };

@@ -15,11 +15,11 @@
 
 int CTavinView::ClampX(int x) const
 {
-    if (x < 101)
-        return 101;
-    if (x < m_nCount + 101)
+    if (x < kFirstSampleX)
+        return kFirstSampleX;
+    if (x < kFirstSampleX + m_nCount)
         return x;
-    return m_nCount + 100;
+    return kFirstSampleX + m_nCount - 1;
 }
 
 int CTavinView::LogicalX(CPoint point)
@@ -101,7 +101,7 @@ void CTavinView::ShowValueUnderPointer(CPoint point)
     if (!pFrame || m_nCount == 0 || !m_pSamples)
         return;
     // Only the status bar changes: no marker, no readout, nothing redrawn.
-    const int i = ClampX(LogicalX(point)) - 101;
+    const int i = ClampX(LogicalX(point)) - kFirstSampleX;
     pFrame->SetMessageText(FormatPointerValue(i, m_pSamples[i]));
     m_bShowingPointerValue = true;
 }
@@ -121,7 +121,7 @@ void CTavinView::InvalidateChangedLines(int nOldSingleX, int nOldRangeStartX, in
     // costs more than the lines: the paint's copy is clipped to their columns.
     int first = INT_MAX;
     int last = INT_MIN;
-    for (int x = 101; x <= m_nCount + 100; ++x) {
+    for (int x = kFirstSampleX; x < kFirstSampleX + m_nCount; ++x) {
         if (PenOfLine(x, nOldSingleX, nOldRangeStartX, nOldRangeEndX)
             != PenOfLine(x, m_nSingleX, m_nRangeStartX, m_nRangeEndX)) {
             first = std::min(first, x);
@@ -155,7 +155,7 @@ void CTavinView::UpdateReadout()
     if (m_pDoc->GetSelectMode() == SelectSingle) {
         if (m_nSingleX == -1)
             return;
-        const int i = m_nSingleX - 101;
+        const int i = m_nSingleX - kFirstSampleX;
         m_strReadout = (0 <= i && i < N)
             ? FormatValueReadout(m_strValueLabel, i, m_pDoc->GetValue(i))
             : BlankReadout();
@@ -163,8 +163,8 @@ void CTavinView::UpdateReadout()
     }
     if (m_nRangeStartX == -1 || m_nRangeEndX == -1)
         return;
-    const int first = m_nRangeStartX - 101;
-    const int last = m_nRangeEndX - 101;
+    const int first = m_nRangeStartX - kFirstSampleX;
+    const int last = m_nRangeEndX - kFirstSampleX;
     // Markers survive a replacement of the samples; a shorter series can leave them beyond it.
     m_strReadout = (0 <= first && first <= last && last < N)
         ? FormatRangeReadout(m_strStatLabel, first, last, m_pDoc->ComputeStatistic(first, last))

@@ -9,9 +9,6 @@
 
 namespace {
 
-// Above the largest stick: the top of the y axis and the maximum label (40 units); below the
-// baseline: the axis, the count label and the readout (100 units).
-constexpr int kMarginsY = 140;
 // A window too low for the margins still shows a plot, taller than the window.
 constexpr int kMinFittedMax = 10;
 
@@ -33,7 +30,7 @@ int CTavinView::FittedMax() const
         return 0;
     CRect client;
     GetClientRect(&client);
-    return std::max(client.Height() - kMarginsY, std::min<int>(m_nScaleMax, kMinFittedMax));
+    return std::max(client.Height() - kMarginHeight, std::min<int>(m_nScaleMax, kMinFittedMax));
 }
 
 void CTavinView::ApplyScale()
@@ -42,7 +39,7 @@ void CTavinView::ApplyScale()
     if (nScaledMax == m_nWindowScaledMax)
         return;
     m_nWindowScaledMax = nScaledMax;
-    m_nExtentY = m_nWindowScaledMax + kMarginsY;
+    m_nExtentY = m_nWindowScaledMax + kMarginHeight;
     // OnDraw sees the buffer's picture has another scale and redraws it whole.
     Invalidate(TRUE);
     // Last: new scroll sizes may resize the client, and the resize comes back here.

@@ -2,12 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/Archive.h"
 
+#include "framework/File.h"
+
 #include <exception>
 #include <new>
 
 CArchive::CArchive(std::istream& stream)
     : m_nMode(load)
     , m_pStream(&stream)
+{
+}
+
+CArchive::CArchive(CFile& file)
+    : m_nMode(load)
+    , m_pFile(&file)
 {
 }
 
@@ -20,7 +28,14 @@ void CArchive::Refill()
 {
     m_nPos = 0;
     m_nEnd = 0;
-    if (m_bAtEnd || !m_pStream)
+    if (m_bAtEnd)
+        return;
+    if (m_pFile) {
+        m_nEnd = m_pFile->Read(m_buffer, sizeof m_buffer);
+        m_bAtEnd = m_nEnd == 0;
+        return;
+    }
+    if (!m_pStream)
         return;
     try {
         m_pStream->read(m_buffer, sizeof m_buffer);

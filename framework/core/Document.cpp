@@ -5,6 +5,7 @@
 #include "framework/AfxRes.h"
 #include "framework/Archive.h"
 #include "framework/DocTemplate.h"
+#include "framework/FileName.h"
 #include "framework/FileWriter.h"
 #include "framework/View.h"
 
@@ -14,7 +15,22 @@
 #include <fstream>
 #include <istream>
 #include <new>
-#include <sys/stat.h>
+
+namespace {
+
+AfxReadRunner& ReadRunner()
+{
+    static AfxReadRunner runner;
+    return runner;
+}
+
+} // namespace
+
+AfxReadRunner AfxSetReadRunner(AfxReadRunner runner)
+{
+    std::swap(ReadRunner(), runner);
+    return runner;
+}
 
 BEGIN_COMMAND_TABLE(CDocument, CCmdTarget)
 ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
@@ -39,9 +55,9 @@ void CDocument::SetPathName(const CString& path)
 {
     m_strPathName = path;
     // A document's file is only ever read: no export or print may land on it.
-    AfxProtectFromWriting(path);
-    const std::size_t slash = path.find_last_of('/');
-    SetTitle(slash == CString::npos ? path : path.substr(slash + 1));
+    if (path != kStandardInputName)
+        AfxProtectFromWriting(path);
+    SetTitle(AfxDisplayName(path == kStandardInputName ? path : AfxFileNamePart(path)));
 }
 
 void CDocument::AddView(CView* pView)
@@ -86,24 +102,70 @@ BOOL CDocument::OnNewDocument()
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 {
     m_strOpenError.clear();
-    const CString path = lpszPathName ? lpszPathName : "";
-    struct stat info
-    {
+    m_bOpenCancelled = false;
+    m_fileIdentity = {};
+    const CString name = lpszPathName ? lpszPathName : "";
+    if (name.empty()) {
+        m_strOpenError = "Cannot open a file: there is no file name (the name given is empty).";
+        return FALSE;
+    }
+    const CString shown = AfxDisplayName(name);
+    CFile file;
+    CString reason;
+    const bool bOpened = name == kStandardInputName ? file.OpenStandardInput(&reason)
+                                                    : file.Open(name, &reason);
+    if (!bOpened) {
+        m_strOpenError = "Cannot open \"" + shown + "\": " + reason + ".";
+        return FALSE;
+    }
+    if (file.IsFolder()) {
+        m_strOpenError = "Cannot open \"" + shown + "\": it is a folder, not a file.";
+        return FALSE;
+    }
+    m_fileIdentity = file.GetIdentity();
+    // By the file itself: its name may be too long made absolute, or be standard input.
+    AfxProtectFromWriting(m_fileIdentity.nDevice, m_fileIdentity.nInode);
+    return LoadFromFile(file, shown);
+}
+
+BOOL CDocument::LoadFromFile(CFile& file, const CString& shown)
+{
+    BOOL bLoaded = FALSE;
+    std::atomic<bool> cancel {false};
+    // Runs on the runner's thread, which touches nothing else of the document meanwhile.
+    const auto work = [&] {
+        const auto fail = [&](const CString& reason) {
+            m_strOpenError = "Cannot read \"" + shown + "\": " + reason;
+            bLoaded = FALSE;
+        };
+        try {
+            CArchive ar(file);
+            if (ar.ReadByte() < 0) {
+                bLoaded = TRUE; // an empty file is not handed to Serialize
+                return;
+            }
+            ar.UnreadByte();
+            Serialize(ar);
+            bLoaded = TRUE;
+        } catch (const CArchiveCancelled&) {
+            m_bOpenCancelled = true;
+        } catch (const CArchiveException& e) {
+            fail(CString(e.what()) + ".");
+        } catch (const std::bad_alloc&) {
+            m_strOpenError = "Cannot open \"" + shown + "\": out of memory.";
+        } catch (const std::exception& e) {
+            fail(CString(e.what()) + ".");
+        }
     };
-    if (::stat(path.c_str(), &info) != 0) {
-        m_strOpenError = "Cannot open \"" + path + "\": " + std::strerror(errno) + ".";
-        return FALSE;
+    const AfxReadRunner& runner = ReadRunner();
+    if (runner) {
+        file.SetCancelFlag(&cancel);
+        runner(work, cancel, shown);
+        file.SetCancelFlag(nullptr);
+    } else {
+        work();
     }
-    if (S_ISDIR(info.st_mode)) {
-        m_strOpenError = "Cannot open \"" + path + "\": it is a folder, not a file.";
-        return FALSE;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        m_strOpenError = "Cannot open \"" + path + "\": " + std::strerror(errno) + ".";
-        return FALSE;
-    }
-    return LoadFromStream(file, path.c_str());
+    return bLoaded;
 }
 
 BOOL CDocument::LoadFromStream(std::istream& stream, LPCTSTR lpszName)

@@ -239,6 +239,17 @@ void AfxProtectFromWriting(const CString& path)
         ProtectedFiles().push_back({info.st_dev, info.st_ino});
 }
 
+void AfxProtectFromWriting(std::uint64_t nDevice, std::uint64_t nInode)
+{
+    struct stat info
+    {
+    };
+    info.st_dev = static_cast<dev_t>(nDevice);
+    info.st_ino = static_cast<ino_t>(nInode);
+    if (!IsProtected(info))
+        ProtectedFiles().push_back({info.st_dev, info.st_ino});
+}
+
 void AfxInstallWriteSafety()
 {
     for (int fd = 0; fd <= 2; ++fd) {

@@ -11,9 +11,14 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainterPath>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 QFont AfxDefaultDCFont()
 {
@@ -56,17 +61,25 @@ void CDC::Private::ApplyTransform()
 
 QImage* CDC::Private::DirectImage(int* pScale) const
 {
-    if (kind != Kind::Memory || !pBitmap || !pPainter)
+    if (!pPainter || !baseTransform.isIdentity())
         return nullptr;
-    QImage& image = AfxPrivateOf(*pBitmap)->image;
-    if (image.format() != QImage::Format_RGB32 || !baseTransform.isIdentity())
+    QImage* pImage = nullptr;
+    if (kind == Kind::Memory && pBitmap) {
+        pImage = &AfxPrivateOf(*pBitmap)->image;
+    } else if (kind == Kind::Painter && pPainter->device()
+        && pPainter->device()->devType() == QInternal::Image && !pPainter->hasClipping()
+        && !pPainter->viewTransformEnabled()) {
+        // A picture drawn straight into its image: the painter's device is that image.
+        pImage = static_cast<QImage*>(pPainter->device());
+    }
+    if (!pImage || pImage->format() != QImage::Format_RGB32)
         return nullptr;
-    const qreal ratio = image.devicePixelRatio();
+    const qreal ratio = pImage->devicePixelRatio();
     const int scale = qRound(ratio);
     if (scale < 1 || std::abs(ratio - scale) > 1e-9)
         return nullptr;
     *pScale = scale;
-    return &image;
+    return pImage;
 }
 
 void CDC::Private::FillLogicalRect(const QRect& r, COLORREF c)
@@ -94,6 +107,182 @@ void CDC::Private::FillLogicalRect(const QRect& r, COLORREF c)
     pPainter->fillRect(r, AfxColor(c));
 }
 
+namespace {
+
+// Four pixels at a time, without branches: a row crosses the lines at random heights, and a
+// branch per pixel would mostly be mispredicted.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+using SignedLanes = std::int32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::uint32_t);
+
+template <class V>
+V Load(const void* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Stands for a keep mask of zeros only.
+const QRgb* const kKeepNone = reinterpret_cast<const QRgb*>(&kLanes);
+
+// row[k] becomes colour[k] where row y lies on the line (y >= top[k]); elsewhere it keeps its
+// pixel, or, with pKeepMask, gets clear where the mask is 0.
+void SelectRow(QRgb* row, const int* pTop, const QRgb* pColour, const QRgb* pKeepMask,
+    QRgb clear, int y, std::size_t nColumns)
+{
+    std::size_t k = 0;
+    const SignedLanes ys = SignedLanes {} + y;
+    const Lanes clears = Lanes {} + clear;
+    if (pKeepMask == kKeepNone) {
+        // Nothing of the row stays: it is written without being read.
+        for (; k + kLanes <= nColumns; k += kLanes) {
+            const Lanes on = Lanes(ys >= Load<SignedLanes>(pTop + k));
+            const Lanes v = (Load<Lanes>(pColour + k) & on) | (clears & ~on);
+            std::memcpy(row + k, &v, sizeof v);
+        }
+        for (; k < nColumns; ++k)
+            row[k] = y >= pTop[k] ? pColour[k] : clear;
+        return;
+    }
+    for (; k + kLanes <= nColumns; k += kLanes) {
+        const Lanes on = Lanes(ys >= Load<SignedLanes>(pTop + k));
+        Lanes rest = Load<Lanes>(row + k);
+        if (pKeepMask) {
+            const Lanes keep = Load<Lanes>(pKeepMask + k);
+            rest = (rest & keep) | (clears & ~keep);
+        }
+        const Lanes v = (Load<Lanes>(pColour + k) & on) | (rest & ~on);
+        std::memcpy(row + k, &v, sizeof v);
+    }
+    for (; k < nColumns; ++k) {
+        const QRgb rest = pKeepMask && !pKeepMask[k] ? clear : row[k];
+        row[k] = y >= pTop[k] ? pColour[k] : rest;
+    }
+}
+
+} // namespace
+
+void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
+    const std::uint16_t* pHeights, CPen* const* ppPens, int nCount, qint64 nClearColour,
+    const QRect& clearLogical)
+{
+    // The cleared rectangle in device pixels, clipped to the image.
+    QRect cleared;
+    if (nClearColour >= 0 && !clearLogical.isEmpty()) {
+        cleared = QRect((clearLogical.x() + viewportOrg.x) * scale,
+            (clearLogical.y() + viewportOrg.y) * scale, clearLogical.width() * scale,
+            clearLogical.height() * scale)
+                      .intersected(image.rect());
+    }
+    const QRgb clear = QRgb(std::max<qint64>(0, nClearColour)) | 0xFF000000u;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const auto fillRow = [&](int y, int left, int right) {
+        if (left < right) {
+            QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+            std::fill(row + left, row + right, clear);
+        }
+    };
+
+    int first = nCount;
+    int last = -1;
+    for (int i = 0; i < nCount; ++i) {
+        if (ppPens[i] && pHeights[i] != 0) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    // Device columns and rows of the lines, clipped to the image.
+    const int columnBegin
+        = first > last ? 0 : std::max(0, (x0 + first + viewportOrg.x) * scale);
+    const int columnEnd
+        = first > last ? 0 : std::min(image.width(), (x0 + last + 1 + viewportOrg.x) * scale);
+    const int rowEnd = std::min(image.height(), (nBaseline + 1 + viewportOrg.y) * scale);
+    if (columnBegin >= columnEnd || rowEnd <= 0) {
+        for (int y = cleared.top(); y <= cleared.bottom(); ++y)
+            fillRow(y, cleared.left(), cleared.right() + 1);
+        return;
+    }
+    // Per device column: the first row the line covers (INT_MAX for none), its colour, and
+    // whether the column lies outside the cleared rectangle.
+    const std::size_t nColumns = std::size_t(columnEnd - columnBegin);
+    std::vector<int> top(nColumns, INT_MAX);
+    std::vector<QRgb> colour(nColumns, clear);
+    std::vector<QRgb> keepMask(nColumns, 0);
+    bool bKeepAny = false;
+    int rowBegin = rowEnd;
+    int lowestTop = INT_MIN;
+    for (std::size_t k = 0; k < nColumns; ++k) {
+        const int column = columnBegin + int(k);
+        if (column < cleared.left() || column > cleared.right()) {
+            keepMask[k] = ~QRgb(0);
+            bKeepAny = true;
+        }
+        const int i = column / scale - viewportOrg.x - x0;
+        if (!ppPens[i] || pHeights[i] == 0) {
+            lowestTop = INT_MAX;
+            continue;
+        }
+        const COLORREF c = ppPens[i]->GetColor();
+        colour[k] = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        top[k] = (nBaseline - int(pHeights[i]) + 1 + viewportOrg.y) * scale;
+        rowBegin = std::min(rowBegin, top[k]);
+        lowestTop = std::max(lowestTop, top[k]);
+    }
+    if (!cleared.isEmpty())
+        rowBegin = std::min(rowBegin, cleared.top());
+    rowBegin = std::max(0, rowBegin);
+    const int rowStop = cleared.isEmpty() ? rowEnd : std::max(rowEnd, cleared.bottom() + 1);
+    for (int y = rowBegin; y < rowStop; ++y) {
+        const bool bClearRow = !cleared.isEmpty() && y >= cleared.top() && y <= cleared.bottom();
+        if (bClearRow) {
+            fillRow(y, cleared.left(), std::min(cleared.right() + 1, columnBegin));
+            fillRow(y, std::max(cleared.left(), columnEnd), cleared.right() + 1);
+        }
+        if (y >= rowEnd) {
+            // Below the lines: only the cleared rectangle.
+            if (bClearRow)
+                fillRow(y, std::max(cleared.left(), columnBegin),
+                    std::min(cleared.right() + 1, columnEnd));
+            continue;
+        }
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride) + columnBegin;
+        if (y >= lowestTop) {
+            // Every column's line covers this row.
+            std::memcpy(row, colour.data(), nColumns * sizeof(QRgb));
+            continue;
+        }
+        SelectRow(row, top.data(), colour.data(),
+            bClearRow ? (bKeepAny ? keepMask.data() : kKeepNone) : nullptr, clear, y, nColumns);
+    }
+}
+
+void CDC::Private::StrokeSticks(
+    int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens, int nCount)
+{
+    // A line of the pixels from row b - h + 1 to row b is the segment along the middle of its
+    // column from the bottom edge of row b to the top edge of row b - h + 1.
+    std::vector<const CPen*> done;
+    for (int i = 0; i < nCount; ++i) {
+        const CPen* pPen = ppPens[i];
+        if (!pPen || std::find(done.begin(), done.end(), pPen) != done.end())
+            continue;
+        done.push_back(pPen);
+        QPainterPath path;
+        for (int j = i; j < nCount; ++j) {
+            if (ppPens[j] != pPen || pHeights[j] == 0)
+                continue;
+            const qreal x = x0 + j + 0.5;
+            path.moveTo(x, nBaseline + 1);
+            path.lineTo(x, nBaseline + 1 - pHeights[j]);
+        }
+        if (!path.isEmpty())
+            pPainter->strokePath(path,
+                QPen(AfxColor(pPen->GetColor()), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    }
+}
+
 void CDC::Private::DeselectBitmap()
 {
     if (pOwnedPainter && pOwnedPainter->isActive())
@@ -104,6 +293,15 @@ void CDC::Private::DeselectBitmap()
         AfxPrivateOf(*pBitmap)->pSelectedInto = nullptr;
     pBitmap = nullptr;
 }
+
+namespace {
+
+QRgb ToQRgb(COLORREF c)
+{
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+} // namespace
 
 CDC::CDC()
     : d(std::make_unique<Private>())
@@ -138,6 +336,36 @@ BOOL CDC::DeleteDC()
 BOOL CDC::IsPrinting() const
 {
     return d->bPrinting ? TRUE : FALSE;
+}
+
+BOOL CDC::IsPicture() const
+{
+    return d->bPicture ? TRUE : FALSE;
+}
+
+BOOL CDC::IsVectorDevice() const
+{
+    const QPaintEngine* pEngine = d->pPainter ? d->pPainter->paintEngine() : nullptr;
+    return pEngine && pEngine->type() != QPaintEngine::Raster ? TRUE : FALSE;
+}
+
+BOOL CDC::GetClipBox(CRect* pRect) const
+{
+    if (!pRect || !d->pPainter || !d->pPainter->device())
+        return FALSE;
+    QRectF box;
+    if (d->pPainter->hasClipping()) {
+        box = d->pPainter->clipBoundingRect();
+    } else {
+        const QPaintDevice* pDevice = d->pPainter->device();
+        const QSizeF size = pDevice->devType() == QInternal::Image
+            ? static_cast<const QImage*>(pDevice)->deviceIndependentSize()
+            : QSizeF(pDevice->width(), pDevice->height());
+        box = d->pPainter->combinedTransform().inverted().mapRect(QRectF(QPointF(0, 0), size));
+    }
+    const QRect r = box.toAlignedRect();
+    *pRect = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    return TRUE;
 }
 
 CPen* CDC::SelectObject(CPen* pPen)
@@ -243,6 +471,42 @@ void CDC::FillRect(const CRect& rect, CBrush* pBrush)
     if (!pBrush || rect.right <= rect.left || rect.bottom <= rect.top)
         return;
     d->FillLogicalRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), pBrush->GetColor());
+}
+
+void CDC::DrawSticks(int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens,
+    int nCount, const CBrush* pClearBrush, const CRect* pClearRect)
+{
+    if (!d->pPainter || !pHeights || !ppPens || nCount <= 0)
+        return;
+    const bool bThin = std::all_of(ppPens, ppPens + nCount,
+        [](const CPen* pPen) { return !pPen || pPen->GetWidth() <= 1; });
+    const bool bClear = pClearBrush && pClearRect;
+    const QRect clear = bClear ? QRect(pClearRect->left, pClearRect->top, pClearRect->Width(),
+                                     pClearRect->bottom - pClearRect->top)
+                               : QRect();
+    int scale = 1;
+    if (QImage* pImage = bThin ? d->DirectImage(&scale) : nullptr) {
+        d->FillSticks(*pImage, scale, x0, nBaseline, pHeights, ppPens, nCount,
+            bClear ? qint64(ToQRgb(pClearBrush->GetColor())) : -1, clear);
+        return;
+    }
+    if (bClear)
+        d->FillLogicalRect(clear, pClearBrush->GetColor());
+    if (bThin && IsVectorDevice()) {
+        d->StrokeSticks(x0, nBaseline, pHeights, ppPens, nCount);
+        return;
+    }
+    const CPoint current = d->current;
+    CPen* pOldPen = d->pPen;
+    for (int i = 0; i < nCount; ++i) {
+        if (!ppPens[i])
+            continue;
+        d->pPen = ppPens[i];
+        MoveTo(x0 + i, nBaseline);
+        LineTo(x0 + i, nBaseline - pHeights[i]);
+    }
+    d->pPen = pOldPen;
+    d->current = current;
 }
 
 BOOL CDC::BitBlt(

@@ -4,20 +4,18 @@
 
 #include "framework/qt/DCPrivate.h"
 
-CDCPaintDevice::CDCPaintDevice(QPainter* pPainter, bool bPrinting)
+CDCPaintDevice::CDCPaintDevice(QPainter* pPainter, Target target)
 {
-    d->kind = Private::Kind::Painter;
-    d->bPrinting = bPrinting;
+    SetTarget(target);
     if (pPainter && pPainter->isActive()) {
         d->pPainter = pPainter;
         d->InitPainter();
     }
 }
 
-CDCPaintDevice::CDCPaintDevice(QPaintDevice* pDevice, bool bPrinting)
+CDCPaintDevice::CDCPaintDevice(QPaintDevice* pDevice, Target target)
 {
-    d->kind = Private::Kind::Painter;
-    d->bPrinting = bPrinting;
+    SetTarget(target);
     d->pOwnedPainter = std::make_unique<QPainter>();
     if (pDevice && d->pOwnedPainter->begin(pDevice)) {
         d->pPainter = d->pOwnedPainter.get();
@@ -25,11 +23,28 @@ CDCPaintDevice::CDCPaintDevice(QPaintDevice* pDevice, bool bPrinting)
     }
 }
 
+CDCPaintDevice::CDCPaintDevice(QPainter* pPainter, bool bPrinting)
+    : CDCPaintDevice(pPainter, bPrinting ? Target::Page : Target::Window)
+{
+}
+
+CDCPaintDevice::CDCPaintDevice(QPaintDevice* pDevice, bool bPrinting)
+    : CDCPaintDevice(pDevice, bPrinting ? Target::Page : Target::Window)
+{
+}
+
 CDCPaintDevice::~CDCPaintDevice()
 {
     // A lent painter gets its own transform back; the caller may go on drawing with it.
     if (d->pPainter && !d->pOwnedPainter)
         d->pPainter->setWorldTransform(d->baseTransform);
+}
+
+void CDCPaintDevice::SetTarget(Target target)
+{
+    d->kind = Private::Kind::Painter;
+    d->bPrinting = target == Target::Page;
+    d->bPicture = target != Target::Window;
 }
 
 bool CDCPaintDevice::IsValid() const

@@ -13,13 +13,22 @@ class QPaintDevice;
 class CDCPaintDevice : public CDC
 {
 public:
-    // Draws with pPainter, which is already active and stays the caller's; bPrinting makes
-    // IsPrinting() TRUE (no scroll offset, the page is the target).
-    CDCPaintDevice(QPainter* pPainter, bool bPrinting);
+    // What the surface is: a window being painted, a printer or preview page (IsPrinting: no
+    // scroll offset), or a picture file. Pages and pictures are IsPicture().
+    enum class Target { Window, Page, Picture };
+
+    // Draws with pPainter, which is already active and stays the caller's.
+    CDCPaintDevice(QPainter* pPainter, Target target);
     // Begins its own painter on pDevice and ends it when destroyed; IsValid() tells whether
     // the painter began.
+    CDCPaintDevice(QPaintDevice* pDevice, Target target);
+    // bPrinting chooses Page, else Window.
+    CDCPaintDevice(QPainter* pPainter, bool bPrinting);
     CDCPaintDevice(QPaintDevice* pDevice, bool bPrinting);
     ~CDCPaintDevice() override;
 
     bool IsValid() const;
+
+private:
+    void SetTarget(Target target);
 };

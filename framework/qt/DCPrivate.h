@@ -35,6 +35,8 @@ struct CDC::Private
     // The painter's world transform when it was lent; the viewport origin is applied before it.
     QTransform baseTransform;
     bool bPrinting = false;
+    // A page or picture file (IsPicture).
+    bool bPicture = false;
 
     // Memory surface: the selected bitmap and the pixel ratio new bitmaps get.
     CBitmap* pBitmap = nullptr;
@@ -51,12 +53,21 @@ struct CDC::Private
     // background, aliased lines, the viewport origin).
     void InitPainter();
     void ApplyTransform();
-    // The memory surface's image when the fast path can write its pixels directly (a whole
-    // ratio and a translation only), else nullptr; *pScale gets the ratio.
+    // The image of a memory surface, or of a painter drawing on an image, when the fast path
+    // can write its pixels directly (RGB32, a whole ratio, a translation only, no clipping),
+    // else nullptr; *pScale gets the ratio.
     QImage* DirectImage(int* pScale) const;
     // Fills logical rectangle r with colour c: straight into the image when it can, else with
     // the painter. Both give the same pixels.
     void FillLogicalRect(const QRect& r, COLORREF c);
+    // The two ways of CDC::DrawSticks for one-unit pens: pixels written row by row into
+    // image, and one stroked path per pen.
+    // A clear colour of -1 clears nothing; clear is a logical rectangle.
+    void FillSticks(QImage& image, int scale, int x0, int nBaseline,
+        const std::uint16_t* pHeights, CPen* const* ppPens, int nCount, qint64 nClearColour,
+        const QRect& clear);
+    void StrokeSticks(
+        int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens, int nCount);
     // Selects no bitmap: ends the painter on the old one.
     void DeselectBitmap();
 };

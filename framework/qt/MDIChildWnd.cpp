@@ -13,12 +13,14 @@
 #include "framework/qt/ViewHost.h"
 #include "framework/qt/IconFile.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLayout>
 #include <QMdiArea>
 #include <QStyle>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -76,6 +78,35 @@ CMDIChildWnd::~CMDIChildWnd()
     }
 }
 
+namespace {
+
+std::map<CString, QIcon>& Icons()
+{
+    static std::map<CString, QIcon> icons;
+    return icons;
+}
+
+void ForgetIcons()
+{
+    Icons().clear();
+}
+
+// One icon object per file for every child window: a new QIcon would render and cache its
+// pixmaps again for each window (a batch run opens a window per file). The icons go with the
+// application object, as pixmaps must.
+const QIcon& SharedIcon(const CString& path)
+{
+    std::map<CString, QIcon>& icons = Icons();
+    const auto it = icons.find(path);
+    if (it != icons.end())
+        return it->second;
+    if (icons.empty())
+        qAddPostRoutine(ForgetIcons);
+    return icons.emplace(path, AfxLoadIconFile(QString::fromStdString(path))).first->second;
+}
+
+} // namespace
+
 BOOL CMDIChildWnd::LoadFrame(
     UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
@@ -97,7 +128,7 @@ BOOL CMDIChildWnd::LoadFrame(
     auto* pSub = new CChildSubWindow(this);
     const CResourceSet& resources = AfxGetResources();
     if (const auto it = resources.iconPaths.find(nIDResource); it != resources.iconPaths.end())
-        pSub->setWindowIcon(AfxLoadIconFile(QString::fromStdString(it->second)));
+        pSub->setWindowIcon(SharedIcon(it->second));
     pFramePrivate->pArea->addSubWindow(pSub);
     pSub->hide();
     pFramePrivate->Follow(pSub);

@@ -3,14 +3,13 @@
 #include "framework/MultiDocTemplate.h"
 
 #include "framework/Document.h"
+#include "framework/FileName.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/Resources.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
 #include "framework/qt/QtMenu.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -119,41 +118,41 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     m_documents.push_back(pDoc);
     m_owned.push_back(std::move(pOwned));
 
+    // The file is read before any window exists, so that a failed or cancelled read leaves
+    // nothing behind: the document is destroyed, which takes it out of m_documents.
+    if (lpszPathName != nullptr) {
+        if (!pDoc->OnOpenDocument(lpszPathName)) {
+            const bool bReport = !pDoc->WasOpenCancelled() && m_reportError;
+            CString message = pDoc->GetOpenError();
+            if (message.empty())
+                message = "Cannot open \"" + AfxDisplayName(lpszPathName) + "\".";
+            DestroyDocument(pDoc);
+            if (bReport)
+                m_reportError(message);
+            return nullptr;
+        }
+        pDoc->SetPathName(AfxAbsoluteName(lpszPathName));
+    }
+
     CMDIChildWnd* pFrame = CreateNewFrame(pDoc);
     if (!pFrame) {
         DestroyDocument(pDoc);
         return nullptr;
     }
 
-    // Undoes the work: the document stays alive while its windows go, then goes itself.
-    auto discard = [this, pDoc] {
-        pDoc->m_bAutoDelete = FALSE;
-        for (CMDIChildWnd* pOther : FramesOf(pDoc))
-            pOther->DestroyWindow();
-        DestroyDocument(pDoc);
-    };
     if (lpszPathName == nullptr) {
         pDoc->SetTitle(GetDocString(1) + std::to_string(m_nUntitledCount + 1));
         if (!pDoc->OnNewDocument()) {
-            discard();
+            // The document stays alive while its windows go, then goes itself.
+            pDoc->m_bAutoDelete = FALSE;
+            for (CMDIChildWnd* pOther : FramesOf(pDoc))
+                pOther->DestroyWindow();
+            DestroyDocument(pDoc);
             return nullptr;
         }
         ++m_nUntitledCount;
-    } else {
-        const CString path
-            = QFileInfo(QString::fromStdString(lpszPathName)).absoluteFilePath().toStdString();
-        if (!pDoc->OnOpenDocument(path.c_str())) {
-            CString message = pDoc->GetOpenError();
-            if (message.empty())
-                message = "Cannot open \"" + path + "\".";
-            discard();
-            if (m_reportError)
-                m_reportError(message);
-            return nullptr;
-        }
-        pDoc->SetPathName(path);
-        if (CWinApp* pApp = AfxGetApp())
-            pApp->AddToRecentFileList(path.c_str());
+    } else if (CWinApp* pApp = AfxGetApp(); pApp && CString(lpszPathName) != kStandardInputName) {
+        pApp->AddToRecentFileList(pDoc->GetPathName().c_str());
     }
     InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
     return pDoc;

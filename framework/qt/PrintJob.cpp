@@ -18,7 +18,7 @@ BOOL AfxPrintView(CScrollView* pView, QPagedPaintDevice& device, CPrintInfo* pIn
     QPainter painter;
     if (!painter.begin(&device))
         return FALSE;
-    // Otherwise the PDF engine stores the plot as a JPEG, blurring its one-pixel lines.
+    // Any image a view puts on the page stays sharp: the PDF engine would store it as a JPEG.
     painter.setRenderHint(QPainter::LosslessImageRendering);
 
     CRect client;
@@ -31,9 +31,11 @@ BOOL AfxPrintView(CScrollView* pView, QPagedPaintDevice& device, CPrintInfo* pIn
     const QSize scaled = block.scaled(printable.size(), Qt::KeepAspectRatio);
     painter.setViewport(printable.x(), printable.y(), scaled.width(), scaled.height());
     painter.setWindow(0, 0, block.width(), block.height());
+    // The view draws its whole picture onto the page; the page shows the block.
+    painter.setClipRect(0, 0, block.width(), block.height());
 
     {
-        CDCPaintDevice dc(&painter, true);
+        CDCPaintDevice dc(&painter, CDCPaintDevice::Target::Page);
         pView->OnBeginPrinting(&dc, pInfo);
         const UINT first = pInfo->m_nMinPage;
         const UINT last = std::max(pInfo->m_nMinPage, pInfo->m_nMaxPage);

@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/PrinterState.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
 
@@ -34,6 +37,23 @@ QPrinter& AfxGetPrinter()
         qAddPostRoutine(DeletePrinter);
     }
     return *g_pPrinter;
+}
+
+bool AfxDoPrintSetup(QWidget* pParent)
+{
+    // The page setup dialog works with native printers only (elsewhere it warns and offers the
+    // paper alone); the print dialog chooses the printer and, through its properties, the page.
+    QPrintDialog dialog(&AfxGetPrinter(), pParent);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // Nothing is printed from here: the button that would print only keeps the choice.
+    if (auto* pButtons = dialog.findChild<QDialogButtonBox*>()) {
+        for (QAbstractButton* pButton : pButtons->buttons()) {
+            if (pButtons->buttonRole(pButton) == QDialogButtonBox::AcceptRole)
+                pButton->setText(QStringLiteral("OK"));
+        }
+    }
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void AfxLoadPrintPreviewState(QSettings& settings)

@@ -7,8 +7,13 @@
 
 class QPrinter;
 class QSettings;
+class QWidget;
 
 QPrinter& AfxGetPrinter();
+// The Print Setup dialog over pParent: the print dialog's own choice of printer (or file) and
+// of its page options, without the page range and copies of a print; OK keeps the choice in
+// the application's printer. FALSE when the user cancels.
+bool AfxDoPrintSetup(QWidget* pParent);
 void AfxLoadPrintPreviewState(QSettings& settings);
 void AfxSavePrintPreviewState(QSettings& settings);
 

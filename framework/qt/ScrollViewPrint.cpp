@@ -3,6 +3,7 @@
 #include "framework/ScrollView.h"
 
 #include "framework/PrintInfo.h"
+#include "framework/WinApp.h"
 #include "framework/qt/PrintJob.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ScrollArea.h"
@@ -13,6 +14,9 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +55,13 @@ void CScrollView::OnFilePrint()
     AfxPrintView(this, AfxGetPrinter(), &info);
 }
 
+void CScrollView::OnFilePrintDirect()
+{
+    CPrintInfo info;
+    if (!PrintDirect(&info))
+        AfxMessageBox("The plot could not be printed: " + info.m_strError + ".", MB_ICONEXCLAMATION);
+}
+
 void CScrollView::OnFilePrintPreview()
 {
     CPrintInfo info;
@@ -58,12 +69,24 @@ void CScrollView::OnFilePrintPreview()
     if (!OnPreparePrinting(&info))
         return;
     QPrintPreviewDialog dialog(&AfxGetPrinter(), DialogParent(d->pArea));
+    // The whole page at a readable size: most of the screen's height, the page's aspect.
+    if (const QScreen* pScreen = dialog.screen()) {
+        const QRect available = pScreen->availableGeometry();
+        const QSizeF page = AfxGetPrinter().pageLayout().fullRect().size();
+        const int height = available.height() * 9 / 10;
+        const int width = page.height() > 0
+            ? int(height * page.width() / page.height()) + 160 // the tool bar's margins
+            : height;
+        dialog.resize(std::min(width, available.width() * 9 / 10), height);
+    }
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
         [this, &info](QPrinter* pPrinter) { AfxPrintView(this, *pPrinter, &info); });
     QPrintPreviewWidget* pPreview = dialog.findChild<QPrintPreviewWidget*>();
-    if (pPreview)
+    if (pPreview) {
         pPreview->setViewMode(AfxGetPreviewPages() == 2 ? QPrintPreviewWidget::FacingPagesView
                                                         : QPrintPreviewWidget::SinglePageView);
+        pPreview->fitInView();
+    }
     dialog.exec();
     if (pPreview)
         AfxSetPreviewPages(pPreview->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1);

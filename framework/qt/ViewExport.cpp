@@ -16,6 +16,9 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // QImage and the PDF and SVG painters all keep coordinates in ints; a plot is far smaller.
@@ -23,41 +26,55 @@ constexpr int kMaxSide = 32767;
 
 enum class Format { Unknown, Png, Svg, Pdf };
 
-// The same pixels with a palette, or a null image when there are more than 256 colours. A plot
-// has a few dozen (its pens, the background and the shades of its text), and libpng writes a
-// palette image several times faster than a true-colour one, which it filters row by row.
-QImage WithExactPalette(const QImage& image)
+// Gives the pixels of a picture drawn in strips their palette indices, as long as there are no
+// more than 256 colours. A plot has a few dozen (its pens, the background and the shades of its
+// text), and libpng writes a palette image several times faster than a true-colour one, which
+// it filters row by row.
+class CPaletteIndexer
 {
-    QImage indexed(image.size(), QImage::Format_Indexed8);
-    if (indexed.isNull())
-        return {};
-    QList<QRgb> palette;
-    palette.reserve(256);
-    QRgb last = 0;
-    uchar lastIndex = 0;
-    bool bHaveLast = false;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* pSource = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        uchar* pTarget = indexed.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb colour = pSource[x] | 0xFF000000u;
-            if (!bHaveLast || colour != last) {
-                const qsizetype nFound = palette.indexOf(colour);
-                if (nFound < 0) {
-                    if (palette.size() == 256)
-                        return {};
-                    palette.append(colour);
+public:
+    // Writes the indices of nRows rows of strip into indexed from row y0; false once a 257th
+    // colour turns up.
+    bool Add(const QImage& strip, int nRows, QImage& indexed, int y0)
+    {
+        const int width = strip.width();
+        for (int y = 0; y < nRows; ++y) {
+            const auto* pSource = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+            uchar* pTarget = indexed.scanLine(y0 + y);
+            for (int x = 0; x < width; ++x) {
+                const QRgb colour = pSource[x] | 0xFF000000u;
+                // Neighbouring pixels alternate between a line's colour and the background:
+                // a small table of recent colours saves most searches of the palette.
+                const unsigned slot = (colour * 2654435761u) >> (32 - kCacheBits);
+                if (m_cacheColour[slot] != colour) {
+                    qsizetype nFound = m_palette.indexOf(colour);
+                    if (nFound < 0) {
+                        if (m_palette.size() == 256)
+                            return false;
+                        m_palette.append(colour);
+                        nFound = m_palette.size() - 1;
+                    }
+                    m_cacheColour[slot] = colour;
+                    m_cacheIndex[slot] = static_cast<uchar>(nFound);
                 }
-                last = colour;
-                lastIndex = static_cast<uchar>(nFound < 0 ? palette.size() - 1 : nFound);
-                bHaveLast = true;
+                pTarget[x] = m_cacheIndex[slot];
             }
-            pTarget[x] = lastIndex;
         }
+        return true;
     }
-    indexed.setColorTable(palette);
-    return indexed;
-}
+    const QList<QRgb>& Palette() const { return m_palette; }
+
+private:
+    static constexpr int kCacheBits = 6;
+    QList<QRgb> m_palette;
+    // Opaque colours only ever go in, so a transparent black marks an empty slot.
+    std::array<QRgb, 1u << kCacheBits> m_cacheColour {};
+    std::array<uchar, 1u << kCacheBits> m_cacheIndex {};
+};
+
+// A strip of the picture is at most about this large: the whole true-colour picture of a tall
+// plot would be several times the memory of its palette image.
+constexpr qsizetype kStripBytes = qsizetype(1) << 20;
 
 Format FormatOf(const CString& strPath)
 {
@@ -75,51 +92,87 @@ Format FormatOf(const CString& strPath)
     return Format::Unknown;
 }
 
-// The view prepares the surface as for its window; the origin then goes to (0, 0) whatever the
-// scroll position, so the picture starts at the plot's top-left corner.
-bool DrawView(CScrollView* pView, QPaintDevice* pDevice)
+// The view prepares the surface as for its window; the origin then goes to (0, yTop) whatever
+// the scroll position, so the device's top-left corner shows the plot's point (0, yTop). The
+// view draws its layers straight onto the device.
+bool DrawView(CScrollView* pView, QPaintDevice* pDevice, int yTop = 0)
 {
     QPainter painter;
     if (!painter.begin(pDevice))
         return false;
-    // Otherwise the PDF engine stores the plot as a JPEG, blurring its one-pixel lines.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
     {
-        CDCPaintDevice dc(&painter, false);
+        CDCPaintDevice dc(&painter, CDCPaintDevice::Target::Picture);
         pView->OnPrepareDC(&dc);
-        dc.SetViewportOrg(0, 0);
+        dc.SetViewportOrg(0, -yTop);
         pView->OnDraw(&dc);
     }
     return painter.end();
 }
 
-bool DrawInto(Format format, CScrollView* pView, CSize size, QIODevice& file, CString* pstrError)
+bool SavePng(const QImage& image, QIODevice& file, CString* pstrError)
 {
-    switch (format) {
-    case Format::Png: {
-        QImage image(size.cx, size.cy, QImage::Format_RGB32);
-        if (image.isNull()) {
-            *pstrError = "not enough memory for the picture";
-            return false;
-        }
-        image.fill(Qt::white);
-        if (!DrawView(pView, &image)) {
+    // Quality 80 is zlib's fastest level: several times faster than the default on a large
+    // plot, for a file about twice as large.
+    if (!image.save(&file, "PNG", 80)) {
+        *pstrError = file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// The picture is drawn a strip of rows at a time into one small true-colour image, and each
+// strip's pixels go into the palette image: only the palette image is ever whole. More than
+// 256 colours draw the whole picture once more, in true colour.
+bool DrawPng(CScrollView* pView, CSize size, QIODevice& file, CString* pstrError)
+{
+    const int nStripRows
+        = int(std::clamp<qsizetype>(kStripBytes / (4 * qsizetype(size.cx)), 1, size.cy));
+    QImage indexed(size.cx, size.cy, QImage::Format_Indexed8);
+    QImage strip(size.cx, nStripRows, QImage::Format_RGB32);
+    if (indexed.isNull() || strip.isNull()) {
+        *pstrError = "not enough memory for the picture";
+        return false;
+    }
+    CPaletteIndexer indexer;
+    bool bIndexed = true;
+    for (int y0 = 0; y0 < size.cy && bIndexed; y0 += nStripRows) {
+        strip.fill(Qt::white);
+        if (!DrawView(pView, &strip, y0)) {
             *pstrError = "the picture could not be drawn";
             return false;
         }
-        const QImage indexed = WithExactPalette(image);
-        // Quality 80 is zlib's fastest level: several times faster than the default on a large
-        // plot, for a file about twice as large.
-        if (!(indexed.isNull() ? image : indexed).save(&file, "PNG", 80)) {
-            *pstrError = file.errorString().toStdString();
-            return false;
-        }
-        return true;
+        bIndexed = indexer.Add(strip, std::min(nStripRows, size.cy - y0), indexed, y0);
     }
+    if (bIndexed) {
+        indexed.setColorTable(indexer.Palette());
+        return SavePng(indexed, file, pstrError);
+    }
+    indexed = QImage();
+    strip = QImage();
+    QImage image(size.cx, size.cy, QImage::Format_RGB32);
+    if (image.isNull()) {
+        *pstrError = "not enough memory for the picture";
+        return false;
+    }
+    image.fill(Qt::white);
+    if (!DrawView(pView, &image)) {
+        *pstrError = "the picture could not be drawn";
+        return false;
+    }
+    return SavePng(image, file, pstrError);
+}
+
+bool DrawInto(Format format, CScrollView* pView, CSize size, QIODevice& file, CString* pstrError)
+{
+    switch (format) {
+    case Format::Png:
+        return DrawPng(pView, size, file, pstrError);
     case Format::Svg: {
         QSvgGenerator generator;
         generator.setOutputDevice(&file);
         generator.setSize(QSize(size.cx, size.cy));
+        // A unit is a CSS pixel: a browser shows the plot at the size of its PNG.
+        generator.setResolution(96);
         generator.setViewBox(QRect(0, 0, size.cx, size.cy));
         // The generator writes the document when the painter ends, inside DrawView.
         if (!DrawView(pView, &generator)) {

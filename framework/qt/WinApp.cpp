@@ -5,15 +5,19 @@
 
 #include "framework/CommandLineInfo.h"
 #include "framework/Document.h"
+#include "framework/File.h"
+#include "framework/FileDialog.h"
+#include "framework/FileName.h"
 #include "framework/FileWriter.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/PrintInfo.h"
+#include "framework/ReadProgress.h"
 #include "framework/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/Wnd.h"
-#include "framework/qt/LazyIconStyle.h"
 #include "framework/qt/PrintJob.h"
+#include "framework/qt/IconCachingStyle.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ProfileFile.h"
 #include "framework/qt/QtMessageFilter.h"
@@ -23,8 +27,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPageSetupDialog>
 #include <QSettings>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -52,55 +56,16 @@ AfxOpenFileHook& OpenFileHook()
     return hook;
 }
 
-bool IsOneOf(const CString& arg, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        if (arg == name)
-            return true;
-    }
-    return false;
-}
-
-// The arguments as ParseParam takes them: switches start with '-' or '--' (removed), and of
-// the '/' forms only the known ones, since a path starts with '/' too; "--name=value" is a
-// switch and its value; after "--" everything is a file name.
-std::vector<std::pair<CString, BOOL>> SplitArguments(const std::vector<CString>& args)
-{
-    std::vector<std::pair<CString, BOOL>> params;
-    bool bOptionsEnded = false;
-    for (const CString& arg : args) {
-        CString lower = arg;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (bOptionsEnded || arg.size() < 2) {
-            params.emplace_back(arg, FALSE);
-        } else if (arg == "--") {
-            bOptionsEnded = true;
-        } else if (arg[0] == '-') {
-            const CString flag = arg.substr(arg[1] == '-' ? 2 : 1);
-            const std::size_t nEquals = flag.find('=');
-            if (arg[1] == '-' && nEquals != CString::npos) {
-                params.emplace_back(flag.substr(0, nEquals), TRUE);
-                params.emplace_back(flag.substr(nEquals + 1), FALSE);
-            } else {
-                params.emplace_back(flag, TRUE);
-            }
-        } else if (arg[0] == '/'
-            && IsOneOf(lower, {"/p", "/pt", "/?", "/dde", "/automation", "/embedding"})) {
-            params.emplace_back(arg.substr(1), TRUE);
-        } else {
-            params.emplace_back(arg, FALSE);
-        }
-    }
-    return params;
-}
-
 } // namespace
 
 struct CWinApp::Private
 {
     int argc = 0;
+    // What the window system is given: the program's name and its own options only.
+    std::vector<CString> windowSystemArgs;
+    std::vector<char*> windowSystemArgv;
     std::vector<CString> args;
+    std::unique_ptr<CCommandLineInfo> pCmdInfo;
     std::unique_ptr<QApplication> pQtApp;
     CString strRegistryKey;
     std::unique_ptr<QSettings> pSettings;
@@ -152,25 +117,50 @@ void CWinApp::ResolveAppName()
         m_strAppName = "Sorvel";
 }
 
+std::unique_ptr<CCommandLineInfo> CWinApp::CreateCommandLineInfo() const
+{
+    return std::make_unique<CCommandLineInfo>();
+}
+
+CCommandLineInfo& CWinApp::GetCommandLineInfo()
+{
+    if (!d->pCmdInfo) {
+        d->pCmdInfo = CreateCommandLineInfo();
+        AfxParseCommandLine(d->args, *d->pCmdInfo);
+    }
+    return *d->pCmdInfo;
+}
+
 BOOL CWinApp::UseOffscreenPlatform(const std::vector<CString>& args) const
 {
-    // A run that only prints (help, version, a usage error) shows no window; printing a file
-    // needs none either, and must work where there is no display.
-    CCommandLineInfo info;
-    const std::vector<std::pair<CString, BOOL>> params = SplitArguments(args);
-    for (std::size_t i = 0; i < params.size(); ++i)
-        info.ParseParam(params[i].first, params[i].second, i + 1 == params.size() ? TRUE : FALSE);
+    const std::unique_ptr<CCommandLineInfo> pInfo = CreateCommandLineInfo();
+    AfxParseCommandLine(args, *pInfo);
+    return UseOffscreenPlatform(*pInfo);
+}
+
+BOOL CWinApp::UseOffscreenPlatform(const CCommandLineInfo& info) const
+{
+    // A run that only prints (help, version, a usage error, an empty file name) shows no
+    // window; printing a file needs none either, and must work where there is no display.
     switch (info.m_nShellCommand) {
     case CCommandLineInfo::AppHelp:
     case CCommandLineInfo::AppVersion:
     case CCommandLineInfo::AppBadUsage:
         return TRUE;
+    case CCommandLineInfo::FileOpen:
+        // An empty name opens nothing: only its message is left to show.
+        return info.m_strFileName.empty() ? TRUE : FALSE;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo:
         return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ? FALSE : TRUE;
     default:
         return FALSE;
     }
+}
+
+BOOL CWinApp::BeforeWindowSystem(CCommandLineInfo&, int*)
+{
+    return TRUE;
 }
 
 namespace {
@@ -189,16 +179,30 @@ bool HasDisplay(const std::vector<CString>& args)
 
 int CWinApp::Run(int argc, char** argv)
 {
-    d->argc = argc;
-    d->args.clear();
+    // The arguments stay bytes: Qt would decode them as UTF-8, losing names that are not.
+    std::vector<CString> all;
     for (int i = 1; i < argc; ++i)
-        d->args.emplace_back(argv[i]);
+        all.emplace_back(argv[i]);
+    auto [windowSystem, program] = AfxSplitWindowSystemArguments(all);
+    SetArguments(std::move(program));
+    d->windowSystemArgs = {argc > 0 ? CString(argv[0]) : m_strAppName};
+    d->windowSystemArgs.insert(d->windowSystemArgs.end(), windowSystem.begin(), windowSystem.end());
+    d->windowSystemArgv.clear();
+    for (CString& arg : d->windowSystemArgs)
+        d->windowSystemArgv.push_back(arg.data());
+    d->windowSystemArgv.push_back(nullptr);
+    d->argc = static_cast<int>(d->windowSystemArgs.size());
     ResolveAppName();
+    // Before the workers a batch run may fork, so that they keep the same rules.
     AfxInstallWriteSafety();
+    // Parsed once, here, before the window system exists: it decides which one to start.
+    CCommandLineInfo& cmdInfo = GetCommandLineInfo();
+    if (int nCode = 0; !BeforeWindowSystem(cmdInfo, &nCode))
+        return nCode;
     if (!QCoreApplication::instance()) {
-        if (UseOffscreenPlatform(d->args)) {
+        if (UseOffscreenPlatform(cmdInfo)) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        } else if (!HasDisplay(d->args)) {
+        } else if (!HasDisplay(windowSystem)) {
             // Qt would abort with a note about its plugins; say what is missing instead.
             std::fprintf(stderr,
                 "%s: cannot open a window: no display is set (DISPLAY and WAYLAND_DISPLAY "
@@ -207,16 +211,15 @@ int CWinApp::Run(int argc, char** argv)
             return 1;
         }
         AfxInstallQtMessageFilter(m_strAppName.c_str());
-        d->pQtApp = std::make_unique<QApplication>(d->argc, argv);
-        // Standard icons load their pictures when first drawn, not at start-up.
-        QApplication::setStyle(new CLazyIconStyle);
-        // Qt took its own options (-platform, -style, ...) out of argv.
-        d->args.clear();
-        for (int i = 1; i < d->argc; ++i)
-            d->args.emplace_back(argv[i]);
+        d->pQtApp = std::make_unique<QApplication>(d->argc, d->windowSystemArgv.data());
+        // The style chosen (by -style, say) over again, with its icons kept; the application
+        // owns it from here on.
+        QApplication::setStyle(new CIconCachingStyle(QApplication::style()->name()));
     }
     QCoreApplication::setApplicationName(QString::fromStdString(m_strAppName));
     QCoreApplication::setApplicationVersion(QString::fromStdString(AfxGetResources().strVersion));
+    // Files open without stopping the windows; a program may put another runner in place.
+    const AfxReadRunner previousRunner = AfxSetReadRunner(AfxWindowReadRunner());
 
     if (InitInstance()) {
         const int nCode = QApplication::exec();
@@ -232,6 +235,7 @@ int CWinApp::Run(int argc, char** argv)
     const int nResult = ExitInstance();
     d->templates.clear();
     d->pSettings.reset();
+    AfxSetReadRunner(previousRunner);
     d->pQtApp.reset();
     return nResult;
 }
@@ -317,14 +321,7 @@ const std::vector<CString>& CWinApp::GetArguments() const
 void CWinApp::SetArguments(std::vector<CString> args)
 {
     d->args = std::move(args);
-}
-
-void AfxParseCommandLine(const std::vector<CString>& args, CCommandLineInfo& rCmdInfo)
-{
-    const std::vector<std::pair<CString, BOOL>> params = SplitArguments(args);
-    for (std::size_t i = 0; i < params.size(); ++i)
-        rCmdInfo.ParseParam(
-            params[i].first, params[i].second, i + 1 == params.size() ? TRUE : FALSE);
+    d->pCmdInfo.reset();
 }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
@@ -375,7 +372,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         }
         pDoc->OnCloseDocument();
         if (!bPrinted) {
-            CString message = "Cannot print \"" + rCmdInfo.m_strFileName + "\"";
+            CString message = "Cannot print \"" + AfxDisplayName(rCmdInfo.m_strFileName) + "\"";
             if (!rCmdInfo.m_strPrinterName.empty())
                 message += " on \"" + rCmdInfo.m_strPrinterName + "\"";
             if (!info.m_strError.empty())
@@ -416,19 +413,23 @@ CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
     auto* pTemplate = dynamic_cast<CMultiDocTemplate*>(pFirst);
     if (!pTemplate)
         return pFirst->OpenDocumentFile(lpszFileName);
-    const CString path
-        = QFileInfo(QString::fromStdString(lpszFileName)).absoluteFilePath().toStdString();
-    for (CDocument* pDoc : pTemplate->GetDocuments()) {
-        if (pDoc->GetPathName() != path)
+    // The same regular file, by whatever name, is not opened twice; a FIFO or a device is read
+    // again, since it gives new bytes each time.
+    const CFileIdentity identity = CString(lpszFileName) == kStandardInputName
+        ? CFileIdentity {}
+        : AfxFileIdentityOf(lpszFileName);
+    for (CDocument* pDoc : identity.bRegular ? pTemplate->GetDocuments() : std::vector<CDocument*>()) {
+        if (pDoc->GetFileIdentity() != identity)
             continue;
         const std::vector<CMDIChildWnd*> frames = pTemplate->FramesOf(pDoc);
         if (frames.empty())
             break;
         frames.front()->MDIActivate();
-        AddToRecentFileList(path.c_str());
+        AddToRecentFileList(pDoc->GetPathName().c_str());
         return pDoc;
     }
-    return pTemplate->OpenDocumentFile(path.c_str());
+    // The name as given: a relative name that open() accepts may be too long made absolute.
+    return pTemplate->OpenDocumentFile(lpszFileName);
 }
 
 void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName)
@@ -465,17 +466,18 @@ void CWinApp::OnFileOpen()
         path = hook(filter.toStdString());
     } else {
         QWidget* pParent = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
-        path = QFileDialog::getOpenFileName(pParent, QStringLiteral("Open"), QString(), filter)
+        path = QFile::encodeName(QFileDialog::getOpenFileName(pParent, QStringLiteral("Open"),
+                                     QFile::decodeName(AfxGetLastFolder().c_str()), filter))
                    .toStdString();
     }
+    AfxRememberFolderOf(path);
     if (!path.empty())
         OpenDocumentFile(path.c_str());
 }
 
 void CWinApp::OnFilePrintSetup()
 {
-    QPageSetupDialog dialog(&AfxGetPrinter(), m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
-    dialog.exec();
+    AfxDoPrintSetup(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
 }
 
 void CWinApp::OnAppExit()

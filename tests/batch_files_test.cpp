@@ -1,0 +1,308 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Batch runs of many FILEs, end to end: order and statuses under -j, {stem}, failures among
+// files, standard input, the progress line on a terminal and its absence otherwise, and
+// Ctrl+C with worker processes. The built program runs as a process in the test's own folder.
+#include "ScratchFolder.h"
+#include "SpawnSorvel.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <pty.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+class BatchFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_scratch.IsValid());
+        ASSERT_EQ(::mkdirat(m_scratch.Fd(), "out", 0755), 0);
+    }
+
+    SpawnResult Run(const std::vector<std::string>& args, SpawnOptions options = {}) const
+    {
+        options.nWorkingDirectory = m_scratch.Fd();
+        return SpawnSorvel(args, options);
+    }
+
+    // File k holds 4 + k % 5 samples, each of value k: its RMS over 0..3 is k.
+    std::string WriteRun(int k) const
+    {
+        const std::string name = "run" + std::to_string(100 + k) + ".csv";
+        std::string content;
+        for (int i = 0; i < 4 + k % 5; ++i)
+            content += std::to_string(k) + "\n";
+        m_scratch.Write(name, content);
+        return name;
+    }
+
+    std::set<std::string> Outputs() const
+    {
+        const int nFd = ::openat(m_scratch.Fd(), "out", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::set<std::string> names;
+        DIR* pDir = ::fdopendir(nFd);
+        while (const dirent* pEntry = ::readdir(pDir)) {
+            const std::string name = pEntry->d_name;
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        ::closedir(pDir);
+        return names;
+    }
+
+    CScratch m_scratch;
+};
+
+TEST_F(BatchFilesTest, OutputOrderMessagesAndStatusAreThoseOfOneJobWhateverJobsSay)
+{
+    std::vector<std::string> args {"--range", "0:3", "--rms", "--readout"};
+    std::string expected;
+    for (int k = 0; k < 30; ++k) {
+        if (k == 10)
+            args.push_back("missing.csv"); // cannot be opened: 1
+        if (k == 20) {
+            m_scratch.Write("empty.csv", ""); // no samples to select: 2
+            args.push_back("empty.csv");
+        }
+        const std::string name = WriteRun(k);
+        args.push_back(name);
+        expected += name + "\tRMS[0 to 3] = " + std::to_string(k) + ".00\n";
+    }
+    const SpawnResult one = Run([&] {
+        std::vector<std::string> withJobs = args;
+        withJobs.insert(withJobs.begin(), {"-j", "1"});
+        return withJobs;
+    }());
+    EXPECT_EQ(one.nExitCode, 2);
+    EXPECT_EQ(one.strOut, expected);
+    // Each failing FILE's message names it, in the order of the FILEs.
+    EXPECT_THAT(one.strErr, StartsWith("Sorvel: Cannot open \"missing.csv\": No such file"));
+    EXPECT_THAT(one.strErr,
+        HasSubstr("\nSorvel: empty.csv: --range: the Select Range command is disabled: the "
+                  "document has no samples"));
+    EXPECT_EQ(std::count(one.strErr.begin(), one.strErr.end(), '\n'), 2) << one.strErr;
+
+    for (const char* jobs : {"3", "8", "64"}) {
+        SCOPED_TRACE(std::string("-j ") + jobs);
+        std::vector<std::string> withJobs = args;
+        withJobs.insert(withJobs.begin(), {"--jobs", jobs});
+        const SpawnResult many = Run(withJobs);
+        EXPECT_EQ(many.nExitCode, one.nExitCode);
+        EXPECT_EQ(many.strOut, one.strOut);
+        EXPECT_EQ(many.strErr, one.strErr);
+    }
+}
+
+struct StemCase
+{
+    const char* pszWhat;
+    std::vector<std::string> args;
+    int nExitCode;
+    std::set<std::string> outputs;
+    const char* pszMessage; // on standard error; empty for none
+};
+
+TEST_F(BatchFilesTest, StemNamesEachExportAndUsageErrorsComeBeforeAnyFile)
+{
+    m_scratch.Write("a.csv", "1\n2\n");
+    m_scratch.Write("b.data.csv", "3\n4\n");
+    ASSERT_EQ(::mkdirat(m_scratch.Fd(), "sub", 0755), 0);
+    m_scratch.Write("sub/a.csv", "5\n6\n");
+    const std::vector<StemCase> cases = {
+        {"several FILEs, each its own name", {"a.csv", "b.data.csv", "--export", "out/{stem}.csv"},
+            0, {"a.csv", "b.data.csv"}, ""},
+        {"{stem} with one FILE", {"sub/a.csv", "--export", "out/{stem}.png"}, 0, {"a.png"}, ""},
+        {"several FILEs without {stem}", {"a.csv", "b.data.csv", "--export", "out/x.csv"}, 2, {},
+            "must contain {stem}"},
+        {"two FILEs with one stem",
+            {"a.csv", "b.data.csv", "sub/a.csv", "--export", "out/{stem}.csv"}, 2, {},
+            "two FILEs would both write \"out/a.csv\""},
+        {"the same FILE twice", {"a.csv", "a.csv", "--export", "out/{stem}.csv"}, 2, {},
+            "two FILEs would both write"},
+        {"{stem} and no FILE", {"--dummy", "--export", "out/{stem}.csv"}, 2, {}, "needs a FILE"},
+        {"standard input twice", {"-", "a.csv", "-", "--readout"}, 2, {}, "only once"},
+        {"a bad job count", {"a.csv", "b.data.csv", "-j", "0", "--readout"}, 2, {},
+            "--jobs: \"0\" is not a number of jobs"},
+        {"an export onto a FILE of the run",
+            {"b.data.csv", "sub/a.csv", "--export", "sub/{stem}.csv"}, 2, {},
+            "\"sub/a.csv\" is the input file \"sub/a.csv\""},
+        {"several FILEs in a window", {"a.csv", "b.data.csv"}, 2, {},
+            "several FILEs are read only by a batch run"},
+    };
+    for (const StemCase& stemCase : cases) {
+        SCOPED_TRACE(stemCase.pszWhat);
+        const SpawnResult result = Run(stemCase.args);
+        EXPECT_EQ(result.nExitCode, stemCase.nExitCode) << result.strErr;
+        EXPECT_EQ(Outputs(), stemCase.outputs);
+        if (*stemCase.pszMessage)
+            EXPECT_THAT(result.strErr, HasSubstr(stemCase.pszMessage));
+        else
+            EXPECT_EQ(result.strErr, "");
+        for (const std::string& name : Outputs())
+            ::unlinkat(::openat(m_scratch.Fd(), "out", O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                name.c_str(), 0);
+    }
+    EXPECT_EQ(m_scratch.Read("a.csv"), "1\n2\n");
+    EXPECT_EQ(m_scratch.Read("sub/a.csv"), "5\n6\n");
+}
+
+TEST_F(BatchFilesTest, StandardInputIsOneOfTheFilesCalledStdin)
+{
+    m_scratch.Write("a.csv", "1\n2\n");
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(pipe[1], "3\n4\n", 4), 4);
+    ::close(pipe[1]);
+    SpawnOptions options;
+    options.nStdin = pipe[0];
+    const SpawnResult result
+        = Run({"a.csv", "-", "--single", "1", "--readout", "--export", "out/{stem}.csv", "-j", "2"},
+            options);
+    ::close(pipe[0]);
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, "a.csv\tValue[1] = 2.00\n-\tValue[1] = 4.00\n");
+    EXPECT_EQ(Outputs(), (std::set<std::string> {"a.csv", "stdin.csv"}));
+    EXPECT_EQ(m_scratch.Read("out/stdin.csv"), "3\n4\n");
+
+    // An empty standard input is an empty document: nothing to select, named "stdin".
+    const SpawnResult empty = Run({"a.csv", "-", "--single", "1", "--readout"});
+    EXPECT_EQ(empty.nExitCode, 2);
+    EXPECT_EQ(empty.strOut, "a.csv\tValue[1] = 2.00\n");
+    EXPECT_THAT(empty.strErr, HasSubstr("stdin: --single: the document has no samples"));
+}
+
+// Everything a terminal got, read from its other end until every writer has closed it.
+class CTerminal
+{
+public:
+    CTerminal()
+    {
+        if (::openpty(&m_nMaster, &m_nSlave, nullptr, nullptr, nullptr) != 0)
+            return;
+        m_reader = std::thread([this] {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(m_nMaster, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+                if (n > 0)
+                    m_strText.append(buffer, static_cast<std::size_t>(n));
+        });
+    }
+    ~CTerminal()
+    {
+        CloseSlave();
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_nMaster >= 0)
+            ::close(m_nMaster);
+    }
+    bool IsValid() const { return m_nMaster >= 0; }
+    int Slave() const { return m_nSlave; }
+    void CloseSlave()
+    {
+        if (m_nSlave >= 0)
+            ::close(m_nSlave);
+        m_nSlave = -1;
+    }
+    // All of it, once the program that wrote it has ended.
+    std::string Text()
+    {
+        CloseSlave();
+        if (m_reader.joinable())
+            m_reader.join();
+        return m_strText;
+    }
+
+private:
+    int m_nMaster = -1;
+    int m_nSlave = -1;
+    std::thread m_reader;
+    std::string m_strText;
+};
+
+TEST_F(BatchFilesTest, ProgressShowsOnATerminalOnlyAndIsClearedAtTheEnd)
+{
+    std::vector<std::string> args {"--fourier", "--readout"};
+    for (int k = 0; k < 40; ++k)
+        args.push_back(WriteRun(k));
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(std::string("-j ") + jobs);
+        std::vector<std::string> withJobs = args;
+        withJobs.insert(withJobs.end(), {"-j", jobs});
+        CTerminal terminal;
+        ASSERT_TRUE(terminal.IsValid());
+        SpawnOptions options;
+        options.nStderr = terminal.Slave();
+        const SpawnResult shown = Run(withJobs, options);
+        const std::string text = terminal.Text();
+        EXPECT_EQ(shown.nExitCode, 0);
+        EXPECT_EQ(std::count(shown.strOut.begin(), shown.strOut.end(), '\n'), 40);
+        // Redrawn in place ("\r", then the line, then erase to its end), never scrolled, and
+        // taken away at the end.
+        EXPECT_THAT(text, HasSubstr("/40 files ("));
+        EXPECT_THAT(text, HasSubstr("%), 0:00 elapsed"));
+        EXPECT_THAT(text, Not(HasSubstr("\n")));
+        EXPECT_TRUE(text.size() >= 4 && text.substr(text.size() - 4) == "\r\033[K") << text;
+
+        // The same run with standard error a pipe: nothing at all.
+        const SpawnResult quiet = Run(withJobs);
+        EXPECT_EQ(quiet.nExitCode, 0);
+        EXPECT_EQ(quiet.strErr, "");
+        EXPECT_EQ(quiet.strOut, shown.strOut);
+    }
+    // One FILE on a terminal: no progress line either.
+    CTerminal terminal;
+    SpawnOptions options;
+    options.nStderr = terminal.Slave();
+    EXPECT_EQ(Run({"run100.csv", "--readout"}, options).nExitCode, 0);
+    EXPECT_EQ(terminal.Text(), "");
+}
+
+// Ctrl+C reaches the whole process group, as a terminal sends it; a signal to the starting
+// process alone must stop its workers too.
+TEST_F(BatchFilesTest, InterruptStopsEveryWorkerAndLeavesNoTemporaryFile)
+{
+    std::vector<std::string> args {"-j", "4", "--fourier", "--export", "out/{stem}.png"};
+    for (int k = 0; k < 400; ++k)
+        args.push_back(WriteRun(k));
+    for (const bool bWholeGroup : {true, false}) {
+        SCOPED_TRACE(bWholeGroup ? "SIGINT to the group" : "SIGTERM to the starting process");
+        pid_t group = 0;
+        SpawnOptions options;
+        options.bNewProcessGroup = true;
+        options.whileRunning = [&](pid_t pid) {
+            group = pid;
+            // Once the workers are busy writing.
+            const std::size_t nBefore = Outputs().size();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (Outputs().size() < nBefore + 8 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ::kill(bWholeGroup ? -pid : pid, bWholeGroup ? SIGINT : SIGTERM);
+        };
+        const SpawnResult result = Run(args, options);
+        EXPECT_FALSE(result.bTimedOut);
+        EXPECT_EQ(result.nSignal, bWholeGroup ? SIGINT : SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (::kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_NE(::kill(-group, 0), 0) << "a worker is still running";
+        const std::set<std::string> outputs = Outputs();
+        EXPECT_LT(outputs.size(), 400u);
+        for (const std::string& name : outputs)
+            EXPECT_NE(name.front(), '.') << "temporary file left: " << name;
+    }
+}
+
+} // namespace

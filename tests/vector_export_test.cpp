@@ -1,0 +1,553 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Pictures as vectors: the sticks, axes and readout decoded back from SVG and PDF files made by
+// the program's export (as a process and from a window's File > Export...) and by printing,
+// compared with the samples and the selection's colours.
+
+#include "PlotTestSupport.h"
+#include "RunSorvel.h"
+#include "document/TavinDoc.h"
+#include "framework/AfxRes.h"
+#include "framework/DC.h"
+#include "framework/FileDialog.h"
+#include "framework/PrintInfo.h"
+#include "framework/WinApp.h"
+#include "framework/qt/PrinterState.h"
+#include "framework/qt/ScrollArea.h"
+#include "framework/qt/ViewHost.h"
+#include "res/Resource.h"
+#include "view/TavinView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kNormal = RGB(50, 10, 100);
+constexpr COLORREF kSingle = RGB(120, 120, 160);
+constexpr COLORREF kRange = RGB(80, 80, 220);
+constexpr COLORREF kAxes = RGB(50, 0, 60);
+
+// One decoded stick: its height in units and its colour.
+struct Stick
+{
+    int nHeight = 0;
+    COLORREF crColour = 0;
+};
+
+// A picture as decoded from a file: sticks by logical column, the axis segments and the texts.
+struct VectorPicture
+{
+    std::map<int, Stick> sticks;
+    int nSegmentsInOtherColours = 0;
+    std::vector<QLineF> axisLines;
+    QStringList texts;
+    bool bHasImage = false;
+};
+
+COLORREF ColourOf(double r, double g, double b)
+{
+    return RGB(int(std::lround(r * 255)), int(std::lround(g * 255)), int(std::lround(b * 255)));
+}
+
+// A vertical segment from (x, y0) down-up to (x, y1) of colour c: a stick when it runs along
+// the middle of a column from the bottom edge of the baseline row.
+void AddSegment(VectorPicture& picture, QLineF line, COLORREF c, int nBaseline)
+{
+    if (c == kAxes) {
+        picture.axisLines.push_back(line);
+        return;
+    }
+    const double column = line.x1() - 0.5;
+    if (line.x1() != line.x2() || column != std::floor(column) || line.y1() != nBaseline + 1) {
+        ++picture.nSegmentsInOtherColours;
+        return;
+    }
+    picture.sticks[int(column)] = {int(std::lround(line.y1() - line.y2())), c};
+}
+
+// The SVG's groups carry the stroke colour; each path's "M x,y L x,y" pairs are segments.
+VectorPicture DecodeSvg(const QByteArray& svg, int nBaseline)
+{
+    VectorPicture picture;
+    QXmlStreamReader xml(svg);
+    std::vector<COLORREF> strokes {0};
+    static const QRegularExpression segment(
+        QStringLiteral("M\\s*([-\\d.]+)[ ,]([-\\d.]+)\\s*L\\s*([-\\d.]+)[ ,]([-\\d.]+)"));
+    static const QRegularExpression points(
+        QStringLiteral("([-\\d.]+),([-\\d.]+)\\s+([-\\d.]+),([-\\d.]+)"));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("g"))
+            strokes.pop_back();
+        if (!xml.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("g")) {
+            COLORREF stroke = strokes.back();
+            const QString colour = a.value(QLatin1String("stroke")).toString();
+            if (colour.startsWith('#')) {
+                const QColor c(colour);
+                stroke = RGB(c.red(), c.green(), c.blue());
+            }
+            strokes.push_back(stroke);
+        } else if (xml.name() == QLatin1String("path")) {
+            const QString d = a.value(QLatin1String("d")).toString();
+            for (auto it = segment.globalMatch(d); it.hasNext();) {
+                const auto m = it.next();
+                AddSegment(picture,
+                    QLineF(m.captured(1).toDouble(), m.captured(2).toDouble(),
+                        m.captured(3).toDouble(), m.captured(4).toDouble()),
+                    strokes.back(), nBaseline);
+            }
+        } else if (xml.name() == QLatin1String("polyline")) {
+            const auto m = points.match(a.value(QLatin1String("points")).toString());
+            if (m.hasMatch())
+                AddSegment(picture,
+                    QLineF(m.captured(1).toDouble(), m.captured(2).toDouble(),
+                        m.captured(3).toDouble(), m.captured(4).toDouble()),
+                    strokes.back(), nBaseline);
+        } else if (xml.name() == QLatin1String("text")) {
+            picture.texts << xml.readElementText();
+        } else if (xml.name() == QLatin1String("image")) {
+            picture.bHasImage = true;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return picture;
+}
+
+// The page's content streams, inflated where they are compressed.
+QList<QByteArray> ContentStreams(const QByteArray& pdf)
+{
+    QList<QByteArray> streams;
+    for (qsizetype at = pdf.indexOf("stream"); at >= 0; at = pdf.indexOf("stream", at + 1)) {
+        if (at >= 3 && pdf.mid(at - 3, 3) == "end")
+            continue;
+        qsizetype begin = at + 6;
+        if (pdf.mid(begin, 2) == "\r\n")
+            begin += 2;
+        else if (pdf.mid(begin, 1) == "\n")
+            begin += 1;
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (end < 0)
+            break;
+        const QByteArray raw = pdf.mid(begin, end - begin);
+        // qUncompress wants the length first; a generous guess is grown as needed.
+        QByteArray prefixed(4, '\0');
+        const quint32 guess = quint32(std::min<qsizetype>(raw.size() * 64 + 4096, 1 << 26));
+        for (int i = 0; i < 4; ++i)
+            prefixed[i] = char((guess >> (24 - 8 * i)) & 0xFF);
+        // Only zlib streams (0x78 first) are inflated.
+        const QByteArray inflated
+            = raw.startsWith('\x78') ? qUncompress(prefixed + raw) : QByteArray();
+        streams << (inflated.isEmpty() ? raw : inflated);
+        at = end;
+    }
+    return streams;
+}
+
+// The stroke colour ("r g b SCN" or "RG") and the "x y m" / "x y l" pairs of the content.
+VectorPicture DecodePdf(const QByteArray& pdf, int nBaseline)
+{
+    VectorPicture picture;
+    picture.bHasImage = pdf.contains("/Subtype /Image") || pdf.contains("/Subtype/Image");
+    for (const QByteArray& stream : ContentStreams(pdf)) {
+        COLORREF stroke = 0;
+        QPointF from;
+        for (const QByteArray& rawLine : stream.split('\n')) {
+            const QList<QByteArray> t = rawLine.trimmed().split(' ');
+            if (t.size() == 4 && (t[3] == "SCN" || t[3] == "RG"))
+                stroke = ColourOf(t[0].toDouble(), t[1].toDouble(), t[2].toDouble());
+            else if (t.size() == 3 && t[2] == "m")
+                from = {t[0].toDouble(), t[1].toDouble()};
+            else if (t.size() == 3 && t[2] == "l")
+                AddSegment(picture, QLineF(from, {t[0].toDouble(), t[1].toDouble()}), stroke,
+                    nBaseline);
+        }
+    }
+    return picture;
+}
+
+// The page's text as pdftotext reads it, or a null string without the tool.
+QString PdfText(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every sample stands as one stick of its height, in the colour its selection gives it; samples
+// of 0 leave no stick.
+void ExpectSticks(const VectorPicture& picture, const std::vector<std::uint16_t>& samples,
+    int nSingle, int nFirst, int nLast)
+{
+    int nChecked = 0;
+    for (int i = 0; i < int(samples.size()); ++i) {
+        const auto it = picture.sticks.find(CTavinView::kFirstSampleX + i);
+        if (samples[std::size_t(i)] == 0) {
+            EXPECT_EQ(it, picture.sticks.end()) << "sample " << i;
+            continue;
+        }
+        ASSERT_NE(it, picture.sticks.end()) << "sample " << i;
+        EXPECT_EQ(it->second.nHeight, samples[std::size_t(i)]) << "sample " << i;
+        const COLORREF expected
+            = i == nSingle ? kSingle : (nFirst <= i && i <= nLast ? kRange : kNormal);
+        EXPECT_EQ(it->second.crColour, expected) << "sample " << i;
+        ++nChecked;
+    }
+    EXPECT_EQ(int(picture.sticks.size()), nChecked);
+    EXPECT_EQ(picture.nSegmentsInOtherColours, 0);
+    EXPECT_FALSE(picture.bHasImage);
+}
+
+// The x axis along the baseline's lower row and the y axis up past the maximum.
+void ExpectAxes(const VectorPicture& picture, int nCount, int nMax)
+{
+    const int B = nMax + 40;
+    const QLineF xAxis(100, B + 1, nCount + 110, B + 1);
+    const QLineF yAxis(100, B + 1, 100, B - nMax - 10);
+    EXPECT_NE(std::find(picture.axisLines.begin(), picture.axisLines.end(), xAxis),
+        picture.axisLines.end());
+    EXPECT_NE(std::find(picture.axisLines.begin(), picture.axisLines.end(), yAxis),
+        picture.axisLines.end());
+}
+
+std::vector<std::uint16_t> RandomSamples(int nCount, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> value(0, 2000);
+    std::vector<std::uint16_t> samples(static_cast<std::size_t>(nCount));
+    for (auto& v : samples)
+        v = std::uint16_t(value(random));
+    samples[3] = 0;
+    samples[std::size_t(nCount / 2)] = 2000;
+    return samples;
+}
+
+QString CsvOf(const std::vector<std::uint16_t>& samples)
+{
+    QString text;
+    for (std::uint16_t v : samples)
+        text += QString::number(v) + '\n';
+    return text;
+}
+
+double Rms(const std::vector<std::uint16_t>& samples, int first, int last)
+{
+    double sum = 0;
+    for (int i = first; i <= last; ++i)
+        sum += double(samples[std::size_t(i)]) * samples[std::size_t(i)];
+    return std::sqrt(sum / (last - first + 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exports made by the program run as a process
+
+struct ExportCase
+{
+    const char* pszName;
+    const char* pszExtension;
+    QStringList selection;
+    int nSingle;
+    int nFirst;
+    int nLast;
+};
+
+class ProcessExportTest : public ::testing::TestWithParam<ExportCase>
+{
+};
+
+TEST_P(ProcessExportTest, SticksAxesAndReadoutAreVectorsAndText)
+{
+    const ExportCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<std::uint16_t> samples = RandomSamples(1023, 11);
+    const QString input = dir.filePath("samples.csv");
+    QFile file(input);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CsvOf(samples).toUtf8());
+    file.close();
+
+    const QString out = dir.filePath(QStringLiteral("plot.") + c.pszExtension);
+    QStringList args {input};
+    args << c.selection << QStringLiteral("--readout") << QStringLiteral("--export") << out;
+    const ProcessResult result = RunSorvel(args);
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+    const QString readout = result.strOut.trimmed();
+    ASSERT_FALSE(readout.isEmpty());
+    if (c.nFirst >= 0) {
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "RMS[%d to %d] = %.2f", c.nFirst, c.nLast,
+            Rms(samples, c.nFirst, c.nLast));
+        EXPECT_EQ(readout.toStdString(), expected);
+    }
+
+    const QByteArray data = ReadAll(out);
+    const int B = 2000 + 40;
+    const bool bSvg = QLatin1String(c.pszExtension) == QLatin1String("svg");
+    const VectorPicture picture = bSvg ? DecodeSvg(data, B) : DecodePdf(data, B);
+    ExpectSticks(picture, samples, c.nSingle, c.nFirst, c.nLast);
+    ExpectAxes(picture, 1023, 2000);
+    if (bSvg) {
+        EXPECT_TRUE(picture.texts.contains(PaddedReadout(readout.toUtf8().constData()).c_str()))
+            << picture.texts.join('|').toStdString();
+        EXPECT_TRUE(picture.texts.contains("1023"));
+        EXPECT_TRUE(picture.texts.contains("2000"));
+        EXPECT_TRUE(data.contains("viewBox=\"0 0 1163 2140\""));
+    } else {
+        const QString text = PdfText(out);
+        if (text.isNull())
+            GTEST_SKIP() << "pdftotext is not installed";
+        EXPECT_TRUE(text.contains(readout)) << text.toStdString();
+        EXPECT_TRUE(text.contains("1023"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ProcessExportTest,
+    ::testing::Values(
+        ExportCase {"SvgRange", "svg", {"--range", "100:300", "--rms"}, -1, 100, 300},
+        ExportCase {"PdfRange", "pdf", {"--range", "700:100", "--rms"}, -1, 100, 700},
+        ExportCase {"SvgSingle", "svg", {"--single", "5"}, 5, -1, -2},
+        ExportCase {"PdfSingle", "pdf", {"--single", "1022"}, 1022, -1, -2}),
+    [](const ::testing::TestParamInfo<ExportCase>& info) { return info.param.pszName; });
+
+// ---------------------------------------------------------------------------------------------
+// A window's export and printing
+
+// A document of random samples in a shown window smaller than its plot.
+class WindowExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_doc.m_bAutoDelete = FALSE;
+        m_samples = RandomSamples(600, 5);
+        m_doc.SetSamples(m_samples.data(), std::uint16_t(m_samples.size()));
+        m_pView = new CTavinView;
+        m_doc.AddView(m_pView);
+        m_pArea.reset(static_cast<CScrollArea*>(AfxCreateViewWindow(m_pView, nullptr)));
+        m_pArea->resize(500, 400);
+        m_pArea->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pArea.get()));
+        m_pView->OnInitialUpdate();
+        m_pArea->viewport()->repaint();
+        AfxSetMessageBoxHook([this](const CString& text, UINT) {
+            m_messages.push_back(text);
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        AfxSetMessageBoxHook({});
+        AfxSetSaveFileHook({});
+    }
+
+    // Drags a range over samples first to last with real mouse events.
+    void DragRange(int first, int last)
+    {
+        m_doc.OnSelectRange();
+        QWidget* viewport = m_pArea->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier,
+            QPoint(CTavinView::kFirstSampleX + first, 50));
+        QTest::mouseMove(viewport, QPoint(CTavinView::kFirstSampleX + last, 50));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier,
+            QPoint(CTavinView::kFirstSampleX + last, 50));
+        viewport->repaint();
+    }
+    // File > Export... with the dialog answering path.
+    void Export(const QString& path)
+    {
+        AfxSetSaveFileHook([path](const CString&) { return path.toStdString(); });
+        ASSERT_TRUE(m_pView->OnCmdMsg(ID_FILE_EXPORT, nullptr));
+    }
+    int Baseline() const { return 2000 + 40; }
+
+    QTemporaryDir m_dir;
+    CTavinDoc m_doc;
+    std::vector<std::uint16_t> m_samples;
+    CTavinView* m_pView = nullptr;
+    std::unique_ptr<CScrollArea> m_pArea; // destroyed before the document
+    std::vector<CString> m_messages;
+};
+
+TEST_F(WindowExportTest, ExportMenuWritesTheWholePlotAsTheBatchDoes)
+{
+    DragRange(40, 90);
+    m_doc.OnCalcRms();
+    const QString svg = m_dir.filePath("window.svg");
+    Export(svg);
+    EXPECT_TRUE(m_messages.empty());
+    // The window shows 500 x 400 units; the file has the whole plot.
+    const VectorPicture picture = DecodeSvg(ReadAll(svg), Baseline());
+    ExpectSticks(picture, m_samples, -1, 40, 90);
+    EXPECT_TRUE(picture.texts.contains(m_pView->GetReadout().c_str()));
+    EXPECT_TRUE(m_pView->GetReadout().rfind("RMS[40 to 90]", 0) == 0);
+
+    const QString csv = m_dir.filePath("window.CSV");
+    Export(csv);
+    EXPECT_EQ(QString::fromUtf8(ReadAll(csv)), CsvOf(m_samples));
+
+    // The picture file is the view's own drawing: the window's buffer holds the same pixels.
+    const QString png = m_dir.filePath("window.png");
+    Export(png);
+    const QImage image(png);
+    ASSERT_EQ(image.size(), QSize(600 + 140, 2000 + 140));
+    m_pArea->viewport()->repaint(); // the buffer takes the readout of the statistic
+    const CDC* pBuffer = m_pView->GetBackBuffer();
+    ASSERT_NE(pBuffer, nullptr);
+    int nDifferent = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            nDifferent += image.pixel(x, y) != ToRgb(pBuffer->GetPixel(x, y));
+    EXPECT_EQ(nDifferent, 0);
+}
+
+TEST_F(WindowExportTest, ExportNeverWritesTheDocumentsFileAndReportsFailures)
+{
+    const QString own = m_dir.filePath("own.csv");
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\n2\n");
+    file.close();
+    m_doc.SetPathName(own.toStdString());
+
+    struct Case
+    {
+        QString path;
+        const char* pszReason;
+    };
+    const Case cases[] = {
+        {own, "document's own file"},
+        {m_dir.filePath("./own.csv"), "document's own file"},
+        {m_dir.filePath("no/such/folder/plot.svg"), "does not exist"},
+        {m_dir.filePath("plot.bmp"), ".png, .svg or .pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        m_messages.clear();
+        Export(c.path);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_NE(m_messages[0].find(c.pszReason), CString::npos) << m_messages[0];
+        EXPECT_NE(m_messages[0].find(c.path.toStdString()), CString::npos);
+    }
+    EXPECT_EQ(ReadAll(own), "1\n2\n");
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("plot.bmp")));
+
+    // Cancel writes nothing and says nothing.
+    m_messages.clear();
+    Export(QString());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList {"own.csv"});
+}
+
+TEST_F(WindowExportTest, ExportDialogStartsInTheLastFolderAndAddsTheExtension)
+{
+    const QString folder = m_dir.filePath("pictures");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    AfxRememberFolderOf((folder + "/earlier.csv").toStdString());
+    QString shownFolder;
+    QTimer::singleShot(0, [&] {
+        auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!pDialog)
+            return;
+        shownFolder = pDialog->directory().absolutePath();
+        pDialog->selectNameFilter("SVG drawing (*.svg)");
+        pDialog->selectFile(folder + "/typed");
+        QMetaObject::invokeMethod(pDialog, "accept");
+    });
+    ASSERT_TRUE(m_pView->OnCmdMsg(ID_FILE_EXPORT, nullptr));
+    EXPECT_EQ(shownFolder, QFileInfo(folder).absoluteFilePath());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(ReadAll(folder + "/typed.svg").contains("<svg"));
+    EXPECT_EQ(AfxGetLastFolder(), QFileInfo(folder).absoluteFilePath().toStdString());
+}
+
+TEST_F(WindowExportTest, PrintingToAPdfFileDrawsVectors)
+{
+    // A plot that fits the window, so that its printed block holds the readout.
+    m_samples = RandomSamples(300, 9);
+    for (auto& v : m_samples)
+        v = std::uint16_t(v / 10);
+    m_doc.SetSamples(m_samples.data(), std::uint16_t(m_samples.size()));
+    m_doc.UpdateAllViews(nullptr);
+    m_pArea->viewport()->repaint();
+    DragRange(10, 20);
+    // The hidden-window rule prints the whole plot; a shown window prints its block.
+    auto* pView = new CTavinView;
+    m_doc.AddView(pView);
+    std::unique_ptr<QWidget> hidden(AfxCreateViewWindow(pView, nullptr));
+    pView->OnInitialUpdate();
+
+    const QString path = m_dir.filePath("printed.pdf");
+    CPrintInfo info;
+    info.m_strPrinterName = path.toStdString();
+    ASSERT_TRUE(pView->PrintDirect(&info));
+    const QByteArray pdf = ReadAll(path);
+    EXPECT_FALSE(pdf.contains("/Subtype /Image"));
+    int nSegments = 0;
+    for (const QByteArray& stream : ContentStreams(pdf))
+        nSegments += int(stream.count(" l\n"));
+    int nNonZero = 0;
+    for (std::uint16_t v : m_samples)
+        nNonZero += v != 0;
+    // Every stick, the axes and the ticks, scaled to the page.
+    EXPECT_GE(nSegments, nNonZero + 4);
+    EXPECT_EQ(pView->GetBufferSize(), (CSize {0, 0}));
+
+    // The print command that skips the dialog, through the shown window; a dialog would fail.
+    bool bDialog = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* pModal = QApplication::activeModalWidget()) {
+            bDialog = true;
+            pModal->close();
+        }
+    });
+    const QString direct = m_dir.filePath("direct.pdf");
+    AfxGetPrinter().setOutputFileName(direct);
+    ASSERT_TRUE(m_pView->OnCmdMsg(ID_FILE_PRINT_DIRECT, nullptr));
+    AfxGetPrinter().setOutputFileName(QString());
+    EXPECT_FALSE(bDialog);
+    EXPECT_TRUE(m_messages.empty());
+    const QString text = PdfText(direct);
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(text.contains("Average[10 to 20]")) << text.toStdString();
+    EXPECT_FALSE(ReadAll(direct).contains("/Subtype /Image"));
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "view/PlotExport.h"
+
+#include "document/TavinDoc.h"
+#include "framework/FileWriter.h"
+#include "framework/ViewExport.h"
+#include "view/TavinView.h"
+
+#include <string>
+
+const char* const kPlotExportFilter = "PNG image (*.png);;SVG drawing (*.svg);;"
+                                      "PDF document (*.pdf);;CSV samples (*.csv)";
+
+namespace {
+
+bool HasCsvExtension(const CString& path)
+{
+    CString tail = path.size() >= 4 ? path.substr(path.size() - 4) : CString();
+    for (char& c : tail)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".csv";
+}
+
+} // namespace
+
+CString PlotSamplesText(const CTavinView& view)
+{
+    const CTavinDoc* pDoc = dynamic_cast<const CTavinDoc*>(view.GetDocument());
+    CString text;
+    if (!pDoc || !pDoc->GetSamples())
+        return text;
+    text.reserve(pDoc->GetCount() * 5u);
+    for (int i = 0; i < pDoc->GetCount(); ++i)
+        text += std::to_string(pDoc->GetSamples()[i]) + "\n";
+    return text;
+}
+
+BOOL ExportPlot(CTavinView* pView, const CString& strPath, CString* pstrError)
+{
+    CString strIgnored;
+    CString& strError = pstrError ? *pstrError : strIgnored;
+    if (!pView || !pView->GetDocument()) {
+        strError = "there is no plot to export";
+        return FALSE;
+    }
+    const CString& strOwn = pView->GetDocument()->GetPathName();
+    if (!strOwn.empty() && AfxIsSameFile(strPath, strOwn)) {
+        strError = "it is the document's own file, which is never overwritten";
+        return FALSE;
+    }
+    if (HasCsvExtension(strPath))
+        return AfxWriteTextFile(strPath, PlotSamplesText(*pView), &strError);
+    return AfxExportViewPicture(pView, pView->GetTotalSize(), strPath, &strError);
+}

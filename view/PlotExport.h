@@ -1,0 +1,20 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "framework/Afx.h"
+
+class CTavinView;
+
+// The file dialog's filter of the formats ExportPlot writes.
+extern const char* const kPlotExportFilter;
+
+// The document's samples as text: one decimal number a line.
+CString PlotSamplesText(const CTavinView& view);
+
+// Writes what pView shows to strPath, by its extension in any case: .csv the document's
+// samples (PlotSamplesText); .png, .svg or .pdf the plot's picture at its full extent, scrolled
+// to (0, 0), as vectors in SVG and PDF. The file appears whole or not at all, and the
+// document's own file is never written. FALSE, with *pstrError telling why, when nothing was
+// written.
+BOOL ExportPlot(CTavinView* pView, const CString& strPath, CString* pstrError);
