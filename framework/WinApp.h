@@ -65,6 +65,10 @@ public:
     // recent-file list; nullptr when it fails (the template has shown why). A file that is
     // open already is not opened again: its first window is activated.
     virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    // Opens each file of paths in order, each in its own window, the last one opened active.
+    // A file that cannot be opened gets its message (as OpenDocumentFile gives it) and the
+    // others still open. Returns how many opened: with none, start-up is to end.
+    int OpenDocumentFiles(const std::vector<CString>& paths);
     void AddToRecentFileList(LPCTSTR lpszPathName);
     // Recent files, newest first.
     const std::vector<CString>& GetRecentFiles() const;

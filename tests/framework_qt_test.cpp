@@ -957,6 +957,33 @@ TEST_F(FrameworkQtTest, RecentFilesFillTheFileMenuAndSurviveARestart)
     EXPECT_EQ(m_pApp->GetRecentFiles(), (std::vector<CString> {a.toStdString(), b.toStdString()}));
 }
 
+// Several files open in order, each in its own window, the last one active; each file that
+// cannot be opened gets its message and the others stay open; none opened is told apart.
+TEST_F(FrameworkQtTest, SeveralFilesOpenInOrderAndFailuresAreEachTold)
+{
+    const QString a = WriteFile("a.csv");
+    const QString b = WriteFile("b.csv");
+    const QString missing = m_dir.filePath("missing.csv");
+    const QString gone = m_dir.filePath("gone.csv");
+    EXPECT_EQ(m_pApp->OpenDocumentFiles({a.toStdString(), missing.toStdString(),
+                  b.toStdString(), gone.toStdString()}),
+        2);
+    ASSERT_EQ(m_errors.size(), 2u);
+    EXPECT_NE(m_errors[0].find("missing.csv"), CString::npos) << m_errors[0];
+    EXPECT_NE(m_errors[1].find("gone.csv"), CString::npos) << m_errors[1];
+    const std::vector<CMDIChildWnd*> children = m_pFrame->GetChildren();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0]->GetActiveDocument()->GetTitle(), "a.csv");
+    EXPECT_EQ(children[1]->GetActiveDocument()->GetTitle(), "b.csv");
+    EXPECT_EQ(m_pFrame->MDIGetActive(), children[1]);
+
+    m_errors.clear();
+    EXPECT_EQ(m_pApp->OpenDocumentFiles({missing.toStdString(), gone.toStdString()}), 0);
+    EXPECT_EQ(m_errors.size(), 2u);
+    EXPECT_EQ(m_pFrame->GetChildren().size(), 2u);
+    EXPECT_EQ(m_pApp->OpenDocumentFiles({}), 0);
+}
+
 TEST_F(FrameworkQtTest, FailedOpenLeavesNoDocumentAndNamesTheFile)
 {
     QDir(m_dir.path()).mkdir("folder");

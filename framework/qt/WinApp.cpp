@@ -510,3 +510,13 @@ CString CWinApp::LoadString(UINT nID) const
 {
     return AfxLoadString(nID);
 }
+
+int CWinApp::OpenDocumentFiles(const std::vector<CString>& paths)
+{
+    int nOpened = 0;
+    for (const CString& path : paths) {
+        if (OpenDocumentFile(path.c_str()))
+            ++nOpened;
+    }
+    return nOpened;
+}
