@@ -308,12 +308,9 @@ void CBatchCommandLine::CheckFiles()
         return;
     if (std::count(m_files.begin(), m_files.end(), CString("-")) > 1)
         Fail("- (standard input) can be named only once");
-    if (!m_bAnyBatchOption) {
-        if (m_files.size() > 1)
-            Fail("several FILEs are read only by a batch run (give --readout, --export or "
-                 "another batch option); a window opens one");
+    // Without batch options every FILE opens in a window of its own.
+    if (!m_bAnyBatchOption)
         return;
-    }
     if (m_strExport.empty())
         return;
     const bool bStem = m_strExport.find(kStem) != CString::npos;

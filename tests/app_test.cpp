@@ -9,6 +9,7 @@
 #include "document/TavinDoc.h"
 #include "frames/MainFrame.h"
 #include "framework/AfxRes.h"
+#include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/StatusBar.h"
 #include "framework/ToolBar.h"
@@ -273,6 +274,30 @@ TEST_F(AppTest, OpensTheFileNamedOnTheCommandLine)
     ASSERT_FALSE(m_pApp->GetRecentFiles().empty());
     EXPECT_EQ(m_pApp->GetRecentFiles().front(), path.toStdString());
     ExpectDocumentWindowChrome();
+}
+
+// Several files open in windows of their own, in order, the last one active; one that cannot
+// be opened is told and the others stay open; start-up fails only when none opened.
+TEST_F(AppTest, SeveralFilesOnTheCommandLineOpenEachInItsOwnWindow)
+{
+    QTemporaryDir dir;
+    const QString a = WriteFile(dir, "a.csv", "1\n2\n");
+    const QString b = WriteFile(dir, "b.csv", "3\n");
+    const QString missing = dir.filePath("missing.csv");
+    ASSERT_TRUE(Start({a.toStdString(), missing.toStdString(), b.toStdString()}));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages.front().find("missing.csv"), CString::npos) << m_messages.front();
+    const std::vector<CMDIChildWnd*> children = Frame()->GetChildren();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0]->GetActiveDocument()->GetPathName(), a.toStdString());
+    EXPECT_EQ(children[1]->GetActiveDocument()->GetPathName(), b.toStdString());
+    EXPECT_EQ(Frame()->MDIGetActive(), children[1]);
+    EXPECT_TRUE(Window()->isVisible());
+
+    m_messages.clear();
+    EXPECT_FALSE(Start({missing.toStdString(), dir.filePath("gone.csv").toStdString()}));
+    EXPECT_EQ(m_messages.size(), 2u);
+    EXPECT_TRUE(Documents().empty());
 }
 
 // A file that cannot be opened: the layer's message names it, start-up fails, nothing shows.

@@ -139,8 +139,6 @@ TEST_F(BatchFilesTest, StemNamesEachExportAndUsageErrorsComeBeforeAnyFile)
         {"an export onto a FILE of the run",
             {"b.data.csv", "sub/a.csv", "--export", "sub/{stem}.csv"}, 2, {},
             "\"sub/a.csv\" is the input file \"sub/a.csv\""},
-        {"several FILEs in a window", {"a.csv", "b.data.csv"}, 2, {},
-            "several FILEs are read only by a batch run"},
     };
     for (const StemCase& stemCase : cases) {
         SCOPED_TRACE(stemCase.pszWhat);

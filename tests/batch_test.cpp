@@ -153,7 +153,6 @@ TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
         {{"in.csv", "--print", "--readout"}, "need a file name, not --readout"},
         {{"in.csv", "--export"}, "--export needs a file name"},
         {{"--print", "in.csv", "--dummy"}, "cannot be combined with the batch options"},
-        {{"in.csv", "other.csv"}, "several FILEs are read only by a batch run"},
     };
     for (const UsageCase& usage : cases)
         EXPECT_EQ(RunFailingCase(usage).strOut, "") << usage.pszMessage;

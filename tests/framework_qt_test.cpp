@@ -1229,10 +1229,12 @@ TEST_F(FrameworkQtTest, NewWindowsOpenAtFreeCascadePlacesInsideTheArea)
             EXPECT_GE(shown.width(), std::min(area.width() * 3 / 4, room.width()));
             EXPECT_GE(shown.height(), std::min(area.height() * 3 / 4, room.height()));
             // The whole plot shows when there is room for it.
-            if (shown.width() < room.width())
+            if (shown.width() < room.width()) {
                 EXPECT_GE(view.width(), c.plot.cx);
-            if (shown.height() < room.height())
+            }
+            if (shown.height() < room.height()) {
                 EXPECT_GE(view.height(), c.plot.cy);
+            }
             places.push_back(shown.topLeft());
         }
         // A closed window's place is the next one taken.

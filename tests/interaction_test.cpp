@@ -705,8 +705,9 @@ TEST_F(InteractionTest, NewWindowsCascadeInsideTheArea)
                                               << shown.width() << "x" << shown.height();
             EXPECT_EQ(shown.x(), shown.y()) << i;
             for (CMDIChildWnd* pOther : Frame()->GetChildren()) {
-                if (pOther != Active())
+                if (pOther != Active()) {
                     EXPECT_NE(SubWindowOf(pOther)->pos(), shown.topLeft()) << i;
+                }
             }
         }
     }

@@ -42,7 +42,7 @@ QRect NewWindowPlace(QMdiArea* pArea, QMdiSubWindow* pNew, QSize wanted)
 {
     std::vector<QPoint> occupied;
     for (QMdiSubWindow* pOther : pArea->subWindowList()) {
-        if (pOther != pNew && pOther->isVisible() && !pOther->isMinimized()
+        if (pOther != pNew && !pOther->isHidden() && !pOther->isMinimized()
             && !pOther->isMaximized())
             occupied.push_back(pOther->pos());
     }

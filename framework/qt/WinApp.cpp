@@ -338,6 +338,9 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
             OnFileNew();
         return m_pMainWnd ? TRUE : FALSE;
     case CCommandLineInfo::FileOpen:
+        // Several files each open in a window of their own; start-up fails only if none did.
+        if (rCmdInfo.m_files.size() > 1)
+            return OpenDocumentFiles(rCmdInfo.m_files) > 0 ? TRUE : FALSE;
         return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) ? TRUE : FALSE;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
