@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BatchCommandLine.h"
 
-#include "framework/FileName.h"
+#include "framework/core/FileName.h"
 
 #include <algorithm>
 #include <cctype>

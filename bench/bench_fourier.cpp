@@ -10,8 +10,8 @@
 
 #include "analysis/MagnitudeSpectrum.h"
 #include "document/TavinDoc.h"
-#include "framework/DocTemplate.h"
-#include "framework/View.h"
+#include "framework/core/DocTemplate.h"
+#include "framework/core/View.h"
 
 #include <benchmark/benchmark.h>
 

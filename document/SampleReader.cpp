@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/SampleReader.h"
 
-#include "framework/Archive.h"
+#include "framework/core/Archive.h"
 
 namespace {
 

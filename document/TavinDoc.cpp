@@ -4,8 +4,8 @@
 
 #include "document/SampleReader.h"
 #include "document/TestCurve.h"
-#include "framework/Archive.h"
-#include "framework/Menu.h"
+#include "framework/core/Archive.h"
+#include "framework/core/Menu.h"
 #include "framework/core/MainMenu.h"
 #include "res/Resource.h"
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/Document.h"
+#include "framework/core/Document.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "analysis/FastSpectrum.h"
 #include "analysis/SpectrumTitle.h"
-#include "framework/DocTemplate.h"
+#include "framework/core/DocTemplate.h"
 #include "res/Resource.h"
 
 #include <new>

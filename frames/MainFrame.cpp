@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frames/MainFrame.h"
 
-#include "framework/AfxRes.h"
+#include "framework/core/AfxRes.h"
 #include "res/Resource.h"
 
 #include <iterator>

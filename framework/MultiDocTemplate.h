@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/DocTemplate.h"
+#include "framework/core/DocTemplate.h"
 
 #include <functional>
 #include <memory>

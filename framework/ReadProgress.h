@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/Document.h"
+#include "framework/core/Document.h"
 
 // How long a read goes on before its progress dialog shows, in ms.
 constexpr int kReadProgressDelayMs = 300;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/FrameWnd.h"
-#include "framework/View.h"
+#include "framework/core/View.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/AfxRes.h"
+#include "framework/core/AfxRes.h"
 #include "framework/ControlBar.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 // and converts each with the C library's strtol.
 #include "document/SampleReader.h"
 #include "document/TavinDoc.h"
-#include "framework/Archive.h"
+#include "framework/core/Archive.h"
 
 #include <algorithm>
 #include <cerrno>

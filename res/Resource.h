@@ -4,7 +4,7 @@
 
 // Ids of the program's own resources and commands.
 
-#include "framework/Afx.h"
+#include "framework/core/Afx.h"
 
 constexpr UINT IDD_ABOUTBOX = 100;
 constexpr UINT IDR_MAINFRAME = 128;

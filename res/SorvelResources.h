@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/Resources.h"
+#include "framework/core/Resources.h"
 
 // The program's resources: the main and document menus, the tool bar, the accelerators, the
 // string table, the About dialog, the application and document icons and the version. Built

@@ -5,7 +5,7 @@
 // What the plot tests compare with, made without the program's code: a colour as an image
 // holds it, and the readouts as printf makes them in the C locale.
 
-#include "framework/Afx.h"
+#include "framework/core/Afx.h"
 
 #include <QColor>
 

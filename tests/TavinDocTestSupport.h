@@ -7,9 +7,9 @@
 // with such a view, as the program's template does with its windows.
 
 #include "document/TavinDoc.h"
-#include "framework/CmdUI.h"
-#include "framework/DocTemplate.h"
-#include "framework/View.h"
+#include "framework/core/CmdUI.h"
+#include "framework/core/DocTemplate.h"
+#include "framework/core/View.h"
 
 #include <algorithm>
 #include <functional>

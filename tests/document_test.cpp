@@ -3,9 +3,9 @@
 #include "TavinDocTestSupport.h"
 #include "document/TavinDoc.h"
 #include "document/TestCurve.h"
-#include "framework/AfxRes.h"
-#include "framework/Archive.h"
-#include "framework/Menu.h"
+#include "framework/core/AfxRes.h"
+#include "framework/core/Archive.h"
+#include "framework/core/Menu.h"
 #include "framework/core/MainMenu.h"
 #include "res/Resource.h"
 

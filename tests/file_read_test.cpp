@@ -3,10 +3,10 @@
 
 // Reading files by their names as bytes, without the window system: the names shown, the
 // identity kept, and reads that wait or never end, ended through the cancel flag.
-#include "framework/Archive.h"
-#include "framework/Document.h"
-#include "framework/File.h"
-#include "framework/FileName.h"
+#include "framework/core/Archive.h"
+#include "framework/core/Document.h"
+#include "framework/core/File.h"
+#include "framework/core/FileName.h"
 
 #include <gtest/gtest.h>
 

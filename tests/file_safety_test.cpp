@@ -5,7 +5,7 @@
 // exports and PDF printing on the same targets, run as a process with a umask, signals and a
 // closed or full standard output of the test's choosing. Every link, FIFO, socket and device
 // node is made in the test's own folder.
-#include "framework/FileWriter.h"
+#include "framework/core/FileWriter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "PlotTestSupport.h"
 #include "PlotWindow.h"
 #include "document/TavinDoc.h"
-#include "framework/PrintInfo.h"
+#include "framework/core/PrintInfo.h"
 #include "framework/ViewExport.h"
 #include "res/Resource.h"
 #include "view/TavinView.h"

@@ -1,13 +1,13 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestStreamBufs.h"
-#include "framework/AfxRes.h"
-#include "framework/Archive.h"
-#include "framework/CmdTarget.h"
-#include "framework/DocTemplate.h"
-#include "framework/Document.h"
-#include "framework/Resources.h"
-#include "framework/View.h"
+#include "framework/core/AfxRes.h"
+#include "framework/core/Archive.h"
+#include "framework/core/CmdTarget.h"
+#include "framework/core/DocTemplate.h"
+#include "framework/core/Document.h"
+#include "framework/core/Resources.h"
+#include "framework/core/View.h"
 #include "framework/WinApp.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 
 // The window side of the layer on the offscreen platform: a tiny document, view, child and
 // main frame of the test's own, with resources of the test's own.
-#include "framework/AfxRes.h"
+#include "framework/core/AfxRes.h"
 #include "framework/CommandLineInfo.h"
 #include "framework/Dialog.h"
-#include "framework/Document.h"
+#include "framework/core/Document.h"
 #include "framework/FileDialog.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/MultiDocTemplate.h"
-#include "framework/Resources.h"
+#include "framework/core/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/StatusBar.h"
 #include "framework/ToolBar.h"

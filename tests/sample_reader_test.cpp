@@ -3,7 +3,7 @@
 #include "TestStreamBufs.h"
 #include "document/SampleReader.h"
 #include "document/TavinDoc.h"
-#include "framework/Archive.h"
+#include "framework/core/Archive.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "app/TavinApp.h"
 #include "document/TavinDoc.h"
 #include "frames/MainFrame.h"
-#include "framework/AfxRes.h"
+#include "framework/core/AfxRes.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "res/Resource.h"

@@ -7,7 +7,7 @@
 #include "PlotTestSupport.h"
 #include "document/TavinDoc.h"
 #include "frames/MainFrame.h"
-#include "framework/AfxRes.h"
+#include "framework/core/AfxRes.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/StatusBar.h"
 #include "framework/qt/RadioMenu.h"

@@ -3,7 +3,7 @@
 #include "view/PlotExport.h"
 
 #include "document/TavinDoc.h"
-#include "framework/FileWriter.h"
+#include "framework/core/FileWriter.h"
 #include "framework/ViewExport.h"
 #include "view/TavinView.h"
 

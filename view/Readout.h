@@ -5,7 +5,7 @@
 // The readout line under the plot: exactly 63 characters, the text left-aligned and padded
 // with blanks. Numbers always use a decimal point, whatever the locale.
 
-#include "framework/Afx.h"
+#include "framework/core/Afx.h"
 
 #include <cstddef>
 

@@ -3,7 +3,7 @@
 #include "view/TavinView.h"
 
 #include "document/TavinDoc.h"
-#include "framework/AfxRes.h"
+#include "framework/core/AfxRes.h"
 #include "framework/Bitmap.h"
 #include "framework/DC.h"
 #include "framework/FileDialog.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/Pen.h"
+#include "framework/core/Pen.h"
 #include "framework/ScrollView.h"
 
 #include <cstdint>

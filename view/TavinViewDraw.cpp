@@ -4,7 +4,7 @@
 
 #include "document/TavinDoc.h"
 #include "framework/Bitmap.h"
-#include "framework/Brush.h"
+#include "framework/core/Brush.h"
 #include "framework/DC.h"
 #include "view/Readout.h"
 #include "view/SelectionPen.h"

@@ -1,13 +1,13 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/Document.h"
+#include "framework/core/Document.h"
 
-#include "framework/AfxRes.h"
-#include "framework/Archive.h"
-#include "framework/DocTemplate.h"
-#include "framework/FileName.h"
-#include "framework/FileWriter.h"
-#include "framework/View.h"
+#include "framework/core/AfxRes.h"
+#include "framework/core/Archive.h"
+#include "framework/core/DocTemplate.h"
+#include "framework/core/FileName.h"
+#include "framework/core/FileWriter.h"
+#include "framework/core/View.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/File.h"
+#include "framework/core/File.h"
 
-#include "framework/Archive.h"
+#include "framework/core/Archive.h"
 
 #include <cerrno>
 #include <cstring>

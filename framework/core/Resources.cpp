@@ -1,8 +1,8 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/Resources.h"
+#include "framework/core/Resources.h"
 
-#include "framework/AfxRes.h"
+#include "framework/core/AfxRes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/View.h"
+#include "framework/core/View.h"
 
-#include "framework/Document.h"
+#include "framework/core/Document.h"
 
 CView::~CView()
 {

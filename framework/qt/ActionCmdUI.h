@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/CmdUI.h"
+#include "framework/core/CmdUI.h"
 
 class QAction;
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/CommandLineInfo.h"
 
-#include "framework/AfxRes.h"
-#include "framework/Resources.h"
+#include "framework/core/AfxRes.h"
+#include "framework/core/Resources.h"
 #include "framework/WinApp.h"
 
 #include <algorithm>

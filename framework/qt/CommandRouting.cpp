@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/CommandRouting.h"
 
-#include "framework/CmdTarget.h"
+#include "framework/core/CmdTarget.h"
 #include "framework/qt/ActionCmdUI.h"
 
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "framework/DC.h"
 
 #include "framework/Bitmap.h"
-#include "framework/Brush.h"
-#include "framework/Pen.h"
+#include "framework/core/Brush.h"
+#include "framework/core/Pen.h"
 #include "framework/ScrollView.h"
 #include "framework/qt/DCPrivate.h"
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/Dialog.h"
 
-#include "framework/Resources.h"
+#include "framework/core/Resources.h"
 #include "framework/WinApp.h"
 #include "framework/qt/IconFile.h"
 

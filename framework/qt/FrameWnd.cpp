@@ -3,9 +3,9 @@
 #include "framework/FrameWnd.h"
 
 #include "framework/ControlBar.h"
-#include "framework/Resources.h"
+#include "framework/core/Resources.h"
 #include "framework/StatusBar.h"
-#include "framework/View.h"
+#include "framework/core/View.h"
 
 #include <QMainWindow>
 #include <QToolBar>

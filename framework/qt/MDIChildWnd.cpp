@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/MDIChildWnd.h"
 
-#include "framework/Document.h"
+#include "framework/core/Document.h"
 #include "framework/MDIFrameWnd.h"
-#include "framework/Resources.h"
+#include "framework/core/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/WinApp.h"
 #include "framework/qt/MDIChildPrivate.h"

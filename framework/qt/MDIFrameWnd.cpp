@@ -1,13 +1,13 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/MDIFrameWnd.h"
-#include "framework/AfxRes.h"
+#include "framework/core/AfxRes.h"
 
 #include "framework/ControlBar.h"
-#include "framework/Document.h"
+#include "framework/core/Document.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
-#include "framework/Resources.h"
+#include "framework/core/Resources.h"
 #include "framework/WinApp.h"
 #include "framework/qt/ChildSubWindow.h"
 #include "framework/qt/CommandRouting.h"

@@ -1,7 +1,7 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/AfxRes.h"
-#include "framework/Resources.h"
+#include "framework/core/AfxRes.h"
+#include "framework/core/Resources.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 

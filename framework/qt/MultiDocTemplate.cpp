@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/MultiDocTemplate.h"
 
-#include "framework/Document.h"
-#include "framework/FileName.h"
+#include "framework/core/Document.h"
+#include "framework/core/FileName.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
-#include "framework/Resources.h"
-#include "framework/View.h"
+#include "framework/core/Resources.h"
+#include "framework/core/View.h"
 #include "framework/WinApp.h"
 #include "framework/qt/QtMenu.h"
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/PrintJob.h"
 
-#include "framework/FileWriter.h"
-#include "framework/PrintInfo.h"
+#include "framework/core/FileWriter.h"
+#include "framework/core/PrintInfo.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/PrintJob.h"
 
-#include "framework/PrintInfo.h"
+#include "framework/core/PrintInfo.h"
 #include "framework/ScrollView.h"
 #include "framework/qt/DCPaintDevice.h"
 

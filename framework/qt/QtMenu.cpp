@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/QtMenu.h"
 
-#include "framework/AfxRes.h"
+#include "framework/core/AfxRes.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/WinApp.h"

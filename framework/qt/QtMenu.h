@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/Menu.h"
-#include "framework/Resources.h"
+#include "framework/core/Menu.h"
+#include "framework/core/Resources.h"
 
 #include <QMenuBar>
 #include <QPointer>

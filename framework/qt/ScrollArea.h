@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/Afx.h"
+#include "framework/core/Afx.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>

@@ -3,7 +3,7 @@
 #include "framework/ScrollView.h"
 
 #include "framework/DC.h"
-#include "framework/Document.h"
+#include "framework/core/Document.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ScrollViewPrivate.h"

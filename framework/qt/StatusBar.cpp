@@ -3,7 +3,7 @@
 #include "framework/StatusBar.h"
 
 #include "framework/FrameWnd.h"
-#include "framework/Resources.h"
+#include "framework/core/Resources.h"
 #include "framework/qt/KeyLockState.h"
 
 #include <QFontMetrics>

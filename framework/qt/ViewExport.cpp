@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/ViewExport.h"
 
-#include "framework/FileWriter.h"
+#include "framework/core/FileWriter.h"
 #include "framework/ScrollView.h"
 #include "framework/qt/DCPaintDevice.h"
 

@@ -4,7 +4,7 @@
 
 // A file opened for reading by its name as bytes. Plain C++ over the system's file calls.
 
-#include "framework/Afx.h"
+#include "framework/core/Afx.h"
 
 #include <atomic>
 #include <cstddef>

@@ -5,7 +5,7 @@
 // File names are bytes, as the command line and the file system give them; they become text
 // only to be shown. Plain C++.
 
-#include "framework/Afx.h"
+#include "framework/core/Afx.h"
 
 // The name that stands for standard input, on the command line and when a document is opened.
 constexpr const char* kStandardInputName = "-";

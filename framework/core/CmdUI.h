@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/Afx.h"
+#include "framework/core/Afx.h"
 
 // The state of one command's user-interface element (a menu item, a tool-bar button, an
 // accelerator) while its update handler runs. The windowing layer gives each kind of element a

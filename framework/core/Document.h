@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/CmdTarget.h"
-#include "framework/File.h"
+#include "framework/core/CmdTarget.h"
+#include "framework/core/File.h"
 
 #include <atomic>
 #include <functional>

@@ -4,7 +4,7 @@
 
 // Command, string and window ids that belong to the document/view layer itself.
 
-#include "framework/Afx.h"
+#include "framework/core/Afx.h"
 
 constexpr UINT ID_SEPARATOR = 0;
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/CmdTarget.h"
+#include "framework/core/CmdTarget.h"
 
 class CDC;
 class CDocument;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/Afx.h"
+#include "framework/core/Afx.h"
 
 // A menu bar or a popup menu. Implemented by the windowing layer; the operations a document
 // needs are virtual so that plain code can call them without linking any window system.
