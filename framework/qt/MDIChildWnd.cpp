@@ -10,6 +10,7 @@
 #include "framework/qt/MDIChildPrivate.h"
 #include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/ViewHost.h"
+#include "framework/qt/WindowlessRun.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -114,7 +115,8 @@ BOOL CMDIChildWnd::LoadFrame(
 
     auto* pSub = new CChildSubWindow(this);
     const CResourceSet& resources = AfxGetResources();
-    if (const auto it = resources.iconPaths.find(nIDResource); it != resources.iconPaths.end())
+    if (const auto it = resources.iconPaths.find(nIDResource); !AfxIsWindowlessRun()
+        && it != resources.iconPaths.end())
         pSub->setWindowIcon(SharedIcon(it->second));
     pFramePrivate->pArea->addSubWindow(pSub);
     pSub->hide();

@@ -12,6 +12,7 @@
 #include "framework/qt/ChildSubWindow.h"
 #include "framework/qt/CommandRouting.h"
 #include "framework/qt/MDIFramePrivate.h"
+#include "framework/qt/WindowlessRun.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -99,7 +100,8 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
     d->pWindow = pWindow;
     d->pArea = new QMdiArea(pWindow);
     pWindow->setCentralWidget(d->pArea);
-    if (const auto it = resources.iconPaths.find(nIDResource); it != resources.iconPaths.end())
+    if (const auto it = resources.iconPaths.find(nIDResource); !AfxIsWindowlessRun()
+        && it != resources.iconPaths.end())
         pWindow->setWindowIcon(QIcon(QString::fromStdString(it->second)));
     if (cs.cx > 0 && cs.cy > 0) {
         pWindow->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
