@@ -12,6 +12,7 @@
 #include "framework/qt/MdiGeometry.h"
 #include "framework/qt/ViewHost.h"
 #include "framework/qt/IconFile.h"
+#include "framework/qt/WindowlessRun.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -127,7 +128,8 @@ BOOL CMDIChildWnd::LoadFrame(
 
     auto* pSub = new CChildSubWindow(this);
     const CResourceSet& resources = AfxGetResources();
-    if (const auto it = resources.iconPaths.find(nIDResource); it != resources.iconPaths.end())
+    if (const auto it = resources.iconPaths.find(nIDResource); !AfxIsWindowlessRun()
+        && it != resources.iconPaths.end())
         pSub->setWindowIcon(SharedIcon(it->second));
     pFramePrivate->pArea->addSubWindow(pSub);
     pSub->hide();

@@ -12,8 +12,9 @@
 #include "framework/qt/ChildSubWindow.h"
 #include "framework/qt/CommandRouting.h"
 #include "framework/qt/MDIFramePrivate.h"
-#include "framework/qt/MdiGeometry.h"
 #include "framework/qt/IconFile.h"
+#include "framework/qt/MdiGeometry.h"
+#include "framework/qt/WindowlessRun.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -108,7 +109,8 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
     d->pArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     d->pArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pWindow->setCentralWidget(d->pArea);
-    if (const auto it = resources.iconPaths.find(nIDResource); it != resources.iconPaths.end())
+    if (const auto it = resources.iconPaths.find(nIDResource); !AfxIsWindowlessRun()
+        && it != resources.iconPaths.end())
         pWindow->setWindowIcon(AfxLoadIconFile(QString::fromStdString(it->second)));
     if (cs.cx > 0 && cs.cy > 0) {
         pWindow->setGeometry(cs.x, cs.y, cs.cx, cs.cy);

@@ -22,6 +22,7 @@
 #include "framework/qt/ProfileFile.h"
 #include "framework/qt/QtMessageFilter.h"
 #include "framework/qt/RecentFileList.h"
+#include "framework/qt/WindowlessRun.h"
 
 #include <QApplication>
 #include <QFile>
@@ -200,8 +201,11 @@ int CWinApp::Run(int argc, char** argv)
     if (int nCode = 0; !BeforeWindowSystem(cmdInfo, &nCode))
         return nCode;
     if (!QCoreApplication::instance()) {
-        if (UseOffscreenPlatform(cmdInfo)) {
+        const bool bWindowless = UseOffscreenPlatform(cmdInfo);
+        if (bWindowless) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
+            // Nothing waits on a GLib source: Qt's own event loop starts faster.
+            qputenv("QT_NO_GLIB", "1");
         } else if (!HasDisplay(windowSystem)) {
             // Qt would abort with a note about its plugins; say what is missing instead.
             std::fprintf(stderr,
@@ -214,7 +218,12 @@ int CWinApp::Run(int argc, char** argv)
         d->pQtApp = std::make_unique<QApplication>(d->argc, d->windowSystemArgv.data());
         // The style chosen (by -style, say) over again, with its icons kept; the application
         // owns it from here on.
-        QApplication::setStyle(new CIconCachingStyle(QApplication::style()->name()));
+        const QString style = QApplication::style()->name();
+        AfxSetWindowlessRun(bWindowless);
+        if (bWindowless)
+            QApplication::setStyle(new CWindowlessStyle(style));
+        else
+            QApplication::setStyle(new CIconCachingStyle(style));
     }
     QCoreApplication::setApplicationName(QString::fromStdString(m_strAppName));
     QCoreApplication::setApplicationVersion(QString::fromStdString(AfxGetResources().strVersion));
@@ -236,6 +245,8 @@ int CWinApp::Run(int argc, char** argv)
     d->templates.clear();
     d->pSettings.reset();
     AfxSetReadRunner(previousRunner);
+    if (d->pQtApp)
+        AfxSetWindowlessRun(false);
     d->pQtApp.reset();
     return nResult;
 }
