@@ -139,6 +139,11 @@ TEST_F(BatchFilesTest, StemNamesEachExportAndUsageErrorsComeBeforeAnyFile)
         {"an export onto a FILE of the run",
             {"b.data.csv", "sub/a.csv", "--export", "sub/{stem}.csv"}, 2, {},
             "\"sub/a.csv\" is the input file \"sub/a.csv\""},
+        // The FILE does not exist yet, so only its name can tell; with jobs the outcome would
+        // otherwise depend on which file ran first.
+        {"an export onto a FILE that does not exist yet",
+            {"a.csv", "./out/xa.csv", "--export", "out/x{stem}.csv"}, 2, {},
+            "\"out/xa.csv\" is the input file \"./out/xa.csv\""},
         {"several FILEs in a window", {"a.csv", "b.data.csv"}, 2, {},
             "several FILEs are read only by a batch run"},
     };
