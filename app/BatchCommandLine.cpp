@@ -283,8 +283,9 @@ void CBatchCommandLine::TakeValue(const CString& value)
         const CString extension = ExtensionOf(value);
         if (extension != ".png" && extension != ".svg" && extension != ".pdf"
             && extension != ".csv") {
-            Fail(
-                "--export: \"" + AfxDisplayName(value) + "\" must end in .png, .svg, .pdf or .csv");
+            // "-" is a name here, not standard input, so it is shown as typed.
+            const CString shown = value == kStandardInputName ? value : AfxDisplayName(value);
+            Fail("--export: \"" + shown + "\" must end in .png, .svg, .pdf or .csv");
             return;
         }
         m_strExport = value;
