@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/ScrollView.h"
 
+#include "framework/FileName.h"
 #include "framework/PrintInfo.h"
 #include "framework/WinApp.h"
 #include "framework/qt/PrintJob.h"
@@ -9,6 +10,7 @@
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ScrollViewPrivate.h"
 
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -26,6 +28,22 @@ QWidget* DialogParent(CScrollArea* pArea)
 }
 
 } // namespace
+
+BOOL AfxPrintViewOnPrinter(CScrollView* pView, QPrinter& printer, CPrintInfo* pInfo)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const CString path = QFile::encodeName(printer.outputFileName()).toStdString();
+        const QPageLayout layout = printer.pageLayout();
+        if (AfxPrintViewToPdfFile(pView, path, pInfo, &layout))
+            return TRUE;
+        pInfo->m_strError = "cannot write \"" + AfxDisplayName(path) + "\": " + pInfo->m_strError;
+        return FALSE;
+    }
+    if (AfxPrintView(pView, printer, pInfo))
+        return TRUE;
+    pInfo->m_strError = "the printer did not take the job";
+    return FALSE;
+}
 
 BOOL CScrollView::OnPreparePrinting(CPrintInfo* pInfo)
 {
@@ -52,14 +70,17 @@ void CScrollView::OnFilePrint()
     CPrintInfo info;
     if (!OnPreparePrinting(&info))
         return;
-    AfxPrintView(this, AfxGetPrinter(), &info);
+    if (!AfxPrintViewOnPrinter(this, AfxGetPrinter(), &info))
+        AfxMessageBox(
+            "The plot could not be printed: " + info.m_strError + ".", MB_ICONEXCLAMATION);
 }
 
 void CScrollView::OnFilePrintDirect()
 {
     CPrintInfo info;
     if (!PrintDirect(&info))
-        AfxMessageBox("The plot could not be printed: " + info.m_strError + ".", MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            "The plot could not be printed: " + info.m_strError + ".", MB_ICONEXCLAMATION);
 }
 
 void CScrollView::OnFilePrintPreview()
@@ -123,8 +144,5 @@ BOOL CScrollView::PrintDirect(CPrintInfo* pInfo)
         pInfo->m_strError = "no printer is installed (a PRINTER ending in .pdf writes a PDF file)";
         return FALSE;
     }
-    if (AfxPrintView(this, printer, pInfo))
-        return TRUE;
-    pInfo->m_strError = "the printer did not take the job";
-    return FALSE;
+    return AfxPrintViewOnPrinter(this, printer, pInfo);
 }
