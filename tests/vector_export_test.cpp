@@ -26,6 +26,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -514,10 +516,11 @@ TEST_F(WindowExportTest, PrintingToAFileNeverWritesTheDocumentsFile)
             SCOPED_TRACE(target.toStdString() + (nID == ID_FILE_PRINT ? " print" : " direct"));
             m_messages.clear();
             // The dialog is accepted as it stands, with the printer set up here.
-            QTimer::singleShot(0, [] {
-                if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                    pDialog->done(QDialog::Accepted);
-            });
+            if (nID == ID_FILE_PRINT)
+                QTimer::singleShot(0, [] {
+                    if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                        pDialog->done(QDialog::Accepted);
+                });
             printer.setOutputFileName(target);
             ASSERT_TRUE(m_pView->OnCmdMsg(nID, nullptr));
             ASSERT_EQ(m_messages.size(), 1u);
@@ -525,6 +528,22 @@ TEST_F(WindowExportTest, PrintingToAFileNeverWritesTheDocumentsFile)
             EXPECT_EQ(ReadAll(own), "1\n2\n");
         }
     }
+    // The preview's own Print button paints the same printer outside the preview.
+    m_messages.clear();
+    printer.setOutputFileName(own);
+    QTimer::singleShot(0, [] {
+        auto* pDialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!pDialog)
+            return;
+        if (auto* pPreview = pDialog->findChild<QPrintPreviewWidget*>())
+            pPreview->print();
+        pDialog->reject();
+    });
+    ASSERT_TRUE(m_pView->OnCmdMsg(ID_FILE_PRINT_PREVIEW, nullptr));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("document's own file"), CString::npos) << m_messages[0];
+    EXPECT_EQ(ReadAll(own), "1\n2\n");
+
     // Another name is printed as before, whole.
     const QString other = m_dir.filePath("printed.pdf");
     printer.setOutputFileName(other);

@@ -11,6 +11,7 @@
 #include "framework/qt/ScrollViewPrivate.h"
 
 #include <QFile>
+#include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -100,8 +101,19 @@ void CScrollView::OnFilePrintPreview()
             : height;
         dialog.resize(std::min(width, available.width() * 9 / 10), height);
     }
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
-        [this, &info](QPrinter* pPrinter) { AfxPrintView(this, *pPrinter, &info); });
+    QObject::connect(
+        &dialog, &QPrintPreviewDialog::paintRequested, [this, &info](QPrinter* pPrinter) {
+            // The preview's pages are pictures; its Print button paints the printer itself,
+            // which may be Print to File, written as every file is.
+            const QPaintEngine* pEngine = pPrinter->paintEngine();
+            if (pEngine && pEngine->type() == QPaintEngine::Picture) {
+                AfxPrintView(this, *pPrinter, &info);
+                return;
+            }
+            if (!AfxPrintViewOnPrinter(this, *pPrinter, &info))
+                AfxMessageBox(
+                    "The plot could not be printed: " + info.m_strError + ".", MB_ICONEXCLAMATION);
+        });
     QPrintPreviewWidget* pPreview = dialog.findChild<QPrintPreviewWidget*>();
     if (pPreview) {
         pPreview->setViewMode(AfxGetPreviewPages() == 2 ? QPrintPreviewWidget::FacingPagesView
