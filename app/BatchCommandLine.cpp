@@ -92,8 +92,8 @@ CBatchCommandLine::CBatchCommandLine()
           "and\n"
           "standard error is a terminal, a progress line shows there.\n\n"
           "Examples:\n"
-          "  # every run in a folder: its spectrum's RMS over 10..200, and the spectrum's plot\n"
-          "  sorvel runs/*.csv --fourier --range 10:200 --rms --readout --export 'out/{stem}.png'\n"
+          "  # every run in a folder: its spectrum's bin 10, and the spectrum's plot\n"
+          "  sorvel runs/*.csv --fourier --single 10 --readout --export 'out/{stem}.png'\n"
           "  # a larger set spread over two machines that share the folder, 100 FILEs a run\n"
           "  ls runs/*.csv | parallel -S host1,host2 --wd . -N 100 sorvel --range 0:99 --readout\n"
           "  # or over this machine's processors with xargs, 4 runs of 2 jobs at a time\n"
@@ -283,8 +283,9 @@ void CBatchCommandLine::TakeValue(const CString& value)
         const CString extension = ExtensionOf(value);
         if (extension != ".png" && extension != ".svg" && extension != ".pdf"
             && extension != ".csv") {
-            Fail(
-                "--export: \"" + AfxDisplayName(value) + "\" must end in .png, .svg, .pdf or .csv");
+            // "-" is a name here, not standard input, so it is shown as typed.
+            const CString shown = value == kStandardInputName ? value : AfxDisplayName(value);
+            Fail("--export: \"" + shown + "\" must end in .png, .svg, .pdf or .csv");
             return;
         }
         m_strExport = value;

@@ -18,9 +18,32 @@
 #include "view/PlotExport.h"
 #include "view/TavinView.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
+
+// A name made absolute and without "." and ".." steps, to compare names of files that do not
+// exist yet. Empty when the working folder cannot be found.
+std::filesystem::path LexicalKey(const CString& name)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    return error ? std::filesystem::path() : absolute.lexically_normal();
+}
+
+// Whether writing target would write FILE: the same device and inode when both exist; when
+// neither does yet, the same name once made absolute, since an earlier FILE's export would
+// make the later FILE (and under -j, which one comes first is not fixed).
+bool WouldWrite(const CString& target, const CFileIdentity& targetIdentity, const CString& file,
+    const CFileIdentity& fileIdentity)
+{
+    if (targetIdentity.bKnown || fileIdentity.bKnown)
+        return targetIdentity.bKnown && fileIdentity.bKnown && targetIdentity == fileIdentity;
+    const std::filesystem::path key = LexicalKey(target);
+    return !key.empty() && key == LexicalKey(file);
+}
 
 CString WithoutTrailingBlanks(CString text)
 {
@@ -89,8 +112,9 @@ int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& 
     for (std::size_t i = 0; i < cmdLine.m_files.size(); ++i) {
         const CString target = cmdLine.ExportNameFor(i);
         const CFileIdentity identity = AfxFileIdentityOf(target);
-        for (std::size_t j = 0; identity.bKnown && j < inputs.size(); ++j) {
-            if (!inputs[j].bKnown || inputs[j] != identity)
+        for (std::size_t j = 0; j < inputs.size(); ++j) {
+            if (cmdLine.m_files[j] == kStandardInputName
+                || !WouldWrite(target, identity, cmdLine.m_files[j], inputs[j]))
                 continue;
             CString message = "--export: \"" + AfxDisplayName(target) + "\" is the input file";
             if (cmdLine.m_files.size() > 1)

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <csignal>
 #include <pty.h>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,6 +141,11 @@ TEST_F(BatchFilesTest, StemNamesEachExportAndUsageErrorsComeBeforeAnyFile)
         {"an export onto a FILE of the run",
             {"b.data.csv", "sub/a.csv", "--export", "sub/{stem}.csv"}, 2, {},
             "\"sub/a.csv\" is the input file \"sub/a.csv\""},
+        // The FILE does not exist yet, so only its name can tell; with jobs the outcome would
+        // otherwise depend on which file ran first.
+        {"an export onto a FILE that does not exist yet",
+            {"a.csv", "./out/xa.csv", "--export", "out/x{stem}.csv"}, 2, {},
+            "\"out/xa.csv\" is the input file \"./out/xa.csv\""},
     };
     for (const StemCase& stemCase : cases) {
         SCOPED_TRACE(stemCase.pszWhat);
@@ -155,6 +162,39 @@ TEST_F(BatchFilesTest, StemNamesEachExportAndUsageErrorsComeBeforeAnyFile)
     }
     EXPECT_EQ(m_scratch.Read("a.csv"), "1\n2\n");
     EXPECT_EQ(m_scratch.Read("sub/a.csv"), "5\n6\n");
+}
+
+// The help's example for a folder of runs works as printed: a spectrum takes no Select Range,
+// so an example with one would fail every FILE.
+TEST_F(BatchFilesTest, HelpExampleForAFolderRunsAsPrinted)
+{
+    ASSERT_EQ(::mkdirat(m_scratch.Fd(), "runs", 0755), 0);
+    m_scratch.Write("runs/a.csv", "1\n5\n3\n0\n2\n9\n4\n7\n8\n6\n1\n2\n");
+    m_scratch.Write("runs/b.csv", "7\n7\n0\n0\n7\n7\n0\n0\n7\n7\n0\n0\n");
+    const SpawnResult help = Run({"--help"});
+    const std::string prefix = "  sorvel ";
+    const std::size_t nStart = help.strOut.find("\n" + prefix);
+    ASSERT_NE(nStart, std::string::npos) << help.strOut;
+    const std::size_t nEnd = help.strOut.find('\n', nStart + 1);
+    std::istringstream example(
+        help.strOut.substr(nStart + 1 + prefix.size(), nEnd - nStart - 1 - prefix.size()));
+    SCOPED_TRACE(example.str());
+    std::vector<std::string> args;
+    for (std::string word; example >> word;) {
+        if (word == "runs/*.csv") {
+            args.insert(args.end(), {"runs/a.csv", "runs/b.csv"});
+            continue;
+        }
+        if (word.size() > 1 && word.front() == '\'' && word.back() == '\'')
+            word = word.substr(1, word.size() - 2);
+        args.push_back(word);
+    }
+    const SpawnResult result = Run(args);
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strErr, "");
+    EXPECT_THAT(result.strOut, StartsWith("runs/a.csv\t"));
+    EXPECT_THAT(result.strOut, HasSubstr("\nruns/b.csv\t"));
+    EXPECT_EQ(Outputs().size(), 2u);
 }
 
 TEST_F(BatchFilesTest, StandardInputIsOneOfTheFilesCalledStdin)

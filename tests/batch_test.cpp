@@ -150,6 +150,8 @@ TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
         {{"in.csv", "--single", "1", "--range", "0:1"}, "not together"},
         {{"in.csv", "--export", "a.csv", "--export", "b.csv"}, "--export can be given only once"},
         {{"in.csv", "--export", "out.jpg"}, "\"out.jpg\" must end in .png, .svg, .pdf or .csv"},
+        // An export name is quoted as typed, "-" included (it is not standard input there).
+        {{"in.csv", "--export", "-"}, "--export: \"-\" must end in"},
         {{"in.csv", "--print", "--readout"}, "need a file name, not --readout"},
         {{"in.csv", "--export"}, "--export needs a file name"},
         {{"--print", "in.csv", "--dummy"}, "cannot be combined with the batch options"},

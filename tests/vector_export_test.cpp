@@ -20,11 +20,14 @@
 #include "view/TavinView.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -183,8 +186,8 @@ VectorPicture DecodePdf(const QByteArray& pdf, int nBaseline)
             else if (t.size() == 3 && t[2] == "m")
                 from = {t[0].toDouble(), t[1].toDouble()};
             else if (t.size() == 3 && t[2] == "l")
-                AddSegment(picture, QLineF(from, {t[0].toDouble(), t[1].toDouble()}), stroke,
-                    nBaseline);
+                AddSegment(
+                    picture, QLineF(from, {t[0].toDouble(), t[1].toDouble()}), stroke, nBaseline);
         }
     }
     return picture;
@@ -338,8 +341,7 @@ TEST_P(ProcessExportTest, SticksAxesAndReadoutAreVectorsAndText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ProcessExportTest,
-    ::testing::Values(
-        ExportCase {"SvgRange", "svg", {"--range", "100:300", "--rms"}, -1, 100, 300},
+    ::testing::Values(ExportCase {"SvgRange", "svg", {"--range", "100:300", "--rms"}, -1, 100, 300},
         ExportCase {"PdfRange", "pdf", {"--range", "700:100", "--rms"}, -1, 100, 700},
         ExportCase {"SvgSingle", "svg", {"--single", "5"}, 5, -1, -2},
         ExportCase {"PdfSingle", "pdf", {"--single", "1022"}, 1022, -1, -2}),
@@ -385,8 +387,8 @@ protected:
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier,
             QPoint(CTavinView::kFirstSampleX + first, 50));
         QTest::mouseMove(viewport, QPoint(CTavinView::kFirstSampleX + last, 50));
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier,
-            QPoint(CTavinView::kFirstSampleX + last, 50));
+        QTest::mouseRelease(
+            viewport, Qt::LeftButton, Qt::NoModifier, QPoint(CTavinView::kFirstSampleX + last, 50));
         viewport->repaint();
     }
     // File > Export... with the dialog answering path.
@@ -495,6 +497,66 @@ TEST_F(WindowExportTest, ExportDialogStartsInTheLastFolderAndAddsTheExtension)
     EXPECT_TRUE(m_messages.empty());
     EXPECT_TRUE(ReadAll(folder + "/typed.svg").contains("<svg"));
     EXPECT_EQ(AfxGetLastFolder(), QFileInfo(folder).absoluteFilePath().toStdString());
+}
+
+// Qt's "Print to File" names a PDF file in the print dialog: it is written as every file is,
+// so a sample file named there stays as it was, and the user is told why.
+TEST_F(WindowExportTest, PrintingToAFileNeverWritesTheDocumentsFile)
+{
+    const QString own = m_dir.filePath("own.csv");
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\n2\n");
+    file.close();
+    m_doc.SetPathName(own.toStdString());
+    QPrinter& printer = AfxGetPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    for (const QString& target : {own, m_dir.filePath("./own.csv")}) {
+        for (const UINT nID : {UINT(ID_FILE_PRINT), UINT(ID_FILE_PRINT_DIRECT)}) {
+            SCOPED_TRACE(target.toStdString() + (nID == ID_FILE_PRINT ? " print" : " direct"));
+            m_messages.clear();
+            // The dialog is accepted as it stands, with the printer set up here.
+            if (nID == ID_FILE_PRINT)
+                QTimer::singleShot(0, [] {
+                    if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                        pDialog->done(QDialog::Accepted);
+                });
+            printer.setOutputFileName(target);
+            ASSERT_TRUE(m_pView->OnCmdMsg(nID, nullptr));
+            ASSERT_EQ(m_messages.size(), 1u);
+            EXPECT_NE(m_messages[0].find("document's own file"), CString::npos) << m_messages[0];
+            EXPECT_EQ(ReadAll(own), "1\n2\n");
+        }
+    }
+    // The preview's own Print button paints the same printer outside the preview.
+    m_messages.clear();
+    printer.setOutputFileName(own);
+    QTimer::singleShot(0, [] {
+        auto* pDialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!pDialog)
+            return;
+        if (auto* pPreview = pDialog->findChild<QPrintPreviewWidget*>())
+            pPreview->print();
+        pDialog->reject();
+    });
+    ASSERT_TRUE(m_pView->OnCmdMsg(ID_FILE_PRINT_PREVIEW, nullptr));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("document's own file"), CString::npos) << m_messages[0];
+    EXPECT_EQ(ReadAll(own), "1\n2\n");
+
+    // Another name is printed as before, whole.
+    const QString other = m_dir.filePath("printed.pdf");
+    printer.setOutputFileName(other);
+    m_messages.clear();
+    QTimer::singleShot(0, [] {
+        if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            pDialog->done(QDialog::Accepted);
+    });
+    ASSERT_TRUE(m_pView->OnCmdMsg(ID_FILE_PRINT, nullptr));
+    printer.setOutputFileName(QString());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_TRUE(ReadAll(other).startsWith("%PDF"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList {"own.csv", "printed.pdf"}));
 }
 
 TEST_F(WindowExportTest, PrintingToAPdfFileDrawsVectors)

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/PrintJob.h"
 
+#include "framework/ScrollView.h"
+#include "framework/core/Document.h"
 #include "framework/core/FileWriter.h"
 #include "framework/core/PrintInfo.h"
 
@@ -11,10 +13,16 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 
-BOOL AfxPrintViewToPdfFile(CScrollView* pView, const CString& strPath, CPrintInfo* pInfo)
+BOOL AfxPrintViewToPdfFile(
+    CScrollView* pView, const CString& strPath, CPrintInfo* pInfo, const QPageLayout* pLayout)
 {
     if (!pView || !pInfo)
         return FALSE;
+    const CDocument* pDoc = pView->GetDocument();
+    if (pDoc && !pDoc->GetPathName().empty() && AfxIsSameFile(strPath, pDoc->GetPathName())) {
+        pInfo->m_strError = "it is the document's own file, which is never overwritten";
+        return FALSE;
+    }
     CFileWriter file;
     if (!file.Open(strPath, &pInfo->m_strError))
         return FALSE;
@@ -23,7 +31,10 @@ BOOL AfxPrintViewToPdfFile(CScrollView* pView, const CString& strPath, CPrintInf
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
-        writer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+        if (pLayout)
+            writer.setPageLayout(*pLayout);
+        else
+            writer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
         writer.setTitle(QStringLiteral("Sorvel"));
         if (!AfxPrintView(pView, writer, pInfo)) {
             pInfo->m_strError = "the page could not be drawn";

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/ScrollView.h"
 
+#include "framework/core/FileName.h"
 #include "framework/core/PrintInfo.h"
 #include "framework/WinApp.h"
 #include "framework/qt/PrintJob.h"
@@ -9,6 +10,8 @@
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ScrollViewPrivate.h"
 
+#include <QFile>
+#include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -26,6 +29,22 @@ QWidget* DialogParent(CScrollArea* pArea)
 }
 
 } // namespace
+
+BOOL AfxPrintViewOnPrinter(CScrollView* pView, QPrinter& printer, CPrintInfo* pInfo)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const CString path = QFile::encodeName(printer.outputFileName()).toStdString();
+        const QPageLayout layout = printer.pageLayout();
+        if (AfxPrintViewToPdfFile(pView, path, pInfo, &layout))
+            return TRUE;
+        pInfo->m_strError = "cannot write \"" + AfxDisplayName(path) + "\": " + pInfo->m_strError;
+        return FALSE;
+    }
+    if (AfxPrintView(pView, printer, pInfo))
+        return TRUE;
+    pInfo->m_strError = "the printer did not take the job";
+    return FALSE;
+}
 
 BOOL CScrollView::OnPreparePrinting(CPrintInfo* pInfo)
 {
@@ -52,14 +71,17 @@ void CScrollView::OnFilePrint()
     CPrintInfo info;
     if (!OnPreparePrinting(&info))
         return;
-    AfxPrintView(this, AfxGetPrinter(), &info);
+    if (!AfxPrintViewOnPrinter(this, AfxGetPrinter(), &info))
+        AfxMessageBox(
+            "The plot could not be printed: " + info.m_strError + ".", MB_ICONEXCLAMATION);
 }
 
 void CScrollView::OnFilePrintDirect()
 {
     CPrintInfo info;
     if (!PrintDirect(&info))
-        AfxMessageBox("The plot could not be printed: " + info.m_strError + ".", MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            "The plot could not be printed: " + info.m_strError + ".", MB_ICONEXCLAMATION);
 }
 
 void CScrollView::OnFilePrintPreview()
@@ -79,8 +101,19 @@ void CScrollView::OnFilePrintPreview()
             : height;
         dialog.resize(std::min(width, available.width() * 9 / 10), height);
     }
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
-        [this, &info](QPrinter* pPrinter) { AfxPrintView(this, *pPrinter, &info); });
+    QObject::connect(
+        &dialog, &QPrintPreviewDialog::paintRequested, [this, &info](QPrinter* pPrinter) {
+            // The preview's pages are pictures; its Print button paints the printer itself,
+            // which may be Print to File, written as every file is.
+            const QPaintEngine* pEngine = pPrinter->paintEngine();
+            if (pEngine && pEngine->type() == QPaintEngine::Picture) {
+                AfxPrintView(this, *pPrinter, &info);
+                return;
+            }
+            if (!AfxPrintViewOnPrinter(this, *pPrinter, &info))
+                AfxMessageBox(
+                    "The plot could not be printed: " + info.m_strError + ".", MB_ICONEXCLAMATION);
+        });
     QPrintPreviewWidget* pPreview = dialog.findChild<QPrintPreviewWidget*>();
     if (pPreview) {
         pPreview->setViewMode(AfxGetPreviewPages() == 2 ? QPrintPreviewWidget::FacingPagesView
@@ -123,8 +156,5 @@ BOOL CScrollView::PrintDirect(CPrintInfo* pInfo)
         pInfo->m_strError = "no printer is installed (a PRINTER ending in .pdf writes a PDF file)";
         return FALSE;
     }
-    if (AfxPrintView(this, printer, pInfo))
-        return TRUE;
-    pInfo->m_strError = "the printer did not take the job";
-    return FALSE;
+    return AfxPrintViewOnPrinter(this, printer, pInfo);
 }
