@@ -82,6 +82,36 @@ QImage* CDC::Private::DirectImage(int* pScale) const
     return pImage;
 }
 
+namespace {
+
+// Four pixels at a time, without branches: a row crosses the lines at random heights, and a
+// branch per pixel would mostly be mispredicted.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+using SignedLanes = std::int32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::uint32_t);
+
+template <class V>
+V Load(const void* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// n pixels of one colour, four at a time: std::fill stores one pixel per step unless the
+// compiler vectorises it, and these rows are most of a full redraw.
+void FillPixels(QRgb* p, std::size_t n, QRgb colour)
+{
+    const Lanes v = Lanes {} + colour;
+    std::size_t k = 0;
+    for (; k + kLanes <= n; k += kLanes)
+        std::memcpy(p + k, &v, sizeof v);
+    for (; k < n; ++k)
+        p[k] = colour;
+}
+
+} // namespace
+
 void CDC::Private::FillLogicalRect(const QRect& r, COLORREF c)
 {
     if (r.isEmpty() || !pPainter)
@@ -100,7 +130,7 @@ void CDC::Private::FillLogicalRect(const QRect& r, COLORREF c)
         const qsizetype stride = pImage->bytesPerLine();
         for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
             QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
-            std::fill(row + clipped.left(), row + clipped.left() + clipped.width(), rgb);
+            FillPixels(row + clipped.left(), std::size_t(clipped.width()), rgb);
         }
         return;
     }
@@ -108,20 +138,6 @@ void CDC::Private::FillLogicalRect(const QRect& r, COLORREF c)
 }
 
 namespace {
-
-// Four pixels at a time, without branches: a row crosses the lines at random heights, and a
-// branch per pixel would mostly be mispredicted.
-using Lanes = std::uint32_t __attribute__((vector_size(16)));
-using SignedLanes = std::int32_t __attribute__((vector_size(16)));
-constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::uint32_t);
-
-template <class V>
-V Load(const void* p)
-{
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 // Stands for a keep mask of zeros only.
 const QRgb* const kKeepNone = reinterpret_cast<const QRgb*>(&kLanes);
@@ -181,7 +197,7 @@ void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
     const auto fillRow = [&](int y, int left, int right) {
         if (left < right) {
             QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
-            std::fill(row + left, row + right, clear);
+            FillPixels(row + left, std::size_t(right - left), clear);
         }
     };
 
