@@ -10,10 +10,10 @@
 #include "document/TavinDoc.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
-#include "framework/core/AfxRes.h"
 #include "framework/CommandLineInfo.h"
-#include "framework/core/Menu.h"
 #include "framework/MultiDocTemplate.h"
+#include "framework/core/AfxRes.h"
+#include "framework/core/Menu.h"
 #include "res/Resource.h"
 #include "view/TavinView.h"
 

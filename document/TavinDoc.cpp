@@ -5,8 +5,8 @@
 #include "document/SampleReader.h"
 #include "document/TestCurve.h"
 #include "framework/core/Archive.h"
-#include "framework/core/Menu.h"
 #include "framework/core/MainMenu.h"
+#include "framework/core/Menu.h"
 #include "res/Resource.h"
 
 #include <algorithm>

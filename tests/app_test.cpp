@@ -8,11 +8,11 @@
 #include "app/TavinApp.h"
 #include "document/TavinDoc.h"
 #include "frames/MainFrame.h"
-#include "framework/core/AfxRes.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/StatusBar.h"
 #include "framework/ToolBar.h"
+#include "framework/core/AfxRes.h"
 #include "res/Resource.h"
 
 #include <QAction>

@@ -9,8 +9,8 @@
 #include "PlotTestSupport.h"
 #include "PlotWindow.h"
 #include "document/TavinDoc.h"
-#include "framework/core/PrintInfo.h"
 #include "framework/ViewExport.h"
+#include "framework/core/PrintInfo.h"
 #include "res/Resource.h"
 #include "view/TavinView.h"
 

@@ -1,6 +1,7 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestStreamBufs.h"
+#include "framework/WinApp.h"
 #include "framework/core/AfxRes.h"
 #include "framework/core/Archive.h"
 #include "framework/core/CmdTarget.h"
@@ -8,7 +9,6 @@
 #include "framework/core/Document.h"
 #include "framework/core/Resources.h"
 #include "framework/core/View.h"
-#include "framework/WinApp.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "app/TavinApp.h"
 #include "document/TavinDoc.h"
 #include "frames/MainFrame.h"
-#include "framework/core/AfxRes.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
+#include "framework/core/AfxRes.h"
 #include "res/Resource.h"
 #include "view/TavinView.h"
 

@@ -3,8 +3,8 @@
 #include "view/PlotExport.h"
 
 #include "document/TavinDoc.h"
-#include "framework/core/FileWriter.h"
 #include "framework/ViewExport.h"
+#include "framework/core/FileWriter.h"
 #include "view/TavinView.h"
 
 #include <string>

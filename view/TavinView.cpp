@@ -3,11 +3,11 @@
 #include "view/TavinView.h"
 
 #include "document/TavinDoc.h"
-#include "framework/core/AfxRes.h"
 #include "framework/Bitmap.h"
 #include "framework/DC.h"
 #include "framework/FileDialog.h"
 #include "framework/WinApp.h"
+#include "framework/core/AfxRes.h"
 #include "res/Resource.h"
 #include "view/PlotExport.h"
 #include "view/Readout.h"

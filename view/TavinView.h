@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/core/Pen.h"
 #include "framework/ScrollView.h"
+#include "framework/core/Pen.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,10 +3,10 @@
 #include "view/TavinView.h"
 
 #include "document/TavinDoc.h"
-#include "framework/core/AfxRes.h"
 #include "framework/DC.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
+#include "framework/core/AfxRes.h"
 #include "view/Readout.h"
 #include "view/SelectionPen.h"
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/CommandLineInfo.h"
 
+#include "framework/WinApp.h"
 #include "framework/core/AfxRes.h"
 #include "framework/core/Resources.h"
-#include "framework/WinApp.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,8 +3,8 @@
 #include "framework/FrameWnd.h"
 
 #include "framework/ControlBar.h"
-#include "framework/core/Resources.h"
 #include "framework/StatusBar.h"
+#include "framework/core/Resources.h"
 #include "framework/core/View.h"
 
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/core/AfxRes.h"
-#include "framework/core/Resources.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
+#include "framework/core/AfxRes.h"
+#include "framework/core/Resources.h"
 
 #include <QApplication>
 #include <QMessageBox>

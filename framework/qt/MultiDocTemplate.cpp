@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/MultiDocTemplate.h"
 
-#include "framework/core/Document.h"
-#include "framework/core/FileName.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
+#include "framework/WinApp.h"
+#include "framework/core/Document.h"
+#include "framework/core/FileName.h"
 #include "framework/core/Resources.h"
 #include "framework/core/View.h"
-#include "framework/WinApp.h"
 #include "framework/qt/QtMenu.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/PrintJob.h"
 
-#include "framework/core/PrintInfo.h"
 #include "framework/ScrollView.h"
+#include "framework/core/PrintInfo.h"
 #include "framework/qt/DCPaintDevice.h"
 
 #include <QPagedPaintDevice>

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/QtMenu.h"
 
-#include "framework/core/AfxRes.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/WinApp.h"
+#include "framework/core/AfxRes.h"
 #include "framework/qt/ActionCmdUI.h"
 #include "framework/qt/CommandRouting.h"
 #include "framework/qt/MDIFramePrivate.h"

@@ -3,8 +3,8 @@
 #include "framework/ScrollView.h"
 
 #include "framework/DC.h"
-#include "framework/core/Document.h"
 #include "framework/MDIChildWnd.h"
+#include "framework/core/Document.h"
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ScrollViewPrivate.h"
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/ViewExport.h"
 
-#include "framework/core/FileWriter.h"
 #include "framework/ScrollView.h"
+#include "framework/core/FileWriter.h"
 #include "framework/qt/DCPaintDevice.h"
 
 #include <QBuffer>
