@@ -93,8 +93,11 @@ BOOL CTavinApp::InitInstance()
 
     SetRegistryKey("Local AppWizard-Generated Applications");
     // A script's runs, even those that end in a usage error, leave the user's recent-file
-    // list as it was.
-    if (!cmdInfo.IsBatch())
+    // list as it was; so do --help, --version and a usage error, which open no window.
+    const bool bOnlyPrints = cmdInfo.m_nShellCommand == CCommandLineInfo::AppHelp
+        || cmdInfo.m_nShellCommand == CCommandLineInfo::AppVersion
+        || cmdInfo.m_nShellCommand == CCommandLineInfo::AppBadUsage;
+    if (!cmdInfo.IsBatch() && !bOnlyPrints)
         LoadStdProfileSettings(4);
 
     m_pDocTemplate

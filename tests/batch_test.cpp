@@ -449,6 +449,22 @@ TEST_F(BatchTest, MissingInputExitsOneNamingTheFileAndTheReason)
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out.png"))));
 }
 
+// Runs that only print, including a plain usage error without batch options, neither read nor
+// write the profile.
+TEST_F(BatchTest, HelpVersionAndUsageErrorsLeaveTheProfileAlone)
+{
+    const std::pair<QStringList, int> runs[] = {
+        {{QStringLiteral("--help")}, 0},
+        {{QStringLiteral("--version")}, 0},
+        {{QStringLiteral("--no-such-option")}, 2},
+    };
+    for (const auto& [args, nStatus] : runs) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        EXPECT_EQ(Run(args).nExitCode, nStatus);
+        EXPECT_EQ(Entries(m_config.path()), "");
+    }
+}
+
 TEST_F(BatchTest, ExportReplacesAnEarlierFileAndLeavesTheProfileAlone)
 {
     Write(QStringLiteral("in.csv"), kSixSamples);
