@@ -961,9 +961,11 @@ TEST(ProgramProfileTest, ProfileThatIsNotARegularFileIsNeitherReadNorWritten)
         }
         ProgramOptions options;
         options.strConfigHome = config.Path();
-        const ProgramRun run = RunProgram({"--version"}, options);
-        EXPECT_EQ(run.nExitCode, 0);
-        EXPECT_EQ(run.strOut, "Sorvel 1.0.0.1\n");
+        // Printing a file to a PDF is a run without a window that reads and writes the profile.
+        WriteAll(config / "in.csv", kSixSamples);
+        const ProgramRun run = RunProgram(
+            {"--print-to", config / "in.csv", config / "out.pdf"}, options);
+        EXPECT_EQ(run.nExitCode, 0) << run.strErr;
         EXPECT_THAT(run.strErr, HasSubstr("Sorvel.conf\" is not used"));
         EXPECT_TRUE(c.unchanged(profile));
     }
@@ -985,8 +987,10 @@ TEST(ProgramProfileTest, CorruptProfileIsReadWithinTheListsBounds)
     WriteAll(folder + "/Sorvel.conf", text);
     ProgramOptions options;
     options.strConfigHome = config.Path();
-    const ProgramRun run = RunProgram({"--version"}, options);
-    EXPECT_EQ(run.nExitCode, 0);
+    // Printing the one real entry puts it first again, where it already is.
+    const ProgramRun run
+        = RunProgram({"--print-to", files / "a.csv", files / "a.pdf"}, options);
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(run.strErr, "");
     // Written back at exit with what was kept: the one entry of a path's length among the
     // list's four.
