@@ -496,6 +496,22 @@ TEST_F(PlotTest, WindowLargerThanThePlotShowsBackground)
     EXPECT_FALSE(w.View().OnEraseBkgnd(nullptr));
 }
 
+// Bars shown while the window was small must not keep themselves once the whole window holds
+// the plot: the viewport then is the window's whole inside.
+TEST_F(PlotTest, WindowGrownToThePlotDropsItsScrollBars)
+{
+    m_doc.GenerateDummyData(); // 940 x 698
+    PlotWindow& w = Open({300, 200});
+    ASSERT_GT(w.Area()->horizontalScrollBar()->maximum(), 0);
+    const QSize plot(940, 698);
+    const QMargins frame = w.Area()->contentsMargins();
+    w.Area()->resize(plot + QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Area()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(w.Area()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(w.Viewport()->size(), plot);
+}
+
 TEST_F(PlotTest, LowerMaximumAfterAnUpdateLeavesNothingOfTheOldPlot)
 {
     m_doc.GenerateDummyData();

@@ -15,6 +15,7 @@
 #include "framework/qt/WindowlessRun.h"
 
 #include <QCoreApplication>
+#include <QFrame>
 #include <QIcon>
 #include <QLayout>
 #include <QMdiArea>
@@ -32,8 +33,14 @@ QSize WholeViewSize(QMdiSubWindow* pSub, const CView* pView)
     if (!pScrollView)
         return {};
     const CSize total = pScrollView->GetTotalSize();
+    // The title bar and border are the window's margins once it is polished; the view's own
+    // frame lies inside them.
+    pSub->ensurePolished();
     const QMargins frame = pSub->contentsMargins();
-    return {total.cx + frame.left() + frame.right(), total.cy + frame.top() + frame.bottom()};
+    const auto* pViewFrame = qobject_cast<const QFrame*>(pSub->widget());
+    const int nViewFrame = pViewFrame ? 2 * pViewFrame->frameWidth() : 0;
+    return {total.cx + frame.left() + frame.right() + nViewFrame,
+        total.cy + frame.top() + frame.bottom() + nViewFrame};
 }
 
 // Where a new window goes: the first free cascade position of the area, sized by the one rule

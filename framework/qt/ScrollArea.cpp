@@ -79,7 +79,12 @@ void CScrollArea::UpdateScrollBars()
         page = p->page;
         line = p->line;
     }
-    const QSize client = viewport()->size();
+    // A plot that fits the window without scroll bars gets none, even while bars shown
+    // for an earlier, smaller size still take room from the viewport.
+    const QSize whole = maximumViewportSize();
+    const QSize client = total.cx <= whole.width() && total.cy <= whole.height()
+        ? whole
+        : viewport()->size();
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
     (void)page; // page clicks step by it (see the constructor); the thumb shows the client
