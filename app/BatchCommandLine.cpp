@@ -42,16 +42,6 @@ std::optional<int> ParseIndex(const CString& text)
     return static_cast<int>(value);
 }
 
-CString ExtensionOf(const CString& path)
-{
-    const std::size_t nSlash = path.find_last_of('/');
-    const std::size_t nStart = nSlash == CString::npos ? 0 : nSlash + 1;
-    const std::size_t nDot = path.find_last_of('.');
-    if (nDot == CString::npos || nDot < nStart)
-        return {};
-    return Lower(path.substr(nDot));
-}
-
 bool IsBatchFlag(const CString& flag)
 {
     for (const char* name : {"dummy", "fourier", "rms", "average", "readout", "single", "range",
@@ -280,7 +270,7 @@ void CBatchCommandLine::TakeValue(const CString& value)
         }
         m_nJobs = std::min(*jobs, kMaxJobs);
     } else if (pending == Pending::Export) {
-        const CString extension = ExtensionOf(value);
+        const CString extension = AfxFileExtension(value);
         if (extension != ".png" && extension != ".svg" && extension != ".pdf"
             && extension != ".csv") {
             // "-" is a name here, not standard input, so it is shown as typed.

@@ -53,6 +53,21 @@ TEST(FileName, AbsoluteNamesJoinTheCurrentFolderWithoutResolvingLinks)
     EXPECT_EQ(AfxFileNamePart("b.csv"), "b.csv");
 }
 
+TEST(FileName, ExtensionIsTheLastPartsLastDotInLowerCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"runs/A.CSV", ".csv"},
+        {"a.tar.Gz", ".gz"},
+        {".csv", ".csv"},
+        {"dir.d/plot", ""},
+        {"plot", ""},
+        {"", ""},
+        {"x.\xFF", ".\xff"},
+    };
+    for (const auto& [name, extension] : cases)
+        EXPECT_EQ(AfxFileExtension(name), extension) << name;
+}
+
 // Keeps every byte Serialize is given.
 class ByteDocument : public CDocument
 {

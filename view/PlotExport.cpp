@@ -4,6 +4,7 @@
 
 #include "document/TavinDoc.h"
 #include "framework/ViewExport.h"
+#include "framework/core/FileName.h"
 #include "framework/core/FileWriter.h"
 #include "view/TavinView.h"
 
@@ -11,18 +12,6 @@
 
 const char* const kPlotExportFilter = "PNG image (*.png);;SVG drawing (*.svg);;"
                                       "PDF document (*.pdf);;CSV samples (*.csv)";
-
-namespace {
-
-bool HasCsvExtension(const CString& path)
-{
-    CString tail = path.size() >= 4 ? path.substr(path.size() - 4) : CString();
-    for (char& c : tail)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return tail == ".csv";
-}
-
-} // namespace
 
 CString PlotSamplesText(const CTavinView& view)
 {
@@ -49,7 +38,7 @@ BOOL ExportPlot(CTavinView* pView, const CString& strPath, CString* pstrError)
         strError = "it is the document's own file, which is never overwritten";
         return FALSE;
     }
-    if (HasCsvExtension(strPath))
+    if (AfxFileExtension(strPath) == ".csv")
         return AfxWriteTextFile(strPath, PlotSamplesText(*pView), &strError);
     return AfxExportViewPicture(pView, pView->GetTotalSize(), strPath, &strError);
 }

@@ -103,3 +103,14 @@ CString AfxFileNamePart(const CString& name)
     const std::size_t nSlash = name.find_last_of('/');
     return nSlash == CString::npos ? name : name.substr(nSlash + 1);
 }
+
+CString AfxFileExtension(const CString& name)
+{
+    const std::size_t nMark = name.find_last_of("./");
+    if (nMark == CString::npos || name[nMark] != '.')
+        return {};
+    CString extension = name.substr(nMark);
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension;
+}

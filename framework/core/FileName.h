@@ -25,3 +25,7 @@ CString AfxAbsoluteName(const CString& name);
 
 // The last part of name, after its last slash.
 CString AfxFileNamePart(const CString& name);
+
+// The extension of name's last part, from its last dot, in ASCII lower case (".csv" for
+// "runs/A.CSV"); empty when that part has no dot.
+CString AfxFileExtension(const CString& name);

@@ -4,6 +4,7 @@
 
 #include "framework/ScrollView.h"
 #include "framework/core/Document.h"
+#include "framework/core/FileName.h"
 #include "framework/core/FileWriter.h"
 #include "framework/core/PrintInfo.h"
 
@@ -49,8 +50,5 @@ BOOL AfxPrintViewToPdfFile(
 
 BOOL AfxIsPdfFileName(const CString& strName)
 {
-    CString tail = strName.size() >= 4 ? strName.substr(strName.size() - 4) : CString();
-    for (char& c : tail)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return tail == ".pdf" ? TRUE : FALSE;
+    return AfxFileExtension(strName) == ".pdf" ? TRUE : FALSE;
 }

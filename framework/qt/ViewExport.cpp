@@ -3,6 +3,7 @@
 #include "framework/ViewExport.h"
 
 #include "framework/ScrollView.h"
+#include "framework/core/FileName.h"
 #include "framework/core/FileWriter.h"
 #include "framework/qt/DCPaintDevice.h"
 
@@ -78,11 +79,7 @@ constexpr qsizetype kStripBytes = qsizetype(1) << 20;
 
 Format FormatOf(const CString& strPath)
 {
-    const std::size_t nDot = strPath.find_last_of("./");
-    CString suffix
-        = nDot == CString::npos || strPath[nDot] != '.' ? CString() : strPath.substr(nDot);
-    for (char& c : suffix)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const CString suffix = AfxFileExtension(strPath);
     if (suffix == ".png")
         return Format::Png;
     if (suffix == ".svg")
