@@ -95,6 +95,18 @@ QWidget* AppFixture::ViewportOf(const CMDIChildWnd* pChild)
     return pArea ? pArea->viewport() : nullptr;
 }
 
+void AppFixture::Idle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+CMDIChildWnd* AppFixture::Active() const
+{
+    return Frame() ? Frame()->MDIGetActive() : nullptr;
+}
+
 QString ExamplePath(const char* name)
 {
     return QFileInfo(QStringLiteral(SORVEL_EXAMPLES_DIR "/") + QLatin1String(name))

@@ -54,6 +54,13 @@ protected:
     static CTavinDoc* DocOf(const CMDIChildWnd* pChild);
     static QWidget* ViewportOf(const CMDIChildWnd* pChild);
 
+    // Lets the event loop run: pending paints, and the idle update of the bars.
+    static void Idle();
+    // The active document window, its view and its document; nullptr when none is active.
+    CMDIChildWnd* Active() const;
+    CTavinView* ActiveView() const { return ViewOf(Active()); }
+    CTavinDoc* ActiveDoc() const { return DocOf(Active()); }
+
     std::unique_ptr<CTavinApp> m_pApp;
     std::vector<CString> m_messages;
 

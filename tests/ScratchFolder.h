@@ -58,11 +58,13 @@ public:
             ::close(fd);
         return content;
     }
-    // The names in the folder, sorted.
-    std::set<std::string> Entries() const
+    // The names in the folder, or in its subfolder, sorted.
+    std::set<std::string> Entries(const char* pszSubfolder = ".") const
     {
         std::set<std::string> names;
-        DIR* pDir = ::fdopendir(::dup(m_nFd));
+        DIR* pDir = ::fdopendir(::openat(m_nFd, pszSubfolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!pDir)
+            return names;
         ::rewinddir(pDir);
         while (const dirent* pEntry = ::readdir(pDir)) {
             const std::string name = pEntry->d_name;

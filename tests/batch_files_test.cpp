@@ -51,19 +51,7 @@ protected:
         return name;
     }
 
-    std::set<std::string> Outputs() const
-    {
-        const int nFd = ::openat(m_scratch.Fd(), "out", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        std::set<std::string> names;
-        DIR* pDir = ::fdopendir(nFd);
-        while (const dirent* pEntry = ::readdir(pDir)) {
-            const std::string name = pEntry->d_name;
-            if (name != "." && name != "..")
-                names.insert(name);
-        }
-        ::closedir(pDir);
-        return names;
-    }
+    std::set<std::string> Outputs() const { return m_scratch.Entries("out"); }
 
     CScratch m_scratch;
 };

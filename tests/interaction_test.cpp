@@ -122,17 +122,6 @@ protected:
             FillArea(pChild);
     }
 
-    // Lets the event loop run: pending paints, and the idle update of the tool bar.
-    static void Idle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    CMDIChildWnd* Active() const { return Frame()->MDIGetActive(); }
-    CTavinView* ActiveView() const { return ViewOf(Active()); }
-    CTavinDoc* ActiveDoc() const { return DocOf(Active()); }
 
     // The child window takes the whole area.
     void FillArea(CMDIChildWnd* pChild)

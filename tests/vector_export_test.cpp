@@ -398,6 +398,17 @@ protected:
         ASSERT_TRUE(m_pView->OnCmdMsg(ID_FILE_EXPORT, nullptr));
     }
     int Baseline() const { return 2000 + 40; }
+    // Writes a small sample file and makes it the document's own; returns its name.
+    QString MakeOwnFile()
+    {
+        const QString own = m_dir.filePath("own.csv");
+        QFile file(own);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n2\n");
+        file.close();
+        m_doc.SetPathName(own.toStdString());
+        return own;
+    }
 
     QTemporaryDir m_dir;
     CTavinDoc m_doc;
@@ -441,12 +452,7 @@ TEST_F(WindowExportTest, ExportMenuWritesTheWholePlotAsTheBatchDoes)
 
 TEST_F(WindowExportTest, ExportNeverWritesTheDocumentsFileAndReportsFailures)
 {
-    const QString own = m_dir.filePath("own.csv");
-    QFile file(own);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("1\n2\n");
-    file.close();
-    m_doc.SetPathName(own.toStdString());
+    const QString own = MakeOwnFile();
 
     struct Case
     {
@@ -503,12 +509,7 @@ TEST_F(WindowExportTest, ExportDialogStartsInTheLastFolderAndAddsTheExtension)
 // so a sample file named there stays as it was, and the user is told why.
 TEST_F(WindowExportTest, PrintingToAFileNeverWritesTheDocumentsFile)
 {
-    const QString own = m_dir.filePath("own.csv");
-    QFile file(own);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("1\n2\n");
-    file.close();
-    m_doc.SetPathName(own.toStdString());
+    const QString own = MakeOwnFile();
     QPrinter& printer = AfxGetPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     for (const QString& target : {own, m_dir.filePath("./own.csv")}) {

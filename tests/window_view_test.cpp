@@ -50,17 +50,6 @@ protected:
         Idle();
     }
 
-    // Lets the event loop run: pending paints, and the idle update of the bars.
-    static void Idle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    CMDIChildWnd* Active() const { return Frame()->MDIGetActive(); }
-    CTavinView* ActiveView() const { return ViewOf(Active()); }
-    CTavinDoc* ActiveDoc() const { return DocOf(Active()); }
     QWidget* ActiveViewport() const { return ViewportOf(Active()); }
 
     void Activate(CMDIChildWnd* pChild)
