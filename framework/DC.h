@@ -40,6 +40,10 @@ public:
     // FALSE when the surface cannot draw.
     BOOL GetClipBox(CRect* pRect) const;
 
+    // Limits all drawing to rect (logical units) within whatever clip was set before, until
+    // ClearClip. GetClipBox reports it.
+    void IntersectClipRect(const CRect& rect);
+    void ClearClip();
     // Select return the object selected before (nullptr for the stock one).
     CPen* SelectObject(CPen* pPen);
     CBitmap* SelectObject(CBitmap* pBitmap);

@@ -17,8 +17,11 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 // The bounding box of the pixels of region that are not background.
 inline QRect InkBox(const QImage& image, const QRect& region, QRgb background)
@@ -79,7 +82,26 @@ public:
     void Flush() { QCoreApplication::processEvents(); }
     // What the window shows now, as painted so far (the offscreen screen's copy of it).
     QImage Shown() const { return m_pArea->screen()->grabWindow(m_pArea->winId()).toImage(); }
-    QImage Buffer() const { return Pixels(m_pView->GetBackBuffer()); }
+    // The back buffer's picture once every row has been shown: the window scrolls through
+    // the plot and back, and the drawn part of the buffer is returned (every row the window
+    // can show, as wide as the layers reach).
+    QImage Buffer()
+    {
+        const CPoint kept = m_pView->GetScrollPosition();
+        const int nStep = std::max(1, Viewport()->height());
+        const int nEnd = m_pView->GetTotalSize().cy;
+        for (int y = 0; y < nEnd; y += nStep) {
+            m_pView->ScrollToPosition({kept.x, y});
+            Paint();
+        }
+        m_pView->ScrollToPosition(kept);
+        Paint();
+        const CRect drawn = m_pView->GetDrawnRect();
+        EXPECT_EQ(drawn.top, 0);
+        const QImage image = Pixels(m_pView->GetBackBuffer());
+        const qreal ratio = image.devicePixelRatio();
+        return image.copy(0, 0, qRound(drawn.right * ratio), qRound(drawn.bottom * ratio));
+    }
     // What the window shows.
     QImage Screen() const { return Viewport()->grab().toImage(); }
 

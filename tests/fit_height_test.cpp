@@ -51,8 +51,11 @@ void ExpectReferencePicture(const QImage& actual, const char* name)
 {
     const QString path = QStringLiteral(SORVEL_TEST_DATA_DIR "/plots/") + QString::fromLatin1(name)
         + QStringLiteral(".png");
-    const QImage reference = QImage(path).convertToFormat(QImage::Format_RGB32);
+    // The buffer is drawn as far as the window can show it; the reference's rows and columns
+    // beyond are not the picture's.
     const QImage shown = actual.convertToFormat(QImage::Format_RGB32);
+    const QImage reference = QImage(path).convertToFormat(QImage::Format_RGB32).copy(
+        QRect(QPoint(0, 0), shown.size()));
     if (shown == reference)
         return;
     const QString written = QDir::current().filePath(QString::fromLatin1(name) + ".actual.png");
@@ -189,8 +192,13 @@ protected:
             if (std::abs(h - expected) > 1.0 && nWorst++ < 5)
                 ADD_FAILURE() << "sample " << i << " is " << h << " pixels, not " << expected;
         }
-        // The plot's ink, the maximum label above it and the readout below it, all inside.
-        const QRect ink = LogicalInk(pBuffer, QRect(0, 0, N + 200, ch + 200));
+        // The plot's ink, the maximum label above it and the readout below it, all inside: the
+        // buffer holds the picture as far as the window shows it, the whole client.
+        const CRect drawn = v.GetDrawnRect();
+        EXPECT_EQ(drawn.top, 0);
+        EXPECT_EQ(drawn.bottom, ch);
+        EXPECT_GE(drawn.right, N + 140);
+        const QRect ink = LogicalInk(pBuffer, QRect(0, 0, drawn.right, drawn.bottom));
         EXPECT_GE(ink.top(), 0);
         EXPECT_LT(ink.bottom(), ch);
         EXPECT_NE(LogicalInk(pBuffer, QRect(40, 0, 55, 45)), QRect()); // the maximum label

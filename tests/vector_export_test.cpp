@@ -440,7 +440,14 @@ TEST_F(WindowExportTest, ExportMenuWritesTheWholePlotAsTheBatchDoes)
     Export(png);
     const QImage image(png);
     ASSERT_EQ(image.size(), QSize(600 + 140, 2000 + 140));
-    m_pArea->viewport()->repaint(); // the buffer takes the readout of the statistic
+    // The buffer takes the readout of the statistic, and every row as the window scrolls
+    // through the plot.
+    for (int y = 0; y < image.height(); y += m_pArea->viewport()->height()) {
+        m_pView->ScrollToPosition({0, y});
+        m_pArea->viewport()->repaint();
+    }
+    EXPECT_EQ(m_pView->GetDrawnRect().top, 0);
+    EXPECT_GE(m_pView->GetDrawnRect().bottom, image.height());
     const CDC* pBuffer = m_pView->GetBackBuffer();
     ASSERT_NE(pBuffer, nullptr);
     int nDifferent = 0;

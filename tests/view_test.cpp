@@ -463,9 +463,9 @@ TEST_F(PlotTest, BufferIsMadeLargerAndKeptWithinItsBand)
     w.Paint();
     EXPECT_EQ(w.View().GetBufferSize(), (CSize {1400, 900}));
     EXPECT_EQ(w.View().GetBackBuffer(), pBuffer); // the surface stays, the bitmap is new
-    // Refilled and redrawn: the plot is there and the new part is background.
+    // Redrawn as far as the window shows: the plot is there and the new part is background.
     const QImage b = w.Buffer();
-    EXPECT_EQ(b.size(), QSize(1400, 900));
+    EXPECT_EQ(b.size(), QSize(1200, 700));
     EXPECT_EQ(b.pixel(900, 41), ToRgb(kNormal));
     EXPECT_EQ(InkBox(b, QRect(1140, 0, 260, 900), ToRgb(kBackground)), QRect());
 }
@@ -1008,7 +1008,9 @@ QImage LineByLineRedraw(const CTavinView& view, const CTavinDoc& doc)
         dc.LineTo(x, B - doc.GetSamples()[x - 101]);
     }
     dc.TextOut(121, B + 26, view.GetReadout());
-    return Pixels(&dc);
+    // As far as the view's buffer holds the picture.
+    const CRect drawn = view.GetDrawnRect();
+    return Pixels(&dc).copy(0, 0, drawn.right, drawn.bottom);
 }
 
 // A full redraw fills only as far as drawing reached; what a wider plot drew before must not
@@ -1028,6 +1030,44 @@ TEST_F(PlotTest, NarrowerPlotLeavesNoOldLinesBeyondTheFill)
     const QImage buffer = w.Buffer();
     EXPECT_EQ(InkBox(buffer, QRect(240, 0, 1000, size.cy), ToRgb(kBackground)), QRect());
     EXPECT_TRUE(buffer == LineByLineRedraw(w.View(), m_doc));
+}
+
+// A full redraw draws only the rows the window shows; the others are drawn as they come into
+// view, with the selection made meanwhile, and every position shows the whole picture's pixels.
+TEST_F(PlotTest, RowsAreDrawnAsTheyComeIntoView)
+{
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> value(0, 1500);
+    std::vector<std::uint16_t> values(600);
+    for (auto& v : values)
+        v = std::uint16_t(value(random));
+    values[7] = 1500;
+    SetSamples(values);
+    m_doc.OnSelectRange();
+    PlotWindow& w = Open({500, 300});
+    const CRect first = w.View().GetDrawnRect();
+    EXPECT_EQ(first.top, 0);
+    EXPECT_EQ(first.bottom, 300);
+    EXPECT_GE(first.right, 500);
+    w.Press(150);
+    w.Move(400);
+    w.Release(400);
+    EXPECT_EQ(w.View().GetDrawnRect(), first); // the drag draws within the rows drawn
+    std::vector<std::pair<CPoint, QImage>> shown;
+    for (const CPoint to : {CPoint {0, 37}, CPoint {140, 400}, CPoint {0, 1200}, CPoint {0, 0},
+             CPoint {60, 100000}}) {
+        w.View().ScrollToPosition(to);
+        w.Paint();
+        shown.emplace_back(w.View().GetScrollPosition(), w.Screen());
+    }
+    EXPECT_EQ(shown.back().first.y, 1500 + 140 - 300);
+    const QImage whole = w.Buffer();
+    EXPECT_TRUE(whole == LineByLineRedraw(w.View(), m_doc));
+    for (const auto& [at, pixels] : shown) {
+        SCOPED_TRACE(testing::Message() << "at " << at.x << ", " << at.y);
+        EXPECT_TRUE(pixels.convertToFormat(QImage::Format_RGB32)
+            == whole.copy(at.x, at.y, 500, 300).convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 // Whole buffers after the selection's steps and after a full redraw, for random samples,
@@ -1071,10 +1111,12 @@ TEST_F(PlotTest, BuffersHoldThePixelsOfLineByLineDrawing)
             w.Move((c.nPress + c.nRelease) / 2);
             w.Move(c.nRelease);
             w.Release(c.nRelease);
-            EXPECT_TRUE(w.Buffer() == LineByLineRedraw(w.View(), m_doc));
+            const QImage buffer = w.Buffer(); // scrolls through the plot first
+            EXPECT_TRUE(buffer == LineByLineRedraw(w.View(), m_doc));
         }
         Update();
-        EXPECT_TRUE(w.Buffer() == LineByLineRedraw(w.View(), m_doc));
+        const QImage buffer = w.Buffer();
+        EXPECT_TRUE(buffer == LineByLineRedraw(w.View(), m_doc));
     }
 }
 

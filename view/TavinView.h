@@ -25,7 +25,8 @@ class CTavinDoc;
 // the window's height. Printing and pictures always get one pixel per unit.
 //
 // In a window the view draws into a back buffer in three layers, each only when requested in
-// m_nRedraw, and every paint is one copy of the visible block from the buffer. A page or a
+// m_nRedraw and only in the rows the window has shown since (the others when they come into
+// view), and every paint is one copy of the visible block from the buffer. A page or a
 // picture file (CDC::IsPicture) takes the same layers drawn straight onto it instead, lines
 // and text as shapes on a vector device; the buffer is not touched. The left mouse button
 // marks one sample or a range (by the document's selection mode); each view keeps its own
@@ -133,6 +134,8 @@ public:
     int GetLastX() const { return m_nLastX; }
     int GetRedraw() const { return m_nRedraw; }
     CSize GetBufferSize() const { return {m_nBufferWidth, m_nBufferHeight}; }
+    // The part of the back buffer that holds the picture as it is now.
+    CRect GetDrawnRect() const { return {0, m_nValidTop, m_nValidRight, m_nValidBottom}; }
     // The back buffer's surface (its pixels through GetPixel), nullptr before the first paint.
     const CDC* GetBackBuffer() const { return m_pMemDC.get(); }
 
@@ -143,15 +146,19 @@ protected:
     // with samples present, rebuilds the readout and requests all layers.
     void SyncFromDocument();
     // (Re)makes the buffer bitmap at m_nBufferWidth x m_nBufferHeight, compatible with the
-    // surface of the OnDraw in progress, and fills it with the background.
+    // surface of the OnDraw in progress; none of its rows is drawn yet.
     void CreateBackBuffer();
     void ReleaseBackBuffer();
-    void FillBackground();
-    // Fills the buffer with the background but for hole (none when empty), as far as reach
-    // and whatever earlier drawing reached.
-    void FillBackgroundAround(const CRect& hole, CSize reach);
-    // How far the fill for reach goes: reach, or farther where earlier drawing reached.
-    CSize FillExtent(CSize reach) const;
+    // Draws into the buffer's rows nTop .. nBottom - 1, as wide as m_nValidRight, every layer
+    // but the lines' block (LineBlock): the background, the axes and their labels, and the
+    // readout; the background only without samples.
+    void DrawRowsAroundLines(int nTop, int nBottom);
+    // Draws the lines' block in rows nTop .. nBottom - 1 with the pens and heights of the last
+    // TakeLinePens: the lines and the background around them, in one pass, each row once.
+    void DrawLineRows(int nTop, int nBottom);
+    // The block right of the y axis, from the top of the tallest line down to the row above
+    // the baseline: only DrawLineRows draws inside it.
+    CRect LineBlock() const;
 
 private:
     // The height the largest sample's stick gets when the plot fits the window.
@@ -166,9 +173,11 @@ private:
     // Every sample line of the back buffer with its selection pen, then the readout. When only
     // the sample layer is pending over an intact picture, lines whose pen is unchanged are
     // skipped: each line covers the same pixels every time, so the buffer ends up as a full
-    // redraw leaves it. With pClear, the background of that block (which the fill left out)
-    // is written in the same pass.
-    void DrawSamples(int nBaseline, bool bOnlyChangedPens, const CRect* pClear);
+    // redraw leaves it.
+    void DrawSamples(int nBaseline, bool bOnlyChangedPens);
+    // Takes every line's pen and height for the lines drawn next (DrawLineRows) as the pens
+    // the buffer's lines are drawn with.
+    void TakeLinePens(int nBaseline);
     // The sample lines with ppPens (null: skipped), then the readout.
     void DrawSampleLayer(CDC& dc, int nBaseline, CPen* const* ppPens);
     // m_linePens gets every line's pen.
@@ -225,10 +234,15 @@ private:
     // The pens and, when fitted, the heights the next drawing of the lines uses.
     std::vector<CPen*> m_linePens;
     std::vector<std::uint16_t> m_scaledHeights;
+    const std::uint16_t* m_pLineHeights = nullptr;
+    // Rows of the buffer drawn and copied to the window at a time: a strip stays in the
+    // processor's cache between the two.
+    static constexpr int kStripRows = 64;
     int m_nDrawnBaseline = 0;
-    // How far right and down the layers drew into the buffer since it was last filled whole;
-    // the rest of it holds nothing but background.
-    int m_nDrawnRight = 0;
-    int m_nDrawnBottom = 0;
+    // The rows m_nValidTop .. m_nValidBottom - 1 of the buffer, from its left edge to
+    // m_nValidRight, hold the picture as it is now; the rest is drawn when it comes into view.
+    int m_nValidTop = 0;
+    int m_nValidBottom = 0;
+    int m_nValidRight = 0;
     bool m_bDrawnPensValid = false;
 };

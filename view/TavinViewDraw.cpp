@@ -10,6 +10,7 @@
 #include "view/SelectionPen.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -56,31 +57,56 @@ void CTavinView::OnDraw(CDC* pDC)
         m_pTargetDC = nullptr;
         return;
     }
-    const int B = Baseline();
-    // What the layers can reach: the larger of the client area and the plot, and the readout,
-    // counted at 12 units a character as the labels are.
-    const CSize reach {std::max(W, kReadoutX + kCharWidth * int(kReadoutWidth)), H};
-    // In a full redraw the block right of the y axis, from the top of the tallest line down to
-    // the row above the baseline, is left out of the background fill: the sample layer writes
-    // the lines and the background around them in one pass, each row once. Nothing else draws
-    // inside that block.
-    const bool bOnePass = m_nCount != 0 && (m_nRedraw & RedrawBackground)
-        && (m_nRedraw & RedrawSamples);
-    const CRect block {kFirstSampleX, B - m_nScaledMax + 1, FillExtent(reach).cx, B};
-    if (m_nRedraw & RedrawBackground)
-        FillBackgroundAround(bOnePass ? block : CRect {}, reach);
-    if (m_nRedraw & (RedrawAxes | RedrawSamples)) {
-        m_nDrawnRight = std::max(m_nDrawnRight, reach.cx);
-        m_nDrawnBottom = std::max(m_nDrawnBottom, reach.cy);
-    }
-    if (m_nRedraw & RedrawAxes)
-        DrawAxes(*m_pMemDC, B);
-    if (m_nRedraw & RedrawSamples)
-        DrawSamples(B, m_nRedraw == RedrawSamples, bOnePass ? &block : nullptr);
-    m_nRedraw = 0;
-
+    // How far right the layers can reach: the larger of the client area and the plot, and the
+    // readout, counted at 12 units a character as the labels are.
+    const int nReach
+        = std::min(m_nBufferWidth, std::max(W, kReadoutX + kCharWidth * int(kReadoutWidth)));
     const CPoint org = pDC->GetViewportOrg();
-    pDC->BitBlt(-org.x, -org.y, cw, ch, m_pMemDC.get(), -org.x, -org.y, SRCCOPY);
+    // A full redraw draws the rows the window shows; the others are drawn when they come into
+    // view. Rows drawn less wide than the layers now reach are drawn again.
+    if ((m_nRedraw & RedrawBackground) || nReach > m_nValidRight) {
+        m_nValidTop = m_nValidBottom = 0;
+        m_nValidRight = nReach;
+        m_nRedraw = 0;
+    }
+    if (m_nRedraw & RedrawSamples) {
+        m_pMemDC->IntersectClipRect(CRect {0, m_nValidTop, m_nValidRight, m_nValidBottom});
+        DrawSamples(Baseline(), true);
+        m_pMemDC->ClearClip();
+    }
+    m_nRedraw = 0;
+    // The rows shown that are not drawn yet: those shown, or those above and below the ones
+    // drawn.
+    const int shownTop = std::clamp(-org.y, 0, m_nBufferHeight);
+    const int shownBottom = std::clamp(-org.y + ch, shownTop, m_nBufferHeight);
+    std::pair<int, int> missing[2];
+    int nMissing = 0;
+    if (shownBottom < m_nValidTop || shownTop > m_nValidBottom) {
+        missing[nMissing++] = {shownTop, shownBottom};
+        m_nValidTop = shownTop;
+        m_nValidBottom = shownBottom;
+    } else {
+        if (shownTop < m_nValidTop)
+            missing[nMissing++] = {shownTop, m_nValidTop};
+        if (shownBottom > m_nValidBottom)
+            missing[nMissing++] = {m_nValidBottom, shownBottom};
+        m_nValidTop = std::min(m_nValidTop, shownTop);
+        m_nValidBottom = std::max(m_nValidBottom, shownBottom);
+    }
+    for (int i = 0; i < nMissing; ++i)
+        DrawRowsAroundLines(missing[i].first, missing[i].second);
+    const bool bLines = nMissing != 0 && m_nCount != 0;
+    if (bLines)
+        TakeLinePens(Baseline());
+    // The lines a strip of rows at a time, each strip copied to the window while its pixels
+    // are still in the processor's cache.
+    for (int y = -org.y; y < -org.y + ch; y += kStripRows) {
+        const int end = std::min(y + kStripRows, -org.y + ch);
+        for (int i = 0; bLines && i < nMissing; ++i) {
+            DrawLineRows(std::max(y, missing[i].first), std::min(end, missing[i].second));
+        }
+        pDC->BitBlt(-org.x, y, cw, end - y, m_pMemDC.get(), -org.x, y, SRCCOPY);
+    }
     m_pTargetDC = nullptr;
 }
 
@@ -125,9 +151,8 @@ void CTavinView::CreateBackBuffer()
     m_pBitmap = std::make_unique<CBitmap>();
     m_pBitmap->CreateCompatibleBitmap(m_pTargetDC, m_nBufferWidth, m_nBufferHeight);
     m_pOldBitmap = m_pMemDC->SelectObject(m_pBitmap.get());
-    FillBackground();
-    if (m_nCount != 0)
-        m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;
+    // Nothing of the new bitmap is drawn yet; rows are filled as they come into view.
+    m_nValidTop = m_nValidBottom = m_nValidRight = 0;
 }
 
 void CTavinView::ReleaseBackBuffer()
@@ -137,37 +162,42 @@ void CTavinView::ReleaseBackBuffer()
     m_pBitmap.reset();
 }
 
-void CTavinView::FillBackground()
+CRect CTavinView::LineBlock() const
 {
-    FillBackgroundAround(CRect {}, CSize {m_nBufferWidth, m_nBufferHeight});
+    const int B = Baseline();
+    return {kFirstSampleX, B - m_nScaledMax + 1, m_nValidRight, B};
 }
 
-CSize CTavinView::FillExtent(CSize reach) const
+void CTavinView::DrawRowsAroundLines(int nTop, int nBottom)
 {
-    return {std::min(m_nBufferWidth, std::max(reach.cx, m_nDrawnRight)),
-        std::min(m_nBufferHeight, std::max(reach.cy, m_nDrawnBottom))};
-}
-
-void CTavinView::FillBackgroundAround(const CRect& hole, CSize reach)
-{
-    // Beyond what any layer reached since the buffer was last filled whole, it is background
-    // still: the fill covers only the part that was or will be drawn on.
-    CBrush brush(kBackground);
     CDC& dc = *m_pMemDC;
-    const CSize extent = FillExtent(reach);
-    const int W = extent.cx;
-    const int H = extent.cy;
-    if (hole.right <= hole.left || hole.bottom <= hole.top) {
-        dc.FillRect(CRect {0, 0, W, H}, &brush);
+    dc.IntersectClipRect(CRect {0, nTop, m_nValidRight, nBottom});
+    CBrush brush(kBackground);
+    const CRect all {0, 0, m_nValidRight, m_nBufferHeight};
+    if (m_nCount == 0) {
+        dc.FillRect(all, &brush);
     } else {
-        dc.FillRect(CRect {0, 0, W, hole.top}, &brush);
-        dc.FillRect(CRect {0, hole.top, hole.left, hole.bottom}, &brush);
-        dc.FillRect(CRect {hole.right, hole.top, W, hole.bottom}, &brush);
-        dc.FillRect(CRect {0, hole.bottom, W, H}, &brush);
+        const CRect block = LineBlock();
+        dc.FillRect(CRect {0, 0, all.right, block.top}, &brush);
+        dc.FillRect(CRect {0, block.top, block.left, block.bottom}, &brush);
+        dc.FillRect(CRect {0, block.bottom, all.right, all.bottom}, &brush);
+        DrawAxes(dc, Baseline());
+        dc.TextOut(kReadoutX, Baseline() + kReadoutBelowBaseline, m_strReadout);
     }
-    m_nDrawnRight = 0;
-    m_nDrawnBottom = 0;
-    m_bDrawnPensValid = false;
+    dc.ClearClip();
+}
+
+void CTavinView::DrawLineRows(int nTop, int nBottom)
+{
+    if (nTop >= nBottom)
+        return;
+    CDC& dc = *m_pMemDC;
+    dc.IntersectClipRect(CRect {0, nTop, m_nValidRight, nBottom});
+    CBrush brush(kBackground);
+    const CRect block = LineBlock();
+    dc.DrawSticks(kFirstSampleX, Baseline(), m_pLineHeights, m_linePens.data(), m_nCount, &brush,
+        &block);
+    dc.ClearClip();
 }
 
 void CTavinView::DrawAxes(CDC& dc, int B)
@@ -236,7 +266,16 @@ void CTavinView::CollectLinePens()
         m_linePens[std::size_t(i)] = PenForX(kFirstSampleX + i);
 }
 
-void CTavinView::DrawSamples(int B, bool bOnlyChangedPens, const CRect* pClear)
+void CTavinView::TakeLinePens(int B)
+{
+    CollectLinePens();
+    m_drawnPens.assign(m_linePens.begin(), m_linePens.end());
+    m_nDrawnBaseline = B;
+    m_bDrawnPensValid = true;
+    m_pLineHeights = LineHeights();
+}
+
+void CTavinView::DrawSamples(int B, bool bOnlyChangedPens)
 {
     const std::size_t N = m_nCount;
     const bool bSkip = bOnlyChangedPens && m_bDrawnPensValid && m_nDrawnBaseline == B
@@ -251,14 +290,7 @@ void CTavinView::DrawSamples(int B, bool bOnlyChangedPens, const CRect* pClear)
     }
     m_nDrawnBaseline = B;
     m_bDrawnPensValid = true;
-    if (!pClear) {
-        DrawSampleLayer(*m_pMemDC, B, m_linePens.data());
-        return;
-    }
-    CBrush brush(kBackground);
-    m_pMemDC->DrawSticks(kFirstSampleX, B, LineHeights(), m_linePens.data(), m_nCount, &brush,
-        pClear);
-    m_pMemDC->TextOut(kReadoutX, B + kReadoutBelowBaseline, m_strReadout);
+    DrawSampleLayer(*m_pMemDC, B, m_linePens.data());
 }
 
 void CTavinView::DrawSampleLayer(CDC& dc, int B, CPen* const* ppPens)

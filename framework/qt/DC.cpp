@@ -50,6 +50,8 @@ void CDC::Private::InitPainter()
     pPainter->setBackgroundMode(Qt::OpaqueMode);
     baseTransform = pPainter->worldTransform();
     ApplyTransform();
+    if (bClipped)
+        pPainter->setClipRect(clip.translated(-viewportOrg.x, -viewportOrg.y));
 }
 
 void CDC::Private::ApplyTransform()
@@ -80,6 +82,13 @@ QImage* CDC::Private::DirectImage(int* pScale) const
         return nullptr;
     *pScale = scale;
     return pImage;
+}
+
+QRect CDC::Private::WritableRect(const QImage& image, int scale) const
+{
+    if (!bClipped)
+        return image.rect();
+    return QRect(clip.topLeft() * scale, clip.size() * scale).intersected(image.rect());
 }
 
 namespace {
@@ -122,7 +131,7 @@ void CDC::Private::FillLogicalRect(const QRect& r, COLORREF c)
         // pixels the painter's aliased fill gives, without its per-call cost.
         const QRect device((r.x() + viewportOrg.x) * scale, (r.y() + viewportOrg.y) * scale,
             r.width() * scale, r.height() * scale);
-        const QRect clipped = device.intersected(pImage->rect());
+        const QRect clipped = device.intersected(WritableRect(*pImage, scale));
         if (clipped.isEmpty())
             return;
         const QRgb rgb = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -142,6 +151,54 @@ namespace {
 // Stands for a keep mask of zeros only.
 const QRgb* const kKeepNone = reinterpret_cast<const QRgb*>(&kLanes);
 
+// row[k] becomes colour[k] where row y lies on the line (y >= top[k]), else clear: the row is
+// written without being read, U lanes at a time.
+template <class U, class S>
+__attribute__((always_inline)) inline void SelectNewRowIn(
+    QRgb* row, const int* pTop, const QRgb* pColour, QRgb clear, int y, std::size_t nColumns)
+{
+    constexpr std::size_t kN = sizeof(U) / sizeof(std::uint32_t);
+    const S ys = S {} + y;
+    const U clears = U {} + clear;
+    std::size_t k = 0;
+    for (; k + kN <= nColumns; k += kN) {
+        S tops;
+        U colours;
+        std::memcpy(&tops, pTop + k, sizeof tops);
+        std::memcpy(&colours, pColour + k, sizeof colours);
+        const U on = U(ys >= tops);
+        const U v = (colours & on) | (clears & ~on);
+        std::memcpy(row + k, &v, sizeof v);
+    }
+    for (; k < nColumns; ++k)
+        row[k] = y >= pTop[k] ? pColour[k] : clear;
+}
+
+using WideLanes = std::uint32_t __attribute__((vector_size(32)));
+using WideSignedLanes = std::int32_t __attribute__((vector_size(32)));
+
+// Most of a full redraw of random samples is this select; eight lanes halve its instructions
+// on processors that have them.
+__attribute__((target("avx2"))) void SelectNewRowAvx2(
+    QRgb* row, const int* pTop, const QRgb* pColour, QRgb clear, int y, std::size_t nColumns)
+{
+    SelectNewRowIn<WideLanes, WideSignedLanes>(row, pTop, pColour, clear, y, nColumns);
+}
+
+void SelectNewRowSse(
+    QRgb* row, const int* pTop, const QRgb* pColour, QRgb clear, int y, std::size_t nColumns)
+{
+    SelectNewRowIn<Lanes, SignedLanes>(row, pTop, pColour, clear, y, nColumns);
+}
+
+void SelectNewRow(
+    QRgb* row, const int* pTop, const QRgb* pColour, QRgb clear, int y, std::size_t nColumns)
+{
+    static const auto pSelect
+        = __builtin_cpu_supports("avx2") ? SelectNewRowAvx2 : SelectNewRowSse;
+    pSelect(row, pTop, pColour, clear, y, nColumns);
+}
+
 // row[k] becomes colour[k] where row y lies on the line (y >= top[k]); elsewhere it keeps its
 // pixel, or, with pKeepMask, gets clear where the mask is 0.
 void SelectRow(QRgb* row, const int* pTop, const QRgb* pColour, const QRgb* pKeepMask,
@@ -151,14 +208,7 @@ void SelectRow(QRgb* row, const int* pTop, const QRgb* pColour, const QRgb* pKee
     const SignedLanes ys = SignedLanes {} + y;
     const Lanes clears = Lanes {} + clear;
     if (pKeepMask == kKeepNone) {
-        // Nothing of the row stays: it is written without being read.
-        for (; k + kLanes <= nColumns; k += kLanes) {
-            const Lanes on = Lanes(ys >= Load<SignedLanes>(pTop + k));
-            const Lanes v = (Load<Lanes>(pColour + k) & on) | (clears & ~on);
-            std::memcpy(row + k, &v, sizeof v);
-        }
-        for (; k < nColumns; ++k)
-            row[k] = y >= pTop[k] ? pColour[k] : clear;
+        SelectNewRow(row, pTop, pColour, clear, y, nColumns);
         return;
     }
     for (; k + kLanes <= nColumns; k += kLanes) {
@@ -183,13 +233,14 @@ void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
     const std::uint16_t* pHeights, CPen* const* ppPens, int nCount, qint64 nClearColour,
     const QRect& clearLogical)
 {
-    // The cleared rectangle in device pixels, clipped to the image.
+    // The cleared rectangle in device pixels, clipped to what may be written.
+    const QRect writable = WritableRect(image, scale);
     QRect cleared;
     if (nClearColour >= 0 && !clearLogical.isEmpty()) {
         cleared = QRect((clearLogical.x() + viewportOrg.x) * scale,
             (clearLogical.y() + viewportOrg.y) * scale, clearLogical.width() * scale,
             clearLogical.height() * scale)
-                      .intersected(image.rect());
+                      .intersected(writable);
     }
     const QRgb clear = QRgb(std::max<qint64>(0, nClearColour)) | 0xFF000000u;
     uchar* bits = image.bits();
@@ -209,13 +260,14 @@ void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
             last = i;
         }
     }
-    // Device columns and rows of the lines, clipped to the image.
+    // Device columns and rows of the lines, clipped to what may be written.
     const int columnBegin
-        = first > last ? 0 : std::max(0, (x0 + first + viewportOrg.x) * scale);
-    const int columnEnd
-        = first > last ? 0 : std::min(image.width(), (x0 + last + 1 + viewportOrg.x) * scale);
-    const int rowEnd = std::min(image.height(), (nBaseline + 1 + viewportOrg.y) * scale);
-    if (columnBegin >= columnEnd || rowEnd <= 0) {
+        = first > last ? 0 : std::max(writable.left(), (x0 + first + viewportOrg.x) * scale);
+    const int columnEnd = first > last
+        ? 0
+        : std::min(writable.right() + 1, (x0 + last + 1 + viewportOrg.x) * scale);
+    const int rowEnd = std::min(writable.bottom() + 1, (nBaseline + 1 + viewportOrg.y) * scale);
+    if (columnBegin >= columnEnd || rowEnd <= writable.top()) {
         for (int y = cleared.top(); y <= cleared.bottom(); ++y)
             fillRow(y, cleared.left(), cleared.right() + 1);
         return;
@@ -248,7 +300,7 @@ void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
     }
     if (!cleared.isEmpty())
         rowBegin = std::min(rowBegin, cleared.top());
-    rowBegin = std::max(0, rowBegin);
+    rowBegin = std::max(writable.top(), rowBegin);
     const int rowStop = cleared.isEmpty() ? rowEnd : std::max(rowEnd, cleared.bottom() + 1);
     for (int y = rowBegin; y < rowStop; ++y) {
         const bool bClearRow = !cleared.isEmpty() && y >= cleared.top() && y <= cleared.bottom();
@@ -382,6 +434,25 @@ BOOL CDC::GetClipBox(CRect* pRect) const
     const QRect r = box.toAlignedRect();
     *pRect = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
     return TRUE;
+}
+
+void CDC::IntersectClipRect(const CRect& rect)
+{
+    const QRect logical(rect.left, rect.top, std::max(0, rect.Width()),
+        std::max(0, rect.bottom - rect.top));
+    const QRect r = logical.translated(d->viewportOrg.x, d->viewportOrg.y);
+    d->clip = d->bClipped ? d->clip.intersected(r) : r;
+    d->bClipped = true;
+    if (d->pPainter)
+        d->pPainter->setClipRect(logical, Qt::IntersectClip);
+}
+
+void CDC::ClearClip()
+{
+    d->bClipped = false;
+    d->clip = QRect();
+    if (d->pPainter)
+        d->pPainter->setClipping(false);
 }
 
 CPen* CDC::SelectObject(CPen* pPen)

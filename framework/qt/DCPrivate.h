@@ -48,15 +48,23 @@ struct CDC::Private
     CPen* pPen = nullptr;
     COLORREF crBk = RGB(255, 255, 255);
     COLORREF crText = RGB(0, 0, 0);
+    // The clip rectangle of IntersectClipRect in device-independent pixels (logical units
+    // plus the viewport origin when it was set); the painter gets it too.
+    bool bClipped = false;
+    QRect clip;
 
     // Starts drawing with pPainter in the surface's default state (font, opaque text
     // background, aliased lines, the viewport origin).
     void InitPainter();
     void ApplyTransform();
     // The image of a memory surface, or of a painter drawing on an image, when the fast path
-    // can write its pixels directly (RGB32, a whole ratio, a translation only, no clipping),
+    // can write its pixels directly (RGB32, a whole ratio, a translation only, no clip of a
+    // lent painter; the surface's own clip rectangle the fast paths apply themselves),
     // else nullptr; *pScale gets the ratio.
     QImage* DirectImage(int* pScale) const;
+    // The pixels of image the fast paths may write: the whole image, or its part inside the
+    // clip rectangle, at the image's scale.
+    QRect WritableRect(const QImage& image, int scale) const;
     // Fills logical rectangle r with colour c: straight into the image when it can, else with
     // the painter. Both give the same pixels.
     void FillLogicalRect(const QRect& r, COLORREF c);
