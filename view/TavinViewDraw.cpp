@@ -99,12 +99,12 @@ void CTavinView::OnDraw(CDC* pDC)
     if (bLines)
         TakeLinePens(Baseline());
     // The lines a strip of rows at a time, each strip copied to the window while its pixels
-    // are still in the processor's cache.
-    for (int y = -org.y; y < -org.y + ch; y += kStripRows) {
-        const int end = std::min(y + kStripRows, -org.y + ch);
-        for (int i = 0; bLines && i < nMissing; ++i) {
+    // are still in the processor's cache. Strips end on multiples of kStripRows, whole device
+    // rows at the usual scale factors, so that no row between two strips is left out.
+    for (int y = -org.y, end = 0; y < -org.y + ch; y = end) {
+        end = std::min((y / kStripRows + 1) * kStripRows, -org.y + ch);
+        for (int i = 0; bLines && i < nMissing; ++i)
             DrawLineRows(std::max(y, missing[i].first), std::min(end, missing[i].second));
-        }
         pDC->BitBlt(-org.x, y, cw, end - y, m_pMemDC.get(), -org.x, y, SRCCOPY);
     }
     m_pTargetDC = nullptr;
