@@ -90,7 +90,18 @@ void AddSegment(VectorPicture& picture, QLineF line, COLORREF c, int nBaseline)
     picture.sticks[int(column)] = {int(std::lround(line.y1() - line.y2())), c};
 }
 
-// The SVG's groups carry the stroke colour; each path's "M x,y L x,y" pairs are segments.
+// The stroke colour of an element: its own, else the one it inherits.
+COLORREF StrokeOf(const QXmlStreamAttributes& a, COLORREF inherited)
+{
+    const QString colour = a.value(QLatin1String("stroke")).toString();
+    if (!colour.startsWith('#'))
+        return inherited;
+    const QColor c(colour);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+// The stroke colour comes from the element or its groups; each path's "M x,y L x,y" pairs
+// are segments.
 VectorPicture DecodeSvg(const QByteArray& svg, int nBaseline)
 {
     VectorPicture picture;
@@ -108,13 +119,7 @@ VectorPicture DecodeSvg(const QByteArray& svg, int nBaseline)
             continue;
         const QXmlStreamAttributes a = xml.attributes();
         if (xml.name() == QLatin1String("g")) {
-            COLORREF stroke = strokes.back();
-            const QString colour = a.value(QLatin1String("stroke")).toString();
-            if (colour.startsWith('#')) {
-                const QColor c(colour);
-                stroke = RGB(c.red(), c.green(), c.blue());
-            }
-            strokes.push_back(stroke);
+            strokes.push_back(StrokeOf(a, strokes.back()));
         } else if (xml.name() == QLatin1String("path")) {
             const QString d = a.value(QLatin1String("d")).toString();
             for (auto it = segment.globalMatch(d); it.hasNext();) {
@@ -122,7 +127,7 @@ VectorPicture DecodeSvg(const QByteArray& svg, int nBaseline)
                 AddSegment(picture,
                     QLineF(m.captured(1).toDouble(), m.captured(2).toDouble(),
                         m.captured(3).toDouble(), m.captured(4).toDouble()),
-                    strokes.back(), nBaseline);
+                    StrokeOf(a, strokes.back()), nBaseline);
             }
         } else if (xml.name() == QLatin1String("polyline")) {
             const auto m = points.match(a.value(QLatin1String("points")).toString());
@@ -130,7 +135,7 @@ VectorPicture DecodeSvg(const QByteArray& svg, int nBaseline)
                 AddSegment(picture,
                     QLineF(m.captured(1).toDouble(), m.captured(2).toDouble(),
                         m.captured(3).toDouble(), m.captured(4).toDouble()),
-                    strokes.back(), nBaseline);
+                    StrokeOf(a, strokes.back()), nBaseline);
         } else if (xml.name() == QLatin1String("text")) {
             picture.texts << xml.readElementText();
         } else if (xml.name() == QLatin1String("image")) {
