@@ -16,16 +16,30 @@ constexpr double kAscentShare = 0.93;
 
 const char kReplacement[] = "\xEF\xBF\xBD";
 
-void AppendNumber(CString& out, double v)
+void AppendNumber(CString& out, int v)
 {
-    char buffer[32];
+    char buffer[16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
     out.append(buffer, result.ptr);
 }
 
-void AppendNumber(CString& out, int v)
+void AppendNumber(CString& out, double v)
 {
-    char buffer[16];
+    // Lines lie on whole and half units: those are written without the general conversion,
+    // which is most of the writer's time.
+    const double twice = v * 2;
+    if (twice == std::floor(twice) && std::abs(twice) < 1e9) {
+        long long n = static_cast<long long>(twice);
+        if (n < 0) {
+            out += '-';
+            n = -n;
+        }
+        AppendNumber(out, int(n / 2));
+        if (n % 2 != 0)
+            out += ".5";
+        return;
+    }
+    char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
     out.append(buffer, result.ptr);
 }
@@ -87,14 +101,15 @@ std::size_t DecodeUtf8(const unsigned char* p, std::size_t n, std::uint32_t* pCo
     return length;
 }
 
-// A family name inside a single-quoted CSS string in a double-quoted attribute.
+// A family name inside a single-quoted CSS string in a double-quoted attribute: the
+// characters that would end or break either are left out.
 CString CssFamily(const CString& strFamily)
 {
     CString name;
-    for (const char c : AfxXmlEscape(strFamily))
-        if (c != '\\' && c != ';')
+    for (const char c : strFamily)
+        if (c != '\'' && c != '"' && c != '\\' && c != ';' && static_cast<unsigned char>(c) >= 0x20)
             name += c;
-    return name;
+    return AfxXmlEscape(name);
 }
 
 } // namespace

@@ -44,6 +44,7 @@ private:
     std::vector<COLORREF> m_backgrounds;
 };
 
-// Text for XML content or a double-quoted attribute: & < > " ' escaped, anything that is not
-// well-formed UTF-8 or not allowed in XML 1.0 replaced by U+FFFD.
+// Text for XML content or a double-quoted attribute: & < > " ' escaped; a character XML 1.0
+// does not allow, and each byte that does not begin a well-formed UTF-8 sequence, become
+// U+FFFD.
 CString AfxXmlEscape(const CString& strUtf8);

@@ -86,7 +86,7 @@ BOOL CDC::Private::SvgClipBox(CRect* pRect) const
 {
     if (!pRect)
         return FALSE;
-    *pRect = {-viewportOrg.x, -viewportOrg.y, svgSize.cx - viewportOrg.x,
-        svgSize.cy - viewportOrg.y};
+    *pRect
+        = {-viewportOrg.x, -viewportOrg.y, svgSize.cx - viewportOrg.x, svgSize.cy - viewportOrg.y};
     return TRUE;
 }
