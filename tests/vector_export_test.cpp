@@ -582,6 +582,29 @@ TEST_F(WindowExportTest, ExportMenuWritesTheWholePlotAsTheBatchDoes)
     EXPECT_EQ(nDifferent, 0);
 }
 
+// A batch run starts without fonts only when it draws no text through them: its PNG has the
+// same glyphs as the window's export of the same plot.
+TEST_F(WindowExportTest, BatchPngHasTheWindowsText)
+{
+    DragRange(40, 90);
+    m_doc.OnCalcRms();
+    const QString window = m_dir.filePath("window.png");
+    Export(window);
+    const QString input = m_dir.filePath("samples.csv");
+    QFile file(input);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CsvOf(m_samples).toUtf8());
+    file.close();
+    const QString batch = m_dir.filePath("batch.png");
+    const ProcessResult result = RunSorvel({input, QStringLiteral("--range"),
+        QStringLiteral("40:90"), QStringLiteral("--rms"), QStringLiteral("--export"), batch});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+    const QImage expected(window);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(QImage(batch).convertToFormat(QImage::Format_RGB32),
+        expected.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(WindowExportTest, ExportNeverWritesTheDocumentsFileAndReportsFailures)
 {
     const QString own = MakeOwnFile();
