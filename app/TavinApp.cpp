@@ -13,6 +13,7 @@
 #include "framework/CommandLineInfo.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/core/AfxRes.h"
+#include "framework/core/FileName.h"
 #include "framework/core/Menu.h"
 #include "res/Resource.h"
 #include "view/TavinView.h"
@@ -161,6 +162,15 @@ BOOL CTavinApp::UseOffscreenPlatform(const CCommandLineInfo& info) const
 {
     const auto& cmdInfo = static_cast<const CBatchCommandLine&>(info);
     return cmdInfo.IsBatch() || CWinApp::UseOffscreenPlatform(info);
+}
+
+BOOL CTavinApp::DrawsWithFonts(const CCommandLineInfo& info) const
+{
+    const auto& cmdInfo = static_cast<const CBatchCommandLine&>(info);
+    if (!cmdInfo.IsBatchRun())
+        return CWinApp::DrawsWithFonts(info);
+    const CString suffix = AfxFileExtension(cmdInfo.m_strExport);
+    return suffix == ".png" || suffix == ".pdf" ? TRUE : FALSE;
 }
 
 void CTavinApp::OnAppAbout()

@@ -39,6 +39,8 @@ protected:
     // TRUE for a batch command line too: a batch run needs no display.
     BOOL UseOffscreenPlatform(const CCommandLineInfo& info) const override;
     using CWinApp::UseOffscreenPlatform;
+    // A batch run needs fonts only for a PNG or PDF export; an SVG names its font.
+    BOOL DrawsWithFonts(const CCommandLineInfo& info) const override;
     // A batch run of several FILEs with more than one job forks its workers here, before the
     // window system exists; this process then only writes their output, in order, and ends.
     BOOL BeforeWindowSystem(CCommandLineInfo& info, int* pExitCode) override;

@@ -7,9 +7,11 @@
 # (maximum + 140), by `sorvel --export` and by gnuplot's svg and pdfcairo terminals; then a
 # batch run that only prints the readout, which is what start-up alone costs.
 #   bench/export_vs_gnuplot.sh [build/sorvel] [runs]
-# With SORVEL_BEFORE=path/to/another/sorvel that build is timed in the same run.
+# With SORVEL_BEFORE=path/to/another/sorvel that build's svg, pdf and readout runs are timed in
+# the same run.
 set -euo pipefail
 sorvel=$(realpath "${1:-build/sorvel}")
+old=${SORVEL_BEFORE:+$(realpath "$SORVEL_BEFORE")}
 runs=${2:-30}
 command -v gnuplot > /dev/null || { echo "gnuplot is not installed" >&2; exit 1; }
 work=$(mktemp -d)
@@ -33,10 +35,16 @@ plot 'f.csv' using 0:1 with impulses
 SCRIPT
 done
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-hyperfine -N --warmup 3 --runs "$runs" ${SORVEL_BEFORE:+-n "before: sorvel svg" "$SORVEL_BEFORE f.csv --export b.svg" -n "before: sorvel readout only" "$SORVEL_BEFORE f.csv --readout"} \
+before=()
+if [ -n "$old" ]; then
+    before=(-n "before: sorvel svg" "$old f.csv --export b.svg"
+        -n "before: sorvel pdf" "$old f.csv --export b.pdf"
+        -n "before: sorvel readout only" "$old f.csv --readout")
+fi
+hyperfine -N --warmup 3 --runs "$runs" "${before[@]}" \
     -n "sorvel svg" "$sorvel f.csv --export s.svg" \
     -n "gnuplot svg" "gnuplot plot_svg.gp" \
     -n "sorvel pdf" "$sorvel f.csv --export s.pdf" \
     -n "gnuplot pdfcairo" "gnuplot plot_pdf.gp" \
     -n "sorvel readout only" "$sorvel f.csv --readout"
-ls -l s.svg g.svg s.pdf g.pdf | awk '{ print $5, $9 }'
+ls -l ${old:+b.svg b.pdf} s.svg g.svg s.pdf g.pdf | awk '{ print $5, $9 }'

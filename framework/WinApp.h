@@ -105,6 +105,10 @@ protected:
     virtual BOOL UseOffscreenPlatform(const CCommandLineInfo& info) const;
     // The same for args, parsed on their own.
     BOOL UseOffscreenPlatform(const std::vector<CString>& args) const;
+    // Asked by Run when UseOffscreenPlatform says TRUE: whether the run draws text through a
+    // font engine (pixels, PDF pages, printers). FALSE lets it start without fonts
+    // (WindowlessRun.h). The base says FALSE for --help, --version and a usage error.
+    virtual BOOL DrawsWithFonts(const CCommandLineInfo& info) const;
     // Asked by Run once the command line is parsed, before the window system exists (no
     // thread runs yet, so a program may fork here). FALSE ends Run at once with *pExitCode.
     virtual BOOL BeforeWindowSystem(CCommandLineInfo& info, int* pExitCode);

@@ -12,6 +12,7 @@
 #include "framework/DC.h"
 #include "framework/FileDialog.h"
 #include "framework/core/PrintInfo.h"
+#include "framework/core/SvgWriter.h"
 #include "framework/WinApp.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ScrollArea.h"
@@ -90,7 +91,18 @@ void AddSegment(VectorPicture& picture, QLineF line, COLORREF c, int nBaseline)
     picture.sticks[int(column)] = {int(std::lround(line.y1() - line.y2())), c};
 }
 
-// The SVG's groups carry the stroke colour; each path's "M x,y L x,y" pairs are segments.
+// The stroke colour of an element: its own, else the one it inherits.
+COLORREF StrokeOf(const QXmlStreamAttributes& a, COLORREF inherited)
+{
+    const QString colour = a.value(QLatin1String("stroke")).toString();
+    if (!colour.startsWith('#'))
+        return inherited;
+    const QColor c(colour);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+// The stroke colour comes from the element or its groups; each path's "M x,y L x,y" pairs
+// are segments.
 VectorPicture DecodeSvg(const QByteArray& svg, int nBaseline)
 {
     VectorPicture picture;
@@ -108,13 +120,7 @@ VectorPicture DecodeSvg(const QByteArray& svg, int nBaseline)
             continue;
         const QXmlStreamAttributes a = xml.attributes();
         if (xml.name() == QLatin1String("g")) {
-            COLORREF stroke = strokes.back();
-            const QString colour = a.value(QLatin1String("stroke")).toString();
-            if (colour.startsWith('#')) {
-                const QColor c(colour);
-                stroke = RGB(c.red(), c.green(), c.blue());
-            }
-            strokes.push_back(stroke);
+            strokes.push_back(StrokeOf(a, strokes.back()));
         } else if (xml.name() == QLatin1String("path")) {
             const QString d = a.value(QLatin1String("d")).toString();
             for (auto it = segment.globalMatch(d); it.hasNext();) {
@@ -122,7 +128,7 @@ VectorPicture DecodeSvg(const QByteArray& svg, int nBaseline)
                 AddSegment(picture,
                     QLineF(m.captured(1).toDouble(), m.captured(2).toDouble(),
                         m.captured(3).toDouble(), m.captured(4).toDouble()),
-                    strokes.back(), nBaseline);
+                    StrokeOf(a, strokes.back()), nBaseline);
             }
         } else if (xml.name() == QLatin1String("polyline")) {
             const auto m = points.match(a.value(QLatin1String("points")).toString());
@@ -130,7 +136,7 @@ VectorPicture DecodeSvg(const QByteArray& svg, int nBaseline)
                 AddSegment(picture,
                     QLineF(m.captured(1).toDouble(), m.captured(2).toDouble(),
                         m.captured(3).toDouble(), m.captured(4).toDouble()),
-                    strokes.back(), nBaseline);
+                    StrokeOf(a, strokes.back()), nBaseline);
         } else if (xml.name() == QLatin1String("text")) {
             picture.texts << xml.readElementText();
         } else if (xml.name() == QLatin1String("image")) {
@@ -347,6 +353,132 @@ INSTANTIATE_TEST_SUITE_P(Formats, ProcessExportTest,
         ExportCase {"PdfSingle", "pdf", {"--single", "1022"}, 1022, -1, -2}),
     [](const ::testing::TestParamInfo<ExportCase>& info) { return info.param.pszName; });
 
+// The documents that draw least and most unlike a file's plot: an empty one, with nothing but
+// its background, and a spectrum, whose sticks are the spectrum's samples.
+TEST(ProcessSvgExportTest, EmptyAndSpectrumDocuments)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString empty = dir.filePath("empty.csv");
+    QFile(empty).open(QIODevice::WriteOnly);
+    ProcessResult result = RunSorvel({empty, QStringLiteral("--export"), dir.filePath("e.svg")});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+    const QByteArray emptySvg = ReadAll(dir.filePath("e.svg"));
+    const VectorPicture nothing = DecodeSvg(emptySvg, 40);
+    EXPECT_TRUE(nothing.sticks.empty());
+    EXPECT_TRUE(nothing.axisLines.empty());
+    EXPECT_TRUE(nothing.texts.isEmpty());
+    EXPECT_TRUE(emptySvg.contains("viewBox=\"0 0 140 140\""));
+    EXPECT_EQ(emptySvg.count("<rect"), 1);
+
+    const std::vector<std::uint16_t> samples = RandomSamples(300, 3);
+    const QString input = dir.filePath("samples.csv");
+    QFile file(input);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CsvOf(samples).toUtf8());
+    file.close();
+    // The spectrum's own samples, as its CSV export gives them.
+    result = RunSorvel(
+        {input, QStringLiteral("--fourier"), QStringLiteral("--export"), dir.filePath("s.csv")});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+    std::vector<std::uint16_t> spectrum;
+    for (const QByteArray& line : ReadAll(dir.filePath("s.csv")).split('\n'))
+        if (!line.isEmpty())
+            spectrum.push_back(std::uint16_t(line.toUInt()));
+    ASSERT_EQ(spectrum.size(), samples.size());
+    const int nMax = *std::max_element(spectrum.begin(), spectrum.end());
+    result = RunSorvel(
+        {input, QStringLiteral("--fourier"), QStringLiteral("--export"), dir.filePath("s.svg")});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+    const VectorPicture picture = DecodeSvg(ReadAll(dir.filePath("s.svg")), nMax + 40);
+    ExpectSticks(picture, spectrum, -1, -1, -2);
+    ExpectAxes(picture, int(spectrum.size()), nMax);
+    EXPECT_TRUE(picture.texts.contains(QString::number(spectrum.size())));
+    EXPECT_TRUE(picture.texts.contains(QString::number(nMax)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The SVG writer
+
+struct SvgDocument
+{
+    QString fontFamily;
+    QStringList texts;
+    QStringList paths;
+};
+
+// The document as an XML parser reads it; it must be well-formed.
+SvgDocument ParseSvg(const CString& svg)
+{
+    SvgDocument document;
+    QXmlStreamReader xml(QByteArray::fromStdString(svg));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("svg"))
+            document.fontFamily = xml.attributes().value(QLatin1String("font-family")).toString();
+        else if (xml.name() == QLatin1String("text"))
+            document.texts << xml.readElementText();
+        else if (xml.name() == QLatin1String("path"))
+            document.paths << xml.attributes().value(QLatin1String("d")).toString();
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << svg;
+    return document;
+}
+
+TEST(SvgWriterTest, TextIsEscapedAndTheDocumentStaysWellFormed)
+{
+    struct Case
+    {
+        const char* pszName;
+        CString text;
+        QString expected;
+    };
+    const QChar bad(0xFFFD);
+    const Case cases[] = {
+        {"markup", "a & b < c > d \"e\" 'f' ]]> &amp;", "a & b < c > d \"e\" 'f' ]]> &amp;"},
+        {"utf8", "Gr\xC3\xB6\xC3\x9F" "e \xC2\xB5V \xE2\x80\x93 \xE6\x97\xA5 \xF0\x9F\x98\x80",
+            QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e \xC2\xB5V \xE2\x80\x93 \xE6\x97\xA5 "
+                              "\xF0\x9F\x98\x80")},
+        // One replacement for each byte that does not begin a well-formed sequence: a stray
+        // byte, an overlong form, a surrogate, a sequence cut short at the end.
+        {"not utf8", "a\xFF" "b\xC0\x80" "c\xED\xA0\x80" "d\xE2\x82",
+            QString("a") + bad + "b" + bad + bad + "c" + bad + bad + bad + "d" + bad + bad},
+        {"controls", CString("t\tx\x01y\x1F" "z\0!", 9),
+            QString("t\tx") + bad + "y" + bad + "z" + bad + "!"},
+        {"padding", "RMS[1 to 2] = 3.00      ", "RMS[1 to 2] = 3.00      "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CSvgWriter writer(40, 30, "Fam'ily & \"Co\"; \\x", 12);
+        writer.Text(1, 2, c.text, RGB(1, 2, 3), RGB(4, 5, 6));
+        const SvgDocument document = ParseSvg(writer.Finish());
+        EXPECT_EQ(document.texts, QStringList {c.expected});
+        EXPECT_EQ(document.fontFamily, QStringLiteral("'Family & Co x', sans-serif"));
+    }
+    // An empty text draws nothing.
+    CSvgWriter writer(40, 30, "", 12);
+    writer.Text(1, 2, "", RGB(1, 2, 3), RGB(4, 5, 6));
+    const SvgDocument document = ParseSvg(writer.Finish());
+    EXPECT_TRUE(document.texts.isEmpty());
+    EXPECT_EQ(document.fontFamily, QStringLiteral("sans-serif"));
+}
+
+TEST(SvgWriterTest, LinesOfOneColourAndWidthInARowShareAPath)
+{
+    CSvgWriter writer(40, 30, "Sans", 12);
+    writer.Line(-1.5, 0.5, 2, -3, RGB(1, 2, 3), 1);
+    writer.Line(0.25, 1e-3, 10.5, 1024.5, RGB(1, 2, 3), 1);
+    writer.Line(1, 1, 2, 2, RGB(1, 2, 3), 2);
+    writer.Line(3, 3, 4, 4, RGB(9, 9, 9), 2);
+    writer.FillRect(0, 0, 1, 1, RGB(0, 0, 0));
+    writer.Line(5, 5, 6, 6, RGB(9, 9, 9), 2);
+    const SvgDocument document = ParseSvg(writer.Finish());
+    EXPECT_EQ(document.paths,
+        (QStringList {"M-1.5,0.5L2,-3 M0.25,0.001L10.5,1024.5", "M1,1L2,2", "M3,3L4,4",
+            "M5,5L6,6"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // A window's export and printing
 
@@ -455,6 +587,29 @@ TEST_F(WindowExportTest, ExportMenuWritesTheWholePlotAsTheBatchDoes)
         for (int x = 0; x < image.width(); ++x)
             nDifferent += image.pixel(x, y) != ToRgb(pBuffer->GetPixel(x, y));
     EXPECT_EQ(nDifferent, 0);
+}
+
+// A batch run starts without fonts only when it draws no text through them: its PNG has the
+// same glyphs as the window's export of the same plot.
+TEST_F(WindowExportTest, BatchPngHasTheWindowsText)
+{
+    DragRange(40, 90);
+    m_doc.OnCalcRms();
+    const QString window = m_dir.filePath("window.png");
+    Export(window);
+    const QString input = m_dir.filePath("samples.csv");
+    QFile file(input);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CsvOf(m_samples).toUtf8());
+    file.close();
+    const QString batch = m_dir.filePath("batch.png");
+    const ProcessResult result = RunSorvel({input, QStringLiteral("--range"),
+        QStringLiteral("40:90"), QStringLiteral("--rms"), QStringLiteral("--export"), batch});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+    const QImage expected(window);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(QImage(batch).convertToFormat(QImage::Format_RGB32),
+        expected.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(WindowExportTest, ExportNeverWritesTheDocumentsFileAndReportsFailures)

@@ -123,6 +123,10 @@ void FillPixels(QRgb* p, std::size_t n, QRgb colour)
 
 void CDC::Private::FillLogicalRect(const QRect& r, COLORREF c)
 {
+    if (pSvg) {
+        SvgFill(r, c);
+        return;
+    }
     if (r.isEmpty() || !pPainter)
         return;
     int scale = 1;
@@ -413,12 +417,16 @@ BOOL CDC::IsPicture() const
 
 BOOL CDC::IsVectorDevice() const
 {
+    if (d->pSvg)
+        return TRUE;
     const QPaintEngine* pEngine = d->pPainter ? d->pPainter->paintEngine() : nullptr;
     return pEngine && pEngine->type() != QPaintEngine::Raster ? TRUE : FALSE;
 }
 
 BOOL CDC::GetClipBox(CRect* pRect) const
 {
+    if (d->pSvg)
+        return d->SvgClipBox(pRect);
     if (!pRect || !d->pPainter || !d->pPainter->device())
         return FALSE;
     QRectF box;
@@ -494,6 +502,10 @@ BOOL CDC::LineTo(int x, int y)
 {
     const CPoint from = d->current;
     d->current = {x, y};
+    if (d->pSvg) {
+        d->SvgLine(from, d->current);
+        return TRUE;
+    }
     if (!d->pPainter)
         return FALSE;
     const COLORREF color = d->pPen ? d->pPen->GetColor() : RGB(0, 0, 0);
@@ -539,6 +551,10 @@ COLORREF CDC::SetTextColor(COLORREF crColor)
 
 BOOL CDC::TextOut(int x, int y, const CString& str)
 {
+    if (d->pSvg) {
+        d->SvgText(x, y, str);
+        return TRUE;
+    }
     if (!d->pPainter)
         return FALSE;
     if (str.empty())
@@ -563,6 +579,14 @@ void CDC::FillRect(const CRect& rect, CBrush* pBrush)
 void CDC::DrawSticks(int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens,
     int nCount, const CBrush* pClearBrush, const CRect* pClearRect)
 {
+    if (d->pSvg && pHeights && ppPens && nCount > 0) {
+        if (pClearBrush && pClearRect)
+            d->SvgFill(QRect(pClearRect->left, pClearRect->top, pClearRect->Width(),
+                           pClearRect->bottom - pClearRect->top),
+                pClearBrush->GetColor());
+        d->SvgSticks(x0, nBaseline, pHeights, ppPens, nCount);
+        return;
+    }
     if (!d->pPainter || !pHeights || !ppPens || nCount <= 0)
         return;
     const bool bThin = std::all_of(ppPens, ppPens + nCount,

@@ -8,8 +8,9 @@ class QPainter;
 class QPaintDevice;
 
 // A CDC that draws with Qt on any paint device: a widget being painted, a printer or preview
-// page, an image, an SVG or PDF generator. Logical units map to the painter's coordinates
-// before its own transform, so a caller may scale the whole picture (a page, an export).
+// page, an image, a PDF writer (SVG pictures have their own surface, DCSvg.h). Logical units
+// map to the painter's coordinates before its own transform, so a caller may scale the whole
+// picture (a page, an export).
 class CDCPaintDevice : public CDC
 {
 public:

@@ -14,6 +14,7 @@
 #include <memory>
 
 class CPen;
+class CSvgWriter;
 
 struct CBitmap::Private
 {
@@ -78,6 +79,16 @@ struct CDC::Private
         int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens, int nCount);
     // Selects no bitmap: ends the painter on the old one.
     void DeselectBitmap();
+
+    // An SVG picture written as text (CDCSvg, DCSvg.cpp), which has no painter.
+    CSvgWriter* pSvg = nullptr;
+    CSize svgSize;
+    void SvgLine(CPoint from, CPoint to);
+    void SvgFill(const QRect& r, COLORREF c);
+    void SvgText(int x, int y, const CString& str);
+    void SvgSticks(
+        int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens, int nCount);
+    BOOL SvgClipBox(CRect* pRect) const;
 };
 
 // The colour of a colour value (red in the low byte).

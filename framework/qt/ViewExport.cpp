@@ -5,7 +5,10 @@
 #include "framework/ScrollView.h"
 #include "framework/core/FileName.h"
 #include "framework/core/FileWriter.h"
+#include "framework/core/SvgWriter.h"
 #include "framework/qt/DCPaintDevice.h"
+#include "framework/qt/DCPrivate.h"
+#include "framework/qt/DCSvg.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -15,7 +18,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <array>
@@ -106,6 +108,22 @@ bool DrawView(CScrollView* pView, QPaintDevice* pDevice, int yTop = 0)
     return painter.end();
 }
 
+// The SVG is written by our own writer rather than through a painter: no font engine, paint
+// engine or generator is needed, and a unit is a CSS pixel, so a browser shows the plot at the
+// size of its PNG. The texts take the family and pixel size of the surfaces' default font.
+CString DrawSvg(CScrollView* pView, CSize size)
+{
+    const QFont font = AfxDefaultDCFont();
+    CSvgWriter writer(size.cx, size.cy, font.family().toStdString(), font.pixelSize());
+    {
+        CDCSvg dc(writer, size);
+        pView->OnPrepareDC(&dc);
+        dc.SetViewportOrg(0, 0);
+        pView->OnDraw(&dc);
+    }
+    return writer.Finish();
+}
+
 bool SavePng(const QImage& image, QIODevice& file, CString* pstrError)
 {
     // Quality 80 is zlib's fastest level: several times faster than the default on a large
@@ -165,15 +183,9 @@ bool DrawInto(Format format, CScrollView* pView, CSize size, QIODevice& file, CS
     case Format::Png:
         return DrawPng(pView, size, file, pstrError);
     case Format::Svg: {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&file);
-        generator.setSize(QSize(size.cx, size.cy));
-        // A unit is a CSS pixel: a browser shows the plot at the size of its PNG.
-        generator.setResolution(96);
-        generator.setViewBox(QRect(0, 0, size.cx, size.cy));
-        // The generator writes the document when the painter ends, inside DrawView.
-        if (!DrawView(pView, &generator)) {
-            *pstrError = "the picture could not be drawn";
+        const CString svg = DrawSvg(pView, size);
+        if (file.write(svg.data(), qint64(svg.size())) != qint64(svg.size())) {
+            *pstrError = file.errorString().toStdString();
             return false;
         }
         break;

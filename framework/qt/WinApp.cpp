@@ -159,6 +159,15 @@ BOOL CWinApp::UseOffscreenPlatform(const CCommandLineInfo& info) const
     }
 }
 
+BOOL CWinApp::DrawsWithFonts(const CCommandLineInfo& info) const
+{
+    return info.m_nShellCommand == CCommandLineInfo::AppHelp
+            || info.m_nShellCommand == CCommandLineInfo::AppVersion
+            || info.m_nShellCommand == CCommandLineInfo::AppBadUsage
+        ? FALSE
+        : TRUE;
+}
+
 BOOL CWinApp::BeforeWindowSystem(CCommandLineInfo&, int*)
 {
     return TRUE;
@@ -203,7 +212,7 @@ int CWinApp::Run(int argc, char** argv)
     if (!QCoreApplication::instance()) {
         const bool bWindowless = UseOffscreenPlatform(cmdInfo);
         if (bWindowless) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qputenv("QT_QPA_PLATFORM", AfxWindowlessPlatform(DrawsWithFonts(cmdInfo) != FALSE));
             // Nothing waits on a GLib source: Qt's own event loop starts faster.
             qputenv("QT_NO_GLIB", "1");
         } else if (!HasDisplay(windowSystem)) {

@@ -9,7 +9,15 @@
 // its frames and views, but nothing ever paints their icons: loading them would only cost the
 // icon engines, the image plugins and the files.
 bool AfxIsWindowlessRun();
+// Called once the application object exists. On the minimal platform the default font becomes
+// the one the offscreen platform gives, so that a picture names the same font on either.
 void AfxSetWindowlessRun(bool bWindowless);
+
+// The window system a windowless run starts. Qt's "minimal" platform has no font database: a
+// run that lays out its windows but draws no text through a font engine (an SVG or CSV export,
+// a readout, --help) then never sets up fontconfig, which costs a third of such a run. Text
+// drawn into pixels or onto PDF pages needs the fonts of the "offscreen" platform.
+const char* AfxWindowlessPlatform(bool bDrawsWithFonts);
 
 // The style of such a run: the chosen style, with no standard icons.
 class CWindowlessStyle : public QProxyStyle
