@@ -186,6 +186,69 @@ TEST_F(DCTest, BitBltCopiesTheBlockAtTheViewportOrigin)
     EXPECT_EQ(p, (CPoint {0, 0}));
 }
 
+// A clip rectangle limits the memory surface's own pixel writing (fills, lines, sticks with
+// their cleared block) exactly as QPainter's clip limits the painter, at 1 and 2 device pixels
+// per unit and with a viewport origin; nothing outside it changes, and ClearClip lifts it.
+TEST(DCFastPath, ClipRectangleLimitsEveryOperationAsThePaintersClip)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        QImage reference(int(80 * ratio), int(50 * ratio), QImage::Format_RGB32);
+        reference.setDevicePixelRatio(ratio);
+        CDCPaintDevice painterDC(&reference, false);
+        ASSERT_TRUE(painterDC.IsValid());
+        CDC source;
+        source.CreateCompatibleDC(&painterDC);
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&source, 80, 50));
+        source.SelectObject(&bitmap);
+
+        CPen pens[] = {{PS_SOLID, 1, RGB(50, 10, 100)}, {PS_SOLID, 1, RGB(80, 80, 220)}};
+        std::vector<std::uint16_t> heights(70);
+        std::vector<CPen*> stickPens(70);
+        for (std::size_t i = 0; i < heights.size(); ++i) {
+            heights[i] = std::uint16_t((i * 13) % 45);
+            stickPens[i] = &pens[i % 3 == 0 ? 1 : 0];
+        }
+        const QRgb outside = qRgb(255, 255, 255);
+        for (CDC* pDC : {static_cast<CDC*>(&painterDC), &source}) {
+            CBrush white(RGB(255, 255, 255));
+            CBrush back(kBackground);
+            pDC->FillRect(CRect {0, 0, 80, 50}, &white);
+            pDC->SetViewportOrg(-3, 2);
+            pDC->IntersectClipRect(CRect {5, 4, 70, 40});
+            pDC->IntersectClipRect(CRect {8, -10, 60, 31}); // the two meet in (8, 4)-(60, 31)
+            pDC->FillRect(CRect {-10, -10, 30, 100}, &back);
+            const CRect block {30, 0, 90, 44};
+            pDC->DrawSticks(2, 44, heights.data(), stickPens.data(), int(heights.size()), &back,
+                &block);
+            pDC->SelectObject(&pens[1]);
+            pDC->MoveTo(0, 20);
+            pDC->LineTo(100, 20);
+            pDC->ClearClip();
+            CBrush red(RGB(255, 0, 0));
+            pDC->FillRect(CRect {70, 40, 75, 45}, &red); // outside the clip, after it is lifted
+            pDC->SetViewportOrg(0, 0);
+        }
+        painterDC.DeleteDC();
+        const QImage pixels = Pixels(&source);
+        EXPECT_TRUE(pixels == reference);
+        // Device-independent (5, 6)-(57, 33) is the clip; (67, 42)-(72, 47) the lifted fill.
+        const QRect inside(5, 6, 52, 27);
+        const QRect later(67, 42, 5, 5);
+        int nOutsideChanged = 0;
+        for (int y = 0; y < 50; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                if (!inside.contains(x, y) && !later.contains(x, y))
+                    nOutsideChanged += source.GetPixel(x, y) != RGB(255, 255, 255);
+            }
+        }
+        EXPECT_EQ(nOutsideChanged, 0);
+        EXPECT_EQ(source.GetPixel(69, 44), RGB(255, 0, 0));
+        EXPECT_NE(InkBox(pixels, QRect(QPoint(0, 0), pixels.size()), outside), QRect());
+    }
+}
+
 // The memory surface's own pixel writing against QPainter, at 1 and 2 device pixels per unit,
 // with lines and fills that run off every edge.
 TEST(DCFastPath, GivesThePixelsOfThePainterAtEveryPixelRatio)
