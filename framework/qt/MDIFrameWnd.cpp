@@ -4,19 +4,20 @@
 #include "framework/core/AfxRes.h"
 
 #include "framework/ControlBar.h"
-#include "framework/core/Document.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
-#include "framework/core/Resources.h"
 #include "framework/WinApp.h"
+#include "framework/core/Document.h"
+#include "framework/core/Resources.h"
 #include "framework/qt/ChildSubWindow.h"
 #include "framework/qt/CommandRouting.h"
-#include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/IconFile.h"
+#include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/MdiGeometry.h"
 #include "framework/qt/WindowlessRun.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
@@ -109,9 +110,16 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
     d->pArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     d->pArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pWindow->setCentralWidget(d->pArea);
-    if (const auto it = resources.iconPaths.find(nIDResource); !AfxIsWindowlessRun()
-        && it != resources.iconPaths.end())
-        pWindow->setWindowIcon(AfxLoadIconFile(QString::fromStdString(it->second)));
+    if (const auto it = resources.iconPaths.find(nIDResource);
+        !AfxIsWindowlessRun() && it != resources.iconPaths.end()) {
+        // The application's icon too: a document window made without one of its own would
+        // ask the style for Qt's default, read from a file in a way that loads every image
+        // plugin.
+        const QIcon icon = AfxLoadIconFile(QString::fromStdString(it->second));
+        pWindow->setWindowIcon(icon);
+        if (QApplication::windowIcon().isNull())
+            QApplication::setWindowIcon(icon);
+    }
     if (cs.cx > 0 && cs.cy > 0) {
         pWindow->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     } else if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
@@ -413,7 +421,8 @@ std::vector<QMdiSubWindow*> CMDIFrameWnd::Private::ArrangedWindows() const
         return windows;
     const auto isArranged = [](QMdiSubWindow* pSub) {
         auto* pChild = dynamic_cast<CChildSubWindow*>(pSub);
-        return pSub && !pSub->isHidden() && !pSub->isMinimized() && !(pChild && pChild->IsClosing());
+        return pSub && !pSub->isHidden() && !pSub->isMinimized()
+            && !(pChild && pChild->IsClosing());
     };
     for (const QPointer<QMdiSubWindow>& pSub : history) {
         if (isArranged(pSub))
@@ -453,8 +462,8 @@ void CMDIFrameWnd::OnWindowCascade()
     if (!d->pArea)
         return;
     const std::vector<QMdiSubWindow*> windows = d->ArrangedWindows();
-    Arrange(windows,
-        MdiCascade(d->pArea->viewport()->size(), d->CascadeStep(), int(windows.size())));
+    Arrange(
+        windows, MdiCascade(d->pArea->viewport()->size(), d->CascadeStep(), int(windows.size())));
 }
 
 void CMDIFrameWnd::OnWindowTile()
