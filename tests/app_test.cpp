@@ -22,11 +22,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -300,6 +303,29 @@ TEST_F(AppTest, SeveralFilesOnTheCommandLineOpenEachInItsOwnWindow)
     EXPECT_FALSE(Start({missing.toStdString(), dir.filePath("gone.csv").toStdString()}));
     EXPECT_EQ(m_messages.size(), 2u);
     EXPECT_TRUE(Documents().empty());
+}
+
+// Windows opened before the main window shows fit the area it has once shown: the area shows
+// no scroll bars, and every window lies inside it.
+TEST_F(AppTest, WindowsOpenedAtStartUpFitTheShownArea)
+{
+    std::vector<CString> args;
+    for (const char* name : {"crlf.csv", "decay.csv", "pulse.csv", "sweep.csv", "testcurve.csv"})
+        args.push_back(ExamplePath(name).toStdString());
+    ASSERT_TRUE(Start(args));
+    QMdiArea* pArea = Area();
+    ASSERT_NE(pArea, nullptr);
+    QTRY_VERIFY(QTest::qWaitForWindowExposed(Window()));
+    Idle();
+    const QRect inside(QPoint(0, 0), pArea->viewport()->size());
+    for (QMdiSubWindow* pSub : pArea->subWindowList()) {
+        EXPECT_TRUE(inside.contains(pSub->geometry()))
+            << pSub->windowTitle().toStdString() << " " << pSub->x() << "," << pSub->y() << " "
+            << pSub->width() << "x" << pSub->height() << " in " << inside.width() << "x"
+            << inside.height();
+    }
+    EXPECT_FALSE(pArea->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(pArea->verticalScrollBar()->isVisible());
 }
 
 // Records the standard icons widgets ask the style for.

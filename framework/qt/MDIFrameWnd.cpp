@@ -356,7 +356,28 @@ void CMDIFrameWnd::Private::BeginLeaving(QMdiSubWindow* pSub)
     if (!history.empty() && history.back() == pSub) {
         pLeaving = pSub;
         historyBeforeLeaving = history;
+        stackingBeforeLeaving = Stacking();
     }
+}
+
+std::vector<QPointer<QMdiSubWindow>> CMDIFrameWnd::Private::Stacking() const
+{
+    std::vector<QPointer<QMdiSubWindow>> stacking;
+    if (pArea) {
+        for (QMdiSubWindow* pSub : pArea->subWindowList(QMdiArea::StackingOrder))
+            stacking.emplace_back(pSub);
+    }
+    return stacking;
+}
+
+void CMDIFrameWnd::Private::RestoreStacking(const std::vector<QPointer<QMdiSubWindow>>& stacking)
+{
+    for (const QPointer<QMdiSubWindow>& pSub : stacking) {
+        if (pSub && !pSub->isHidden())
+            pSub->raise();
+    }
+    if (QMdiSubWindow* pActive = pArea ? pArea->currentSubWindow() : nullptr)
+        pActive->raise();
 }
 
 void CMDIFrameWnd::Private::ActivatePrevious(QMdiSubWindow* pSub)
@@ -364,8 +385,10 @@ void CMDIFrameWnd::Private::ActivatePrevious(QMdiSubWindow* pSub)
     const bool bWasCurrent = pLeaving && pLeaving == pSub;
     if (bWasCurrent)
         history = historyBeforeLeaving;
+    const std::vector<QPointer<QMdiSubWindow>> stacking = std::move(stackingBeforeLeaving);
     pLeaving = nullptr;
     historyBeforeLeaving.clear();
+    stackingBeforeLeaving.clear();
     // A closed window leaves the history; a minimised one keeps its place for later.
     history.erase(std::remove_if(history.begin(), history.end(),
                       [pSub](const QPointer<QMdiSubWindow>& p) {
@@ -376,6 +399,8 @@ void CMDIFrameWnd::Private::ActivatePrevious(QMdiSubWindow* pSub)
     if (bDestroying || !pArea || (!bWasCurrent && pArea->currentSubWindow() != pSub))
         return;
     ActivateLastUsed(pSub);
+    if (bWasCurrent)
+        RestoreStacking(stacking);
 }
 
 void CMDIFrameWnd::Private::ActivateLastUsed(const QMdiSubWindow* pExcluded)
@@ -399,9 +424,10 @@ void CMDIFrameWnd::Private::Destroyed(const QMdiSubWindow* pSub)
     // The area moves the activation on only once the window is gone: correct it afterwards,
     // from the history as it was before.
     std::vector<QPointer<QMdiSubWindow>> before = history;
+    std::vector<QPointer<QMdiSubWindow>> stacking = Stacking();
     QMetaObject::invokeMethod(
         pArea,
-        [this, before] {
+        [this, before, stacking] {
             if (bDestroying)
                 return;
             history.clear();
@@ -410,6 +436,7 @@ void CMDIFrameWnd::Private::Destroyed(const QMdiSubWindow* pSub)
                     history.push_back(p);
             }
             ActivateLastUsed(nullptr);
+            RestoreStacking(stacking);
         },
         Qt::QueuedConnection);
 }
