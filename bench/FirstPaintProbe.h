@@ -4,11 +4,13 @@
 
 // Linked into a start-up benchmark program: ends the process right after the first paint of a
 // scroll area's viewport (the plot) has reached the window system, so that the process's run
-// time is the time from launch to the plot's pixels on screen.
+// time is the time from launch to the plot's pixels on screen. An MDI area is a scroll area
+// too, but its viewport is only the backdrop of the windows: it does not count.
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMdiArea>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,7 +24,8 @@ protected:
         if (pEvent->type() == QEvent::Paint && pWatched->isWidgetType()) {
             auto* pWidget = static_cast<QWidget*>(pWatched);
             auto* pArea = qobject_cast<QAbstractScrollArea*>(pWidget->parentWidget());
-            if (pArea && pArea->viewport() == pWidget && !m_bSeen) {
+            if (pArea && !qobject_cast<QMdiArea*>(pArea) && pArea->viewport() == pWidget
+                && !m_bSeen) {
                 m_bSeen = true;
                 // After this paint and the flush that follows it in the same pass.
                 QTimer::singleShot(0, [] { std::_Exit(0); });

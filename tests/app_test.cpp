@@ -22,10 +22,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +37,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -298,6 +303,63 @@ TEST_F(AppTest, SeveralFilesOnTheCommandLineOpenEachInItsOwnWindow)
     EXPECT_FALSE(Start({missing.toStdString(), dir.filePath("gone.csv").toStdString()}));
     EXPECT_EQ(m_messages.size(), 2u);
     EXPECT_TRUE(Documents().empty());
+}
+
+// Windows opened before the main window shows fit the area it has once shown: the area shows
+// no scroll bars, and every window lies inside it.
+TEST_F(AppTest, WindowsOpenedAtStartUpFitTheShownArea)
+{
+    std::vector<CString> args;
+    for (const char* name : {"crlf.csv", "decay.csv", "pulse.csv", "sweep.csv", "testcurve.csv"})
+        args.push_back(ExamplePath(name).toStdString());
+    ASSERT_TRUE(Start(args));
+    QMdiArea* pArea = Area();
+    ASSERT_NE(pArea, nullptr);
+    QTRY_VERIFY(QTest::qWaitForWindowExposed(Window()));
+    Idle();
+    const QRect inside(QPoint(0, 0), pArea->viewport()->size());
+    for (QMdiSubWindow* pSub : pArea->subWindowList()) {
+        EXPECT_TRUE(inside.contains(pSub->geometry()))
+            << pSub->windowTitle().toStdString() << " " << pSub->x() << "," << pSub->y() << " "
+            << pSub->width() << "x" << pSub->height() << " in " << inside.width() << "x"
+            << inside.height();
+    }
+    EXPECT_FALSE(pArea->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(pArea->verticalScrollBar()->isVisible());
+}
+
+// Records the standard icons widgets ask the style for.
+class CIconRequestSpy : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* pOption = nullptr,
+        const QWidget* pWidget = nullptr) const override
+    {
+        asked.push_back(which);
+        return QProxyStyle::standardIcon(which, pOption, pWidget);
+    }
+    mutable std::vector<StandardPixmap> asked;
+};
+
+// A document window made without an icon asks the style for Qt's default one, which the style
+// reads from a file in a way that loads every image plugin: start-up gives the application the
+// program's own icon first, so that no window needs the default.
+TEST_F(AppTest, DocumentWindowsNeedNoDefaultIconOfTheStyle)
+{
+    const QString styleName = QApplication::style()->name();
+    auto* pSpy = new CIconRequestSpy(styleName);
+    QApplication::setStyle(pSpy); // the application owns it
+    QTemporaryDir dir;
+    const QString a = WriteFile(dir, "a.csv", "1\n2\n");
+    const QString b = WriteFile(dir, "b.csv", "3\n");
+    const bool bStarted = Start({a.toStdString(), b.toStdString()});
+    const std::vector<QStyle::StandardPixmap> asked = pSpy->asked;
+    m_pApp.reset();
+    QApplication::setStyle(styleName);
+    ASSERT_TRUE(bStarted);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), QStyle::SP_TitleBarMenuButton), 0);
 }
 
 // A file that cannot be opened: the layer's message names it, start-up fails, nothing shows.

@@ -3,19 +3,19 @@
 
 // The window side of the layer on the offscreen platform: a tiny document, view, child and
 // main frame of the test's own, with resources of the test's own.
-#include "framework/core/AfxRes.h"
 #include "framework/CommandLineInfo.h"
 #include "framework/Dialog.h"
-#include "framework/core/Document.h"
 #include "framework/FileDialog.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MDIFrameWnd.h"
 #include "framework/MultiDocTemplate.h"
-#include "framework/core/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/StatusBar.h"
 #include "framework/ToolBar.h"
 #include "framework/WinApp.h"
+#include "framework/core/AfxRes.h"
+#include "framework/core/Document.h"
+#include "framework/core/Resources.h"
 #include "framework/qt/IdleUpdater.h"
 #include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/ProfileFile.h"
@@ -33,18 +33,17 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QMainWindow>
 #include <QListWidget>
-#include <QScrollBar>
-#include <QStyle>
+#include <QMainWindow>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -965,8 +964,8 @@ TEST_F(FrameworkQtTest, SeveralFilesOpenInOrderAndFailuresAreEachTold)
     const QString b = WriteFile("b.csv");
     const QString missing = m_dir.filePath("missing.csv");
     const QString gone = m_dir.filePath("gone.csv");
-    EXPECT_EQ(m_pApp->OpenDocumentFiles({a.toStdString(), missing.toStdString(),
-                  b.toStdString(), gone.toStdString()}),
+    EXPECT_EQ(m_pApp->OpenDocumentFiles(
+                  {a.toStdString(), missing.toStdString(), b.toStdString(), gone.toStdString()}),
         2);
     ASSERT_EQ(m_errors.size(), 2u);
     EXPECT_NE(m_errors[0].find("missing.csv"), CString::npos) << m_errors[0];
@@ -1189,6 +1188,40 @@ TEST_F(FrameworkQtTest, ActivationFollowsTheOrderOfUse)
     QTRY_COMPARE(QString::fromStdString(title()), QString("Data3"));
 }
 
+// Closing or minimising the active window leaves the others stacked as they were, the one
+// activated in its place on top: the area's own choice of a next window is not raised over them.
+TEST_F(FrameworkQtTest, LeavingTheActiveWindowKeepsTheOthersStacking)
+{
+    const QMdiArea* pArea = Window()->findChild<QMdiArea*>();
+    ASSERT_NE(pArea, nullptr);
+    for (const bool bClose : {true, false}) {
+        SCOPED_TRACE(bClose ? "close" : "minimise");
+        for (int i = 0; i < 4; ++i)
+            ASSERT_NE(NewDoc(), nullptr);
+        const std::vector<CMDIChildWnd*> w = m_pFrame->GetChildren();
+        ASSERT_EQ(w.size(), 4u);
+        // Stacked Data2, Data3, Data4, Data1 from the bottom; Data4 was used before Data1.
+        w[0]->MDIActivate();
+        if (bClose)
+            w[0]->GetSafeHwnd()->close();
+        else
+            w[0]->GetSafeHwnd()->showMinimized();
+        Idle();
+        ASSERT_EQ(m_pFrame->MDIGetActive(), w[3]);
+        std::vector<QWidget*> stacked;
+        for (QMdiSubWindow* pSub : pArea->subWindowList(QMdiArea::StackingOrder)) {
+            if (pSub->isVisible() && !pSub->isMinimized())
+                stacked.push_back(pSub);
+        }
+        EXPECT_EQ(stacked,
+            (std::vector<QWidget*> {
+                w[1]->GetSafeHwnd(), w[2]->GetSafeHwnd(), w[3]->GetSafeHwnd()}));
+        while (!m_pFrame->GetChildren().empty())
+            m_pFrame->GetChildren().front()->GetSafeHwnd()->close();
+        Idle();
+    }
+}
+
 // Every new window, the first one too, opens at a free cascade position inside the area, as
 // large as its whole plot where the area has room (three quarters of the area at least), never
 // larger than the area. Run at scale factors 1 and 2.
@@ -1221,8 +1254,7 @@ TEST_F(FrameworkQtTest, NewWindowsOpenAtFreeCascadePlacesInsideTheArea)
             ASSERT_NE(pSub, nullptr);
             const QRect shown = pSub->geometry();
             EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(shown))
-                << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-                << shown.height();
+                << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
             EXPECT_EQ(shown.topLeft(), QPoint(i * nStep, i * nStep));
             const QSize view = pSub->widget()->size();
             const QSize room = area - QSize(shown.x(), shown.y());
@@ -1509,7 +1541,8 @@ TEST_F(CommandLineTest, WindowSystemOptionsGoToItAndNothingAfterTheEndOfOptions)
         "a.csv", "--style=fusion", "-reverse", "--readout", "--", "-style", "x", "-reverse"});
     EXPECT_EQ(windowSystem,
         (std::vector<CString> {"-platform", "offscreen", "--style=fusion", "-reverse"}));
-    EXPECT_EQ(program, (std::vector<CString> {"a.csv", "--readout", "--", "-style", "x", "-reverse"}));
+    EXPECT_EQ(
+        program, (std::vector<CString> {"a.csv", "--readout", "--", "-style", "x", "-reverse"}));
     // A value-taking option at the very end has no value: it is the program's (and unknown).
     EXPECT_EQ(AfxSplitWindowSystemArguments({"-style"}).second, (std::vector<CString> {"-style"}));
 }

@@ -41,6 +41,9 @@ struct CMDIFrameWnd::Private
     // what the area activates meanwhile is no use of the user's.
     QPointer<QMdiSubWindow> pLeaving;
     std::vector<QPointer<QMdiSubWindow>> historyBeforeLeaving;
+    // The windows from bottom to top as they were then: the area raises the window it
+    // activates meanwhile, which is not the one that ends up active.
+    std::vector<QPointer<QMdiSubWindow>> stackingBeforeLeaving;
 
     // Asks for the idle update (tool-bar states, indicators, captions).
     void ArmIdle()
@@ -65,6 +68,10 @@ struct CMDIFrameWnd::Private
     // Activates the window used last that is shown, not minimised and not pExcluded; none
     // when there is no such window.
     void ActivateLastUsed(const QMdiSubWindow* pExcluded);
+    // The windows from bottom to top, as the area stacks them now.
+    std::vector<QPointer<QMdiSubWindow>> Stacking() const;
+    // Puts the windows back in the order of stacking, the active one on top of them.
+    void RestoreStacking(const std::vector<QPointer<QMdiSubWindow>>& stacking);
     // pSub is being destroyed without having closed (its frame was destroyed).
     void Destroyed(const QMdiSubWindow* pSub);
     // The document windows that Cascade and Tile arrange (shown, not minimised), the active

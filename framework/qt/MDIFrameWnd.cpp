@@ -4,19 +4,20 @@
 #include "framework/core/AfxRes.h"
 
 #include "framework/ControlBar.h"
-#include "framework/core/Document.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
-#include "framework/core/Resources.h"
 #include "framework/WinApp.h"
+#include "framework/core/Document.h"
+#include "framework/core/Resources.h"
 #include "framework/qt/ChildSubWindow.h"
 #include "framework/qt/CommandRouting.h"
-#include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/IconFile.h"
+#include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/MdiGeometry.h"
 #include "framework/qt/WindowlessRun.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeySequence>
@@ -109,9 +110,16 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
     d->pArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     d->pArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pWindow->setCentralWidget(d->pArea);
-    if (const auto it = resources.iconPaths.find(nIDResource); !AfxIsWindowlessRun()
-        && it != resources.iconPaths.end())
-        pWindow->setWindowIcon(AfxLoadIconFile(QString::fromStdString(it->second)));
+    if (const auto it = resources.iconPaths.find(nIDResource);
+        !AfxIsWindowlessRun() && it != resources.iconPaths.end()) {
+        // The application's icon too: a document window made without one of its own would
+        // ask the style for Qt's default, read from a file in a way that loads every image
+        // plugin.
+        const QIcon icon = AfxLoadIconFile(QString::fromStdString(it->second));
+        pWindow->setWindowIcon(icon);
+        if (QApplication::windowIcon().isNull())
+            QApplication::setWindowIcon(icon);
+    }
     if (cs.cx > 0 && cs.cy > 0) {
         pWindow->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
     } else if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
@@ -348,7 +356,28 @@ void CMDIFrameWnd::Private::BeginLeaving(QMdiSubWindow* pSub)
     if (!history.empty() && history.back() == pSub) {
         pLeaving = pSub;
         historyBeforeLeaving = history;
+        stackingBeforeLeaving = Stacking();
     }
+}
+
+std::vector<QPointer<QMdiSubWindow>> CMDIFrameWnd::Private::Stacking() const
+{
+    std::vector<QPointer<QMdiSubWindow>> stacking;
+    if (pArea) {
+        for (QMdiSubWindow* pSub : pArea->subWindowList(QMdiArea::StackingOrder))
+            stacking.emplace_back(pSub);
+    }
+    return stacking;
+}
+
+void CMDIFrameWnd::Private::RestoreStacking(const std::vector<QPointer<QMdiSubWindow>>& stacking)
+{
+    for (const QPointer<QMdiSubWindow>& pSub : stacking) {
+        if (pSub && !pSub->isHidden())
+            pSub->raise();
+    }
+    if (QMdiSubWindow* pActive = pArea ? pArea->currentSubWindow() : nullptr)
+        pActive->raise();
 }
 
 void CMDIFrameWnd::Private::ActivatePrevious(QMdiSubWindow* pSub)
@@ -356,8 +385,10 @@ void CMDIFrameWnd::Private::ActivatePrevious(QMdiSubWindow* pSub)
     const bool bWasCurrent = pLeaving && pLeaving == pSub;
     if (bWasCurrent)
         history = historyBeforeLeaving;
+    const std::vector<QPointer<QMdiSubWindow>> stacking = std::move(stackingBeforeLeaving);
     pLeaving = nullptr;
     historyBeforeLeaving.clear();
+    stackingBeforeLeaving.clear();
     // A closed window leaves the history; a minimised one keeps its place for later.
     history.erase(std::remove_if(history.begin(), history.end(),
                       [pSub](const QPointer<QMdiSubWindow>& p) {
@@ -368,6 +399,8 @@ void CMDIFrameWnd::Private::ActivatePrevious(QMdiSubWindow* pSub)
     if (bDestroying || !pArea || (!bWasCurrent && pArea->currentSubWindow() != pSub))
         return;
     ActivateLastUsed(pSub);
+    if (bWasCurrent)
+        RestoreStacking(stacking);
 }
 
 void CMDIFrameWnd::Private::ActivateLastUsed(const QMdiSubWindow* pExcluded)
@@ -391,9 +424,10 @@ void CMDIFrameWnd::Private::Destroyed(const QMdiSubWindow* pSub)
     // The area moves the activation on only once the window is gone: correct it afterwards,
     // from the history as it was before.
     std::vector<QPointer<QMdiSubWindow>> before = history;
+    std::vector<QPointer<QMdiSubWindow>> stacking = Stacking();
     QMetaObject::invokeMethod(
         pArea,
-        [this, before] {
+        [this, before, stacking] {
             if (bDestroying)
                 return;
             history.clear();
@@ -402,6 +436,7 @@ void CMDIFrameWnd::Private::Destroyed(const QMdiSubWindow* pSub)
                     history.push_back(p);
             }
             ActivateLastUsed(nullptr);
+            RestoreStacking(stacking);
         },
         Qt::QueuedConnection);
 }
@@ -413,7 +448,8 @@ std::vector<QMdiSubWindow*> CMDIFrameWnd::Private::ArrangedWindows() const
         return windows;
     const auto isArranged = [](QMdiSubWindow* pSub) {
         auto* pChild = dynamic_cast<CChildSubWindow*>(pSub);
-        return pSub && !pSub->isHidden() && !pSub->isMinimized() && !(pChild && pChild->IsClosing());
+        return pSub && !pSub->isHidden() && !pSub->isMinimized()
+            && !(pChild && pChild->IsClosing());
     };
     for (const QPointer<QMdiSubWindow>& pSub : history) {
         if (isArranged(pSub))
@@ -453,8 +489,8 @@ void CMDIFrameWnd::OnWindowCascade()
     if (!d->pArea)
         return;
     const std::vector<QMdiSubWindow*> windows = d->ArrangedWindows();
-    Arrange(windows,
-        MdiCascade(d->pArea->viewport()->size(), d->CascadeStep(), int(windows.size())));
+    Arrange(
+        windows, MdiCascade(d->pArea->viewport()->size(), d->CascadeStep(), int(windows.size())));
 }
 
 void CMDIFrameWnd::OnWindowTile()
