@@ -766,6 +766,27 @@ TEST_F(FrameworkQtTest, StatusBarShowsReadyAndThePromptOfWhatIsPointedAt)
     EXPECT_EQ(firstInk(), nPromptX);
 }
 
+// A prompt wider than the message pane is cut off; it neither widens the main window nor
+// raises the width it can be made as narrow as.
+TEST_F(FrameworkQtTest, LongPromptLeavesTheWindowsWidthAlone)
+{
+    QWidget* pWindow = m_pFrame->GetSafeHwnd();
+    CStatusBar& status = m_pFrame->m_wndStatusBar;
+    pWindow->resize(pWindow->minimumSizeHint().width() + 20, pWindow->height());
+    QTest::qWait(0);
+    const int nWidth = pWindow->width();
+    const int nNarrowest = pWindow->minimumSizeHint().width();
+    QStatusTipEvent tip(QString(400, QLatin1Char('W')));
+    QApplication::sendEvent(pWindow, &tip);
+    EXPECT_EQ(status.GetPaneText(0), std::string(400, 'W'));
+    QTest::qWait(0);
+    EXPECT_EQ(pWindow->width(), nWidth);
+    EXPECT_EQ(pWindow->minimumSizeHint().width(), nNarrowest);
+    QStatusTipEvent none {QString()};
+    QApplication::sendEvent(pWindow, &none);
+    EXPECT_EQ(status.GetPaneText(0), "Ready");
+}
+
 TEST(RecentFileListTest, KeepsNewestFirstCappedWithoutRepeats)
 {
     CRecentFileList list(3);

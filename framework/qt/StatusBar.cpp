@@ -122,6 +122,9 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
             bHaveMessagePane = true;
             pane.strText = AfxLoadString(AFX_IDS_IDLEMESSAGE);
             pane.pLabel->setText(QString::fromStdString(pane.strText));
+            // A prompt longer than the pane is cut off at its right edge: the pane's text must
+            // never make the window wider.
+            pane.pLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             d->pBar->addWidget(pane.pLabel, 1);
             if (QWidget* pWindow = d->pBar->window()) {
                 delete d->pPrompts;
