@@ -1048,6 +1048,16 @@ TEST_F(FrameworkQtTest, OpenedFileNamesItsWindowsAndIsNotOpenedTwice)
     EXPECT_EQ(m_pApp->OpenDocumentFile(path.toStdString().c_str()), pDoc);
     EXPECT_EQ(m_pTemplate->GetDocuments().size(), 2u);
     EXPECT_EQ(m_pFrame->GetActiveDocument(), pDoc);
+    // Opened again while its window is minimised: the window comes back as the active one.
+    QWidget* pFirstWindow = m_pFrame->MDIGetActive()->GetSafeHwnd();
+    QMdiSubWindow* pFirstSub = qobject_cast<QMdiSubWindow*>(pFirstWindow);
+    ASSERT_NE(pFirstSub, nullptr);
+    pFirstSub->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_pFrame->GetActiveDocument() != pDoc; }, 1000));
+    EXPECT_EQ(m_pApp->OpenDocumentFile(path.toStdString().c_str()), pDoc);
+    EXPECT_FALSE(pFirstSub->isMinimized());
+    EXPECT_EQ(m_pFrame->GetActiveDocument(), pDoc);
+    EXPECT_EQ(m_pFrame->MDIGetActive()->GetSafeHwnd(), pFirstWindow);
 
     // File > Open takes the template's filter.
     CString filter;

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -374,11 +375,16 @@ std::string SoakTest::Check()
     }
     if (pActive && SubWindowOf(pActive)->isMinimized())
         problems << "a minimised window is active; ";
-    const QRect area = Area()->viewport()->rect();
+    // A window dragged by its title bar may leave the area's visible part; the area's scroll
+    // bars must then reach it.
+    const QScrollBar* pH = Area()->horizontalScrollBar();
+    const QScrollBar* pV = Area()->verticalScrollBar();
+    const QRect area = Area()->viewport()->rect().adjusted(pH->minimum() - pH->value(),
+        pV->minimum() - pV->value(), pH->maximum() - pH->value(), pV->maximum() - pV->value());
     for (CMDIChildWnd* pChild : children) {
         const QMdiSubWindow* pSub = SubWindowOf(pChild);
         if (!pSub->isMinimized() && !pSub->isMaximized() && !area.intersects(pSub->geometry()))
-            problems << DocOf(pChild)->GetTitle() << " lies outside the area; ";
+            problems << DocOf(pChild)->GetTitle() << " lies outside the area and its scroll range; ";
     }
     if (const CTavinDoc* pDoc = pActive ? DocOf(pActive) : nullptr) {
         if (!pDoc->IsSourceData()) {

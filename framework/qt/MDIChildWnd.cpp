@@ -277,6 +277,9 @@ void CMDIChildWnd::MDIActivate()
     if (!d->pSubWindow || !d->pMainFrame)
         return;
     CMDIFrameWnd::Private* pFrame = AfxPrivateOf(*d->pMainFrame);
+    // A minimised window is never the active one: it comes back first.
+    if (d->pSubWindow->isMinimized())
+        d->pSubWindow->showNormal();
     if (pFrame->pArea)
         pFrame->pArea->setActiveSubWindow(d->pSubWindow);
     // The area does not signal a window that was current already.
