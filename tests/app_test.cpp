@@ -315,7 +315,7 @@ TEST_F(AppTest, WindowsOpenedAtStartUpFitTheShownArea)
     ASSERT_TRUE(Start(args));
     QMdiArea* pArea = Area();
     ASSERT_NE(pArea, nullptr);
-    QTRY_VERIFY(QTest::qWaitForWindowExposed(Window()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window()));
     Idle();
     const QRect inside(QPoint(0, 0), pArea->viewport()->size());
     for (QMdiSubWindow* pSub : pArea->subWindowList()) {

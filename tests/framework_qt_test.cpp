@@ -1184,6 +1184,12 @@ TEST_F(FrameworkQtTest, ActivationFollowsTheOrderOfUse)
     EXPECT_EQ(title(), "Data4"); // Data5 is minimised, Data4 was used after Data3
     w[3]->GetSafeHwnd()->showMinimized();
     EXPECT_EQ(title(), "Data3");
+    // A press on an icon makes the area activate that window: the one used before stays active.
+    QMdiArea* pArea = Window()->findChild<QMdiArea*>();
+    ASSERT_NE(pArea, nullptr);
+    pArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w[3]->GetSafeHwnd()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title() == "Data3"; })) << title();
+    EXPECT_TRUE(w[3]->GetSafeHwnd()->isMinimized());
 
     // Only minimised windows left: no active document, the main menu, disabled commands.
     w[2]->GetSafeHwnd()->showMinimized();
@@ -1216,7 +1222,7 @@ TEST_F(FrameworkQtTest, ActivationFollowsTheOrderOfUse)
     w[2]->GetSafeHwnd()->showNormal(); // Data3 is used last but one now
     m_pFrame->GetChildren()[4]->MDIActivate();
     ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_FILE_CLOSE));
-    QTRY_COMPARE(QString::fromStdString(title()), QString("Data3"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title() == "Data3"; })) << title();
 }
 
 // Closing or minimising the active window leaves the others stacked as they were, the one
@@ -1259,7 +1265,7 @@ TEST_F(FrameworkQtTest, LeavingTheActiveWindowKeepsTheOthersStacking)
 TEST_F(FrameworkQtTest, NewWindowsOpenAtFreeCascadePlacesInsideTheArea)
 {
     Window()->resize(900, 700);
-    QTRY_COMPARE(Window()->size(), QSize(900, 700));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window()->size() == QSize(900, 700); }));
     const QMdiArea* pArea = Window()->findChild<QMdiArea*>();
     ASSERT_NE(pArea, nullptr);
     const QSize area = pArea->viewport()->size();
@@ -1315,7 +1321,7 @@ TEST_F(FrameworkQtTest, NewWindowsOpenAtFreeCascadePlacesInsideTheArea)
 TEST_F(FrameworkQtTest, CascadeTileAndArrangeIcons)
 {
     Window()->resize(900, 700);
-    QTRY_COMPARE(Window()->size(), QSize(900, 700));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window()->size() == QSize(900, 700); }));
     QMdiArea* pArea = Window()->findChild<QMdiArea*>();
     ASSERT_NE(pArea, nullptr);
     for (int i = 0; i < 6; ++i)
@@ -1369,7 +1375,7 @@ TEST_F(FrameworkQtTest, CascadeTileAndArrangeIcons)
     // The main window made smaller than a window: the area scrolls to it.
     w[2]->GetSafeHwnd()->setGeometry(0, 0, area.width(), area.height());
     Window()->resize(500, 400);
-    QTRY_VERIFY(pArea->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pArea->horizontalScrollBar()->isVisible(); }));
     EXPECT_TRUE(pArea->verticalScrollBar()->isVisible());
 }
 

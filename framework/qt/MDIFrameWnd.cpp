@@ -171,6 +171,19 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
             history.erase(std::remove(history.begin(), history.end(), pSub), history.end());
             history.emplace_back(pSub);
         }
+        // A press on a window's icon makes the area activate it, but a minimised window is never
+        // the active one: the one used before stays active (the icon's restore button brings
+        // the window back). After the area's own handling of the press.
+        if (pSub && pSub->isMinimized()) {
+            QMetaObject::invokeMethod(
+                d->pArea,
+                [this, pIcon = QPointer<QMdiSubWindow>(pSub)] {
+                    if (pIcon && pIcon->isMinimized() && d->pArea
+                        && d->pArea->currentSubWindow() == pIcon)
+                        d->ActivateLastUsed(pIcon);
+                },
+                Qt::QueuedConnection);
+        }
         d->OnChildActivated();
     });
     d->pIdle = std::make_unique<CIdleUpdater>([this] { OnIdleUpdateCmdUI(); });
