@@ -274,6 +274,14 @@ QString CsvOf(const std::vector<std::uint16_t>& samples)
     return text;
 }
 
+// Writes samples as a sample file at path; false when it cannot be written.
+bool WriteSamplesFile(const QString& path, const std::vector<std::uint16_t>& samples)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(CsvOf(samples).toUtf8()) >= 0
+        && file.flush();
+}
+
 double Rms(const std::vector<std::uint16_t>& samples, int first, int last)
 {
     double sum = 0;
@@ -306,10 +314,7 @@ TEST_P(ProcessExportTest, SticksAxesAndReadoutAreVectorsAndText)
     ASSERT_TRUE(dir.isValid());
     const std::vector<std::uint16_t> samples = RandomSamples(1023, 11);
     const QString input = dir.filePath("samples.csv");
-    QFile file(input);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(CsvOf(samples).toUtf8());
-    file.close();
+    ASSERT_TRUE(WriteSamplesFile(input, samples));
 
     const QString out = dir.filePath(QStringLiteral("plot.") + c.pszExtension);
     QStringList args {input};
@@ -373,10 +378,7 @@ TEST(ProcessSvgExportTest, EmptyAndSpectrumDocuments)
 
     const std::vector<std::uint16_t> samples = RandomSamples(300, 3);
     const QString input = dir.filePath("samples.csv");
-    QFile file(input);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(CsvOf(samples).toUtf8());
-    file.close();
+    ASSERT_TRUE(WriteSamplesFile(input, samples));
     // The spectrum's own samples, as its CSV export gives them.
     result = RunSorvel(
         {input, QStringLiteral("--fourier"), QStringLiteral("--export"), dir.filePath("s.csv")});
@@ -598,10 +600,7 @@ TEST_F(WindowExportTest, BatchPngHasTheWindowsText)
     const QString window = m_dir.filePath("window.png");
     Export(window);
     const QString input = m_dir.filePath("samples.csv");
-    QFile file(input);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(CsvOf(m_samples).toUtf8());
-    file.close();
+    ASSERT_TRUE(WriteSamplesFile(input, m_samples));
     const QString batch = m_dir.filePath("batch.png");
     const ProcessResult result = RunSorvel({input, QStringLiteral("--range"),
         QStringLiteral("40:90"), QStringLiteral("--rms"), QStringLiteral("--export"), batch});

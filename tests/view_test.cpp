@@ -186,6 +186,31 @@ TEST_F(DCTest, BitBltCopiesTheBlockAtTheViewportOrigin)
     EXPECT_EQ(p, (CPoint {0, 0}));
 }
 
+// The same 80 x 50 picture drawn two ways at a pixel ratio: a painter surface on the image
+// reference, and a memory surface over a bitmap of its own.
+struct SurfacePair
+{
+    explicit SurfacePair(qreal ratio)
+        : reference(Blank(ratio))
+        , painterDC(&reference, false)
+    {
+        source.CreateCompatibleDC(&painterDC);
+        if (bitmap.CreateCompatibleBitmap(&source, 80, 50))
+            source.SelectObject(&bitmap);
+    }
+    static QImage Blank(qreal ratio)
+    {
+        QImage image(int(80 * ratio), int(50 * ratio), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        return image;
+    }
+
+    QImage reference;
+    CDCPaintDevice painterDC;
+    CDC source;
+    CBitmap bitmap;
+};
+
 // A clip rectangle limits the memory surface's own pixel writing (fills, lines, sticks with
 // their cleared block) exactly as QPainter's clip limits the painter, at 1 and 2 device pixels
 // per unit and with a viewport origin; nothing outside it changes, and ClearClip lifts it.
@@ -193,15 +218,12 @@ TEST(DCFastPath, ClipRectangleLimitsEveryOperationAsThePaintersClip)
 {
     for (const qreal ratio : {1.0, 2.0}) {
         SCOPED_TRACE(testing::Message() << "ratio " << ratio);
-        QImage reference(int(80 * ratio), int(50 * ratio), QImage::Format_RGB32);
-        reference.setDevicePixelRatio(ratio);
-        CDCPaintDevice painterDC(&reference, false);
-        ASSERT_TRUE(painterDC.IsValid());
-        CDC source;
-        source.CreateCompatibleDC(&painterDC);
-        CBitmap bitmap;
-        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&source, 80, 50));
-        source.SelectObject(&bitmap);
+        SurfacePair surfaces(ratio);
+        ASSERT_TRUE(surfaces.painterDC.IsValid());
+        ASSERT_TRUE(surfaces.bitmap.IsCreated());
+        const QImage& reference = surfaces.reference;
+        CDCPaintDevice& painterDC = surfaces.painterDC;
+        CDC& source = surfaces.source;
 
         CPen pens[] = {{PS_SOLID, 1, RGB(50, 10, 100)}, {PS_SOLID, 1, RGB(80, 80, 220)}};
         std::vector<std::uint16_t> heights(70);
@@ -255,16 +277,13 @@ TEST(DCFastPath, GivesThePixelsOfThePainterAtEveryPixelRatio)
 {
     for (const qreal ratio : {1.0, 2.0}) {
         SCOPED_TRACE(testing::Message() << "ratio " << ratio);
-        QImage reference(int(80 * ratio), int(50 * ratio), QImage::Format_RGB32);
-        reference.setDevicePixelRatio(ratio);
-        CDCPaintDevice painterDC(&reference, false);
-        ASSERT_TRUE(painterDC.IsValid());
-
-        CDC source;
-        source.CreateCompatibleDC(&painterDC);
-        CBitmap bitmap;
-        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&source, 80, 50));
-        source.SelectObject(&bitmap);
+        SurfacePair surfaces(ratio);
+        ASSERT_TRUE(surfaces.painterDC.IsValid());
+        ASSERT_TRUE(surfaces.bitmap.IsCreated());
+        const QImage& reference = surfaces.reference;
+        CDCPaintDevice& painterDC = surfaces.painterDC;
+        CDC& source = surfaces.source;
+        CBitmap& bitmap = surfaces.bitmap;
         EXPECT_EQ(bitmap.GetSize(), (CSize {80, 50}));
         EXPECT_EQ(Pixels(&source).size(), reference.size());
 
