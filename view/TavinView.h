@@ -153,9 +153,10 @@ protected:
     // but the lines' block (LineBlock): the background, the axes and their labels, and the
     // readout; the background only without samples.
     void DrawRowsAroundLines(int nTop, int nBottom);
-    // Draws the lines' block in rows nTop .. nBottom - 1 with the pens and heights of the last
-    // TakeLinePens: the lines and the background around them, in one pass, each row once.
-    void DrawLineRows(int nTop, int nBottom);
+    // Draws the lines' block in rows nTop .. nBottom - 1 with the pens of the last TakeLinePens
+    // and pHeights (LineHeights): the lines and the background around them, in one pass, each
+    // row once.
+    void DrawLineRows(int nTop, int nBottom, const std::uint16_t* pHeights);
     // The block right of the y axis, from the top of the tallest line down to the row above
     // the baseline: only DrawLineRows draws inside it.
     CRect LineBlock() const;
@@ -170,13 +171,12 @@ private:
     int Baseline() const { return m_nScaledMax + kMarginHeight - kBaselineAboveBottom; }
     void DrawPicture(CDC* pDC);
     void DrawAxes(CDC& dc, int nBaseline);
-    // Every sample line of the back buffer with its selection pen, then the readout. When only
-    // the sample layer is pending over an intact picture, lines whose pen is unchanged are
-    // skipped: each line covers the same pixels every time, so the buffer ends up as a full
-    // redraw leaves it.
-    void DrawSamples(int nBaseline, bool bOnlyChangedPens);
-    // Takes every line's pen and height for the lines drawn next (DrawLineRows) as the pens
-    // the buffer's lines are drawn with.
+    // The sample layer when only it is pending: every line whose selection pen changed since
+    // it was drawn (all of them over a picture that is not intact), then the readout. Each
+    // line covers the same pixels every time, so the buffer ends up as a full redraw leaves it.
+    void DrawChangedLines(int nBaseline);
+    // Takes every line's pen for the lines drawn next (DrawLineRows) as the pens the buffer's
+    // lines are drawn with.
     void TakeLinePens(int nBaseline);
     // The sample lines with ppPens (null: skipped), then the readout.
     void DrawSampleLayer(CDC& dc, int nBaseline, CPen* const* ppPens);
@@ -234,7 +234,6 @@ private:
     // The pens and, when fitted, the heights the next drawing of the lines uses.
     std::vector<CPen*> m_linePens;
     std::vector<std::uint16_t> m_scaledHeights;
-    const std::uint16_t* m_pLineHeights = nullptr;
     // Rows of the buffer drawn and copied to the window at a time: a strip stays in the
     // processor's cache between the two.
     static constexpr int kStripRows = 64;

@@ -71,7 +71,7 @@ void CTavinView::OnDraw(CDC* pDC)
     }
     if (m_nRedraw & RedrawSamples) {
         m_pMemDC->IntersectClipRect(CRect {0, m_nValidTop, m_nValidRight, m_nValidBottom});
-        DrawSamples(Baseline(), true);
+        DrawChangedLines(Baseline());
         m_pMemDC->ClearClip();
     }
     m_nRedraw = 0;
@@ -98,13 +98,14 @@ void CTavinView::OnDraw(CDC* pDC)
     const bool bLines = nMissing != 0 && m_nCount != 0;
     if (bLines)
         TakeLinePens(Baseline());
+    const std::uint16_t* pHeights = bLines ? LineHeights() : nullptr;
     // The lines a strip of rows at a time, each strip copied to the window while its pixels
     // are still in the processor's cache. Strips end on multiples of kStripRows, whole device
     // rows at the usual scale factors, so that no row between two strips is left out.
     for (int y = -org.y, end = 0; y < -org.y + ch; y = end) {
         end = std::min((y / kStripRows + 1) * kStripRows, -org.y + ch);
         for (int i = 0; bLines && i < nMissing; ++i)
-            DrawLineRows(std::max(y, missing[i].first), std::min(end, missing[i].second));
+            DrawLineRows(std::max(y, missing[i].first), std::min(end, missing[i].second), pHeights);
         pDC->BitBlt(-org.x, y, cw, end - y, m_pMemDC.get(), -org.x, y, SRCCOPY);
     }
     m_pTargetDC = nullptr;
@@ -187,7 +188,7 @@ void CTavinView::DrawRowsAroundLines(int nTop, int nBottom)
     dc.ClearClip();
 }
 
-void CTavinView::DrawLineRows(int nTop, int nBottom)
+void CTavinView::DrawLineRows(int nTop, int nBottom, const std::uint16_t* pHeights)
 {
     if (nTop >= nBottom)
         return;
@@ -195,8 +196,8 @@ void CTavinView::DrawLineRows(int nTop, int nBottom)
     dc.IntersectClipRect(CRect {0, nTop, m_nValidRight, nBottom});
     CBrush brush(kBackground);
     const CRect block = LineBlock();
-    dc.DrawSticks(kFirstSampleX, Baseline(), m_pLineHeights, m_linePens.data(), m_nCount, &brush,
-        &block);
+    dc.DrawSticks(
+        kFirstSampleX, Baseline(), pHeights, m_linePens.data(), m_nCount, &brush, &block);
     dc.ClearClip();
 }
 
@@ -272,14 +273,12 @@ void CTavinView::TakeLinePens(int B)
     m_drawnPens.assign(m_linePens.begin(), m_linePens.end());
     m_nDrawnBaseline = B;
     m_bDrawnPensValid = true;
-    m_pLineHeights = LineHeights();
 }
 
-void CTavinView::DrawSamples(int B, bool bOnlyChangedPens)
+void CTavinView::DrawChangedLines(int B)
 {
     const std::size_t N = m_nCount;
-    const bool bSkip = bOnlyChangedPens && m_bDrawnPensValid && m_nDrawnBaseline == B
-        && m_drawnPens.size() == N;
+    const bool bSkip = m_bDrawnPensValid && m_nDrawnBaseline == B && m_drawnPens.size() == N;
     CollectLinePens();
     m_drawnPens.resize(N);
     for (std::size_t i = 0; i < N; ++i) {
