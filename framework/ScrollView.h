@@ -21,11 +21,14 @@ public:
     CScrollView();
     ~CScrollView() override;
 
-    static constexpr CSize sizeDefault{-1, -1};
+    static constexpr CSize sizeDefault {-1, -1};
     // Total logical size; a default page is a tenth of the total, a line a tenth of a page.
     void SetScrollSizes(int nMapMode, CSize sizeTotal, const CSize& sizePage = sizeDefault,
-                        const CSize& sizeLine = sizeDefault);
+        const CSize& sizeLine = sizeDefault);
     CSize GetTotalSize() const;
+    // The size in logical units of the whole picture that printing and exports draw, whatever
+    // the window's size, scroll position or scale; by default the total size.
+    virtual CSize GetPictureSize() const;
     CSize GetPageSize() const;
     CSize GetLineSize() const;
     CPoint GetScrollPosition() const;

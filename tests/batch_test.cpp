@@ -19,9 +19,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -311,10 +313,10 @@ TEST_F(BatchTest, PngShowsTheSticksAtThePlotGeometryWithTheSelectionPens)
             {normal, normal, normal, normal, normal, normal}, ""},
         {{QStringLiteral("--range"), QStringLiteral("4:1"), QStringLiteral("--export"),
              QStringLiteral("range.png")},
-            {normal, range, range, range, range, normal}, "Average[1 to 4]"},
+            {normal, range, range, range, range, normal}, "Average[1 to 4] = 14.25"},
         {{QStringLiteral("--export"), QStringLiteral("single.PNG"), QStringLiteral("--single"),
              QStringLiteral("2")},
-            {normal, normal, single, normal, normal, normal}, "Value[2]"},
+            {normal, normal, single, normal, normal, normal}, "Value[2] = 30.00"},
     };
     for (const PictureCase& picture : cases) {
         SCOPED_TRACE(picture.args.join(' ').toStdString());
@@ -323,8 +325,10 @@ TEST_F(BatchTest, PngShowsTheSticksAtThePlotGeometryWithTheSelectionPens)
         const QImage image(
             Path(picture.args[picture.args.indexOf(QStringLiteral("--export")) + 1]));
         ASSERT_FALSE(image.isNull());
-        // (count + 140) x (maximum + 140), baseline at maximum + 40, sample i at x = i + 101.
-        ASSERT_EQ(image.size(), QSize(6 + 140, 30 + 140));
+        // (count + 140) x (maximum + 140), baseline at maximum + 40, sample i at x = i + 101;
+        // wider where the readout, from x = 121 at 12 units a character, reaches further.
+        const int nWidth = std::max(6 + 140, 121 + 12 * int(std::strlen(picture.pszReadout)));
+        ASSERT_EQ(image.size(), QSize(nWidth, 30 + 140));
         const int nBaseline = 30 + 40;
         for (int i = 0; i < 6; ++i) {
             const Stick stick = DecodeStick(image, i + 101, nBaseline);
@@ -342,6 +346,9 @@ TEST_F(BatchTest, PngShowsTheSticksAtThePlotGeometryWithTheSelectionPens)
             for (int x = 121; x < 140; ++x)
                 bText = bText || image.pixel(x, y) != background;
         EXPECT_EQ(bText, *picture.pszReadout != '\0');
+        // The readout ends inside the picture: its last column is background.
+        for (int y = 0; y < image.height(); ++y)
+            EXPECT_EQ(image.pixel(image.width() - 1, y), background) << "row " << y;
     }
 }
 
@@ -353,7 +360,8 @@ TEST_F(BatchTest, SvgAndPdfOpenAtThePlotExtent)
     ASSERT_EQ(result.nExitCode, 0) << result.strErr;
     QSvgRenderer renderer(Path(QStringLiteral("plot.svg")));
     EXPECT_TRUE(renderer.isValid());
-    EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 146, 170));
+    // "Average[0 to 3] = 15.75" from x = 121 at 12 units a character reaches past 6 + 140.
+    EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 121 + 12 * 23, 170));
 
     result = Run({QStringLiteral("--dummy"), QStringLiteral("--fourier"),
         QStringLiteral("--export"), QStringLiteral("plot.pdf")});

@@ -40,5 +40,5 @@ BOOL ExportPlot(CTavinView* pView, const CString& strPath, CString* pstrError)
     }
     if (AfxFileExtension(strPath) == ".csv")
         return AfxWriteTextFile(strPath, PlotSamplesText(*pView), &strError);
-    return AfxExportViewPicture(pView, pView->GetTotalSize(), strPath, &strError);
+    return AfxExportViewPicture(pView, pView->GetPictureSize(), strPath, &strError);
 }

@@ -13,8 +13,9 @@ extern const char* const kPlotExportFilter;
 CString PlotSamplesText(const CTavinView& view);
 
 // Writes what pView shows to strPath, by its extension in any case: .csv the document's
-// samples (PlotSamplesText); .png, .svg or .pdf the plot's picture at its full extent, scrolled
-// to (0, 0), as vectors in SVG and PDF. The file appears whole or not at all, and the
+// samples (PlotSamplesText); .png, .svg or .pdf the plot's whole picture (GetPictureSize: one
+// pixel per unit, whatever the window's size, scroll position or Fit Height), as vectors in SVG
+// and PDF. The file appears whole or not at all, and the
 // document's own file is never written. FALSE, with *pstrError telling why, when nothing was
 // written.
 BOOL ExportPlot(CTavinView* pView, const CString& strPath, CString* pstrError);

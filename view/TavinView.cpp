@@ -69,19 +69,20 @@ void CTavinView::SyncFromDocument()
     m_pSamples = m_pDoc->GetSamples();
     if (!m_pSamples)
         m_nCount = 0;
-    m_nExtentX = m_nCount + kMarginWidth;
     m_nScaleMax = m_pDoc->GetMax();
     m_nWindowScaledMax = m_bFitHeight ? FittedMax() : m_nScaleMax;
     m_nExtentY = m_nWindowScaledMax + kMarginHeight;
     m_strValueLabel = m_pDoc->GetValueLabel();
     m_strStatLabel = m_pDoc->GetStatLabel();
-    SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
     // The samples may have been replaced: no line of the buffer is known to be current.
     m_bDrawnPensValid = false;
     if (m_nCount != 0) {
         UpdateReadout();
         m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;
     }
+    // After the readout: a short series' area is as wide as its readout reaches.
+    m_nExtentX = PictureWidth();
+    SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
 }
 
 BOOL CTavinView::OnPreparePrinting(CPrintInfo* pInfo)

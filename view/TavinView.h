@@ -17,7 +17,8 @@ class CTavinDoc;
 // The plot of a CTavinDoc: one vertical line per sample (sample i at x = i + kFirstSampleX) on
 // the baseline y = maximum + 40, the axes with their ticks and labels, and the readout line
 // under the plot. Logical units are pixels of the scrolling area, which is (count +
-// kMarginWidth) x (maximum + kMarginHeight).
+// kMarginWidth) x (maximum + kMarginHeight), made wider where the readout of a short series
+// would reach past it (PictureWidth).
 //
 // Heights are one pixel per unit, unless View > Fit Height is on for the view: then the
 // largest sample's stick is as tall as makes the whole plot, its labels and the readout fill
@@ -71,8 +72,8 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     // On a window: draws the pending layers into the back buffer, then copies the client-sized
     // block at the scroll position to pDC. On a page or picture: draws the background over the
-    // larger of the client area and the plot at one pixel per unit (within pDC's clip box),
-    // then, with samples, the axes and the sample layer straight onto pDC. Draws nothing
+    // whole picture (GetPictureSize) at one pixel per unit (within pDC's clip box), then, with
+    // samples, the axes and the sample layer straight onto pDC. Draws nothing
     // before the initial update or without a surface.
     void OnDraw(CDC* pDC) override;
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
@@ -124,6 +125,16 @@ public:
     // up, the same for every stick, so that equal samples stand equally tall and the largest
     // is exactly the fitted height.
     int ScaleY(int v) const;
+    // The width of the plot's area, in the window and in every picture: count + kMarginWidth,
+    // or, where the readout reaches further, as far as it reaches (its text without the
+    // padding blanks, counted at kCharWidth a character as the labels are placed, which holds
+    // the widest glyphs of the default font; no font is asked, so that every format, with
+    // fonts or without, gets the same size).
+    int PictureWidth() const;
+    // The whole picture that printing, print preview and every export draw: PictureWidth() x
+    // (maximum + kMarginHeight), at one pixel per unit whatever Fit Height, the window's size
+    // or its scroll position.
+    CSize GetPictureSize() const override;
 
     // The view's state, for checks.
     const CString& GetReadout() const { return m_strReadout; }
@@ -167,6 +178,8 @@ private:
     // Takes the scale of the view's state (fitted or not) as the window's: scroll sizes, and
     // all layers when it changed.
     void ApplyScale();
+    // Makes the scrolling area as wide as PictureWidth() after the readout changed.
+    void ApplyPictureWidth();
     // The baseline row of the picture being drawn, at its scale.
     int Baseline() const { return m_nScaledMax + kMarginHeight - kBaselineAboveBottom; }
     void DrawPicture(CDC* pDC);

@@ -4,8 +4,8 @@
 
 #include "document/TavinDoc.h"
 #include "framework/Bitmap.h"
-#include "framework/core/Brush.h"
 #include "framework/DC.h"
+#include "framework/core/Brush.h"
 #include "view/Readout.h"
 #include "view/SelectionPen.h"
 
@@ -113,16 +113,15 @@ void CTavinView::OnDraw(CDC* pDC)
 
 void CTavinView::DrawPicture(CDC* pDC)
 {
-    // What a full redraw puts into the buffer's top-left W x H, but straight onto the page or
-    // picture: a vector device keeps every line and text sharp at its own resolution, and an
-    // image needs no buffer beside it.
-    CRect client;
-    GetClientRect(&client);
+    // What a full redraw puts into the buffer, but straight onto the page or picture: a vector
+    // device keeps every line and text sharp at its own resolution, and an image needs no
+    // buffer beside it. The window's size plays no part: every page and file is the same
+    // picture.
     // One pixel per unit, whatever the window's scale; the window's own state is kept.
     const int nWindowScaledMax = m_nScaledMax;
     m_nScaledMax = m_nScaleMax;
-    CRect area {0, 0, std::max(client.Width(), m_nExtentX),
-        std::max(client.Height(), m_nScaledMax + kMarginHeight)};
+    const CSize picture = GetPictureSize();
+    CRect area {0, 0, picture.cx, picture.cy};
     CRect box;
     if (pDC->GetClipBox(&box)) {
         area = {std::max(area.left, box.left), std::max(area.top, box.top),
@@ -196,8 +195,7 @@ void CTavinView::DrawLineRows(int nTop, int nBottom, const std::uint16_t* pHeigh
     dc.IntersectClipRect(CRect {0, nTop, m_nValidRight, nBottom});
     CBrush brush(kBackground);
     const CRect block = LineBlock();
-    dc.DrawSticks(
-        kFirstSampleX, Baseline(), pHeights, m_linePens.data(), m_nCount, &brush, &block);
+    dc.DrawSticks(kFirstSampleX, Baseline(), pHeights, m_linePens.data(), m_nCount, &brush, &block);
     dc.ClearClip();
 }
 
@@ -222,8 +220,8 @@ void CTavinView::DrawAxes(CDC& dc, int B)
     const CString count = DecimalText(N);
     dc.TextOut(lastX - kCharWidth * (Length(count) / 2), B + kXLabelBelowBaseline, count);
     const CString& xCaption = m_pDoc->GetXCaption();
-    dc.TextOut(kYAxisX + (N + kCharWidth * Length(xCaption)) / 2, B + kXLabelBelowBaseline,
-        xCaption);
+    dc.TextOut(
+        kYAxisX + (N + kCharWidth * Length(xCaption)) / 2, B + kXLabelBelowBaseline, xCaption);
 
     dc.MoveTo(kYAxisX, B - top);
     dc.LineTo(kYAxisX - kTopTickLength, B - top);

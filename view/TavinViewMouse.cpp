@@ -142,6 +142,7 @@ void CTavinView::OnLButtonUp(UINT, CPoint)
     if (m_nCount == 0)
         return;
     UpdateReadout();
+    ApplyPictureWidth();
     m_nRedraw |= RedrawSamples;
     Invalidate(TRUE);
     Default();

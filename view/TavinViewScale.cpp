@@ -3,6 +3,7 @@
 #include "view/TavinView.h"
 
 #include "framework/DC.h"
+#include "view/Readout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +44,28 @@ void CTavinView::ApplyScale()
     // OnDraw sees the buffer's picture has another scale and redraws it whole.
     Invalidate(TRUE);
     // Last: new scroll sizes may resize the client, and the resize comes back here.
+    SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
+}
+
+int CTavinView::PictureWidth() const
+{
+    const int nLength = int(TrimmedReadout(m_strReadout).size());
+    const int nReadoutRight = nLength == 0 ? 0 : kReadoutX + kCharWidth * nLength;
+    return std::max(m_nCount + kMarginWidth, nReadoutRight);
+}
+
+CSize CTavinView::GetPictureSize() const
+{
+    return {PictureWidth(), m_nScaleMax + kMarginHeight};
+}
+
+void CTavinView::ApplyPictureWidth()
+{
+    const int nWidth = PictureWidth();
+    if (nWidth == m_nExtentX)
+        return;
+    m_nExtentX = nWidth;
+    Invalidate(TRUE);
     SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
 }
 

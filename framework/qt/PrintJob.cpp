@@ -21,9 +21,9 @@ BOOL AfxPrintView(CScrollView* pView, QPagedPaintDevice& device, CPrintInfo* pIn
     // Any image a view puts on the page stays sharp: the PDF engine would store it as a JPEG.
     painter.setRenderHint(QPainter::LosslessImageRendering);
 
-    CRect client;
-    pView->GetClientRect(&client);
-    const QSize block(std::max(1, client.Width()), std::max(1, client.Height()));
+    // The whole picture, never the window's part of it: a page shows what an export shows.
+    const CSize picture = pView->GetPictureSize();
+    const QSize block(std::max(1, picture.cx), std::max(1, picture.cy));
     const QRect printable = painter.viewport();
     pInfo->m_rectDraw
         = {printable.left(), printable.top(), printable.right() + 1, printable.bottom() + 1};
@@ -31,7 +31,7 @@ BOOL AfxPrintView(CScrollView* pView, QPagedPaintDevice& device, CPrintInfo* pIn
     const QSize scaled = block.scaled(printable.size(), Qt::KeepAspectRatio);
     painter.setViewport(printable.x(), printable.y(), scaled.width(), scaled.height());
     painter.setWindow(0, 0, block.width(), block.height());
-    // The view draws its whole picture onto the page; the page shows the block.
+    // Nothing the view draws strays outside the picture onto the page's margins.
     painter.setClipRect(0, 0, block.width(), block.height());
 
     {

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/ScrollView.h"
 
+#include "framework/WinApp.h"
 #include "framework/core/FileName.h"
 #include "framework/core/PrintInfo.h"
-#include "framework/WinApp.h"
 #include "framework/qt/PrintJob.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ScrollArea.h"
@@ -44,6 +44,11 @@ BOOL AfxPrintViewOnPrinter(CScrollView* pView, QPrinter& printer, CPrintInfo* pI
         return TRUE;
     pInfo->m_strError = "the printer did not take the job";
     return FALSE;
+}
+
+CSize CScrollView::GetPictureSize() const
+{
+    return GetTotalSize();
 }
 
 BOOL CScrollView::OnPreparePrinting(CPrintInfo* pInfo)
