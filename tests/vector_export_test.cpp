@@ -8,12 +8,12 @@
 #include "PlotTestSupport.h"
 #include "RunSorvel.h"
 #include "document/TavinDoc.h"
-#include "framework/core/AfxRes.h"
 #include "framework/DC.h"
 #include "framework/FileDialog.h"
+#include "framework/WinApp.h"
+#include "framework/core/AfxRes.h"
 #include "framework/core/PrintInfo.h"
 #include "framework/core/SvgWriter.h"
-#include "framework/WinApp.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ViewHost.h"
@@ -41,6 +41,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -216,6 +218,47 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A PDF file without its creation time, the one part that differs between two runs.
+QByteArray WithoutCreationDate(QByteArray pdf)
+{
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\([^)]*\\)"));
+    return QString::fromLatin1(pdf).remove(date).toLatin1();
+}
+
+// The PDF file's first page as pdftoppm renders it at nDpi, or a null image without the tool.
+QImage RenderPdfPage(const QString& path, double dpi)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool,
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile"),
+            QStringLiteral("-png"), path, path + QStringLiteral(".page")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QImage(path + QStringLiteral(".page.png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The bounding box of the pixels of image in region whose colour passes bOf.
+template <class Pred> QRect BoxOf(const QImage& image, const QRect& region, Pred bOf)
+{
+    QRect box;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (bOf(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Text is drawn black: its pixels, smoothed or not, are dark and grey.
+bool IsTextInk(QRgb c)
+{
+    return qRed(c) < 170 && std::abs(qRed(c) - qGreen(c)) < 24
+        && std::abs(qGreen(c) - qBlue(c)) < 24;
 }
 
 // Every sample stands as one stick of its height, in the colour its selection gives it; samples
@@ -439,14 +482,24 @@ TEST(SvgWriterTest, TextIsEscapedAndTheDocumentStaysWellFormed)
     const QChar bad(0xFFFD);
     const Case cases[] = {
         {"markup", "a & b < c > d \"e\" 'f' ]]> &amp;", "a & b < c > d \"e\" 'f' ]]> &amp;"},
-        {"utf8", "Gr\xC3\xB6\xC3\x9F" "e \xC2\xB5V \xE2\x80\x93 \xE6\x97\xA5 \xF0\x9F\x98\x80",
-            QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e \xC2\xB5V \xE2\x80\x93 \xE6\x97\xA5 "
+        {"utf8",
+            "Gr\xC3\xB6\xC3\x9F"
+            "e \xC2\xB5V \xE2\x80\x93 \xE6\x97\xA5 \xF0\x9F\x98\x80",
+            QString::fromUtf8("Gr\xC3\xB6\xC3\x9F"
+                              "e \xC2\xB5V \xE2\x80\x93 \xE6\x97\xA5 "
                               "\xF0\x9F\x98\x80")},
         // One replacement for each byte that does not begin a well-formed sequence: a stray
         // byte, an overlong form, a surrogate, a sequence cut short at the end.
-        {"not utf8", "a\xFF" "b\xC0\x80" "c\xED\xA0\x80" "d\xE2\x82",
+        {"not utf8",
+            "a\xFF"
+            "b\xC0\x80"
+            "c\xED\xA0\x80"
+            "d\xE2\x82",
             QString("a") + bad + "b" + bad + bad + "c" + bad + bad + bad + "d" + bad + bad},
-        {"controls", CString("t\tx\x01y\x1F" "z\0!", 9),
+        {"controls",
+            CString("t\tx\x01y\x1F"
+                    "z\0!",
+                9),
             QString("t\tx") + bad + "y" + bad + "z" + bad + "!"},
         {"padding", "RMS[1 to 2] = 3.00      ", "RMS[1 to 2] = 3.00      "},
     };
@@ -477,8 +530,8 @@ TEST(SvgWriterTest, LinesOfOneColourAndWidthInARowShareAPath)
     writer.Line(5, 5, 6, 6, RGB(9, 9, 9), 2);
     const SvgDocument document = ParseSvg(writer.Finish());
     EXPECT_EQ(document.paths,
-        (QStringList {"M-1.5,0.5L2,-3 M0.25,0.001L10.5,1024.5", "M1,1L2,2", "M3,3L4,4",
-            "M5,5L6,6"}));
+        (QStringList {
+            "M-1.5,0.5L2,-3 M0.25,0.001L10.5,1024.5", "M1,1L2,2", "M3,3L4,4", "M5,5L6,6"}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -772,6 +825,146 @@ TEST_F(WindowExportTest, PrintingToAPdfFileDrawsVectors)
         GTEST_SKIP() << "pdftotext is not installed";
     EXPECT_TRUE(text.contains("Average[10 to 20]")) << text.toStdString();
     EXPECT_FALSE(ReadAll(direct).contains("/Subtype /Image"));
+}
+
+// The window's File > Export... writes the file that --export writes for the same selection,
+// byte for byte, in every format, whatever Fit Height shows in the window.
+TEST_F(WindowExportTest, WindowExportIsTheBatchExportWithFitHeightOnOrOff)
+{
+    DragRange(40, 90);
+    m_doc.OnCalcRms();
+    const QString input = m_dir.filePath("samples.csv");
+    ASSERT_TRUE(WriteSamplesFile(input, m_samples));
+    for (const char* pszExtension : {"png", "svg", "pdf"}) {
+        const QString batch = m_dir.filePath(QStringLiteral("batch.") + pszExtension);
+        const ProcessResult result = RunSorvel({input, QStringLiteral("--range"),
+            QStringLiteral("40:90"), QStringLiteral("--rms"), QStringLiteral("--export"), batch});
+        ASSERT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+        for (const bool bFit : {true, false}) {
+            SCOPED_TRACE(std::string(pszExtension) + (bFit ? " fitted" : " unfitted"));
+            m_pView->SetFitHeight(bFit);
+            m_pArea->viewport()->repaint();
+            // Scrolled away from the top-left corner: the window shows another part.
+            m_pView->ScrollToPosition({90, 300});
+            const QString window
+                = m_dir.filePath(QStringLiteral("window-%1.").arg(int(bFit)) + pszExtension);
+            Export(window);
+            EXPECT_TRUE(m_messages.empty());
+            EXPECT_EQ(WithoutCreationDate(ReadAll(window)), WithoutCreationDate(ReadAll(batch)));
+        }
+    }
+    EXPECT_EQ(QImage(m_dir.filePath("window-1.png")).size(), QSize(600 + 140, 2000 + 140));
+}
+
+// File > Print from a window, scrolled and fitted or not, gives the page that --print-to gives
+// for the same file: the whole plot, on the same paper with the same margins.
+TEST_F(WindowExportTest, PrintFromTheWindowIsThePrintToPage)
+{
+    const QString input = m_dir.filePath("samples.csv");
+    ASSERT_TRUE(WriteSamplesFile(input, m_samples));
+    m_doc.SetPathName(input.toStdString());
+    const QString expected = m_dir.filePath("print-to.pdf");
+    const ProcessResult result = RunSorvel({QStringLiteral("--print-to"), input, expected});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+    const QImage reference = RenderPdfPage(expected, 40);
+    if (reference.isNull())
+        GTEST_SKIP() << "pdftoppm is not installed";
+
+    QPrinter& printer = AfxGetPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    for (const bool bFit : {false, true}) {
+        SCOPED_TRACE(bFit ? "fitted" : "unfitted");
+        m_pView->SetFitHeight(bFit);
+        m_pView->ScrollToPosition({120, 900});
+        m_pArea->viewport()->repaint();
+        const QString printed = m_dir.filePath(QStringLiteral("window-%1.pdf").arg(int(bFit)));
+        printer.setOutputFileName(printed);
+        QTimer::singleShot(0, [] {
+            if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                pDialog->done(QDialog::Accepted);
+        });
+        ASSERT_TRUE(m_pView->OnCmdMsg(ID_FILE_PRINT, nullptr));
+        EXPECT_TRUE(m_messages.empty());
+        const QImage page = RenderPdfPage(printed, 40);
+        ASSERT_EQ(page.size(), reference.size());
+        EXPECT_TRUE(page == reference);
+    }
+    printer.setOutputFileName(QString());
+    m_pView->SetFitHeight(false);
+}
+
+// A short series' readout reaches past count + 140: every picture and the printed page are
+// made just wide enough to hold it whole, and so is the window's scrolling area; a series whose
+// readout fits keeps its extent.
+TEST_F(WindowExportTest, ShortSeriesReadoutIsWholeInEveryPictureAndOnThePage)
+{
+    m_samples.clear();
+    for (int v = 1000; v < 1050; ++v)
+        m_samples.push_back(std::uint16_t(v));
+    m_doc.SetSamples(m_samples.data(), std::uint16_t(m_samples.size()));
+    m_doc.UpdateAllViews(nullptr);
+    m_pArea->viewport()->repaint();
+    DragRange(3, 48);
+    const char* const pszReadout = "Average[3 to 48] = 1025.50";
+    ASSERT_EQ(m_pView->GetReadout(), PaddedReadout(pszReadout));
+    // 12 units a character from x = 121, as the labels are placed.
+    const int nWidth = 121 + 12 * int(std::strlen(pszReadout));
+    const int nHeight = 1049 + 140;
+    const int B = 1049 + 40;
+    EXPECT_EQ(m_pView->GetPictureSize(), (CSize {nWidth, nHeight}));
+    EXPECT_EQ(m_pView->GetTotalSize(), (CSize {nWidth, nHeight}));
+
+    const QString png = m_dir.filePath("short.png");
+    Export(png);
+    const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(nWidth, nHeight));
+    // The readout's text lies well right of the plot's own extent and clear of the edge.
+    const QRect ink = BoxOf(image, QRect(121, B + 24, nWidth, 24), IsTextInk);
+    EXPECT_GT(ink.right(), 50 + 140 + 40);
+    EXPECT_LT(ink.right(), nWidth - 12);
+    EXPECT_EQ(BoxOf(image, QRect(nWidth - 1, 0, 1, nHeight), IsTextInk), QRect());
+
+    const QString svg = m_dir.filePath("short.svg");
+    Export(svg);
+    const QByteArray svgData = ReadAll(svg);
+    EXPECT_TRUE(svgData.contains(
+        QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(nWidth).arg(nHeight).toLatin1()));
+    EXPECT_TRUE(DecodeSvg(svgData, B).texts.contains(PaddedReadout(pszReadout).c_str()));
+
+    const QString pdf = m_dir.filePath("short.pdf");
+    Export(pdf);
+    EXPECT_TRUE(ReadAll(pdf).contains(
+        QStringLiteral("/MediaBox [0 0 %1.000000 %2.000000]").arg(nWidth).arg(nHeight).toLatin1()));
+    EXPECT_TRUE(m_messages.empty());
+    const QString text = PdfText(pdf);
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(text.contains(pszReadout)) << text.toStdString();
+
+    // On the page the picture is the plot's background; its readout ends where the PNG's does.
+    const QString printed = m_dir.filePath("short-print.pdf");
+    CPrintInfo info;
+    info.m_strPrinterName = printed.toStdString();
+    ASSERT_TRUE(m_pView->PrintDirect(&info));
+    const QImage page = RenderPdfPage(printed, 150);
+    ASSERT_FALSE(page.isNull());
+    const QRgb background = qRgb(222, 225, 245);
+    const QRect picture = BoxOf(page, page.rect(), [&](QRgb c) { return c == background; });
+    ASSERT_FALSE(picture.isEmpty());
+    const double unit = double(picture.height()) / nHeight;
+    EXPECT_NEAR(picture.width() / unit, nWidth, 2);
+    const QRect printedInk = BoxOf(page,
+        QRect(picture.left() + int(121 * unit), picture.top() + int((B + 24) * unit),
+            picture.width(), int(24 * unit)),
+        IsTextInk);
+    EXPECT_NEAR((printedInk.right() - picture.left()) / unit, ink.right(), 3);
+
+    // A series whose readout fits inside count + 140 keeps that extent.
+    m_samples.assign(400, 7);
+    m_doc.SetSamples(m_samples.data(), std::uint16_t(m_samples.size()));
+    m_doc.UpdateAllViews(nullptr);
+    EXPECT_EQ(m_pView->GetPictureSize(), (CSize {400 + 140, 7 + 140}));
+    EXPECT_EQ(m_pView->GetTotalSize(), (CSize {400 + 140, 7 + 140}));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ BOOL AfxPrintViewToPdfFile(
         if (pLayout)
             writer.setPageLayout(*pLayout);
         else
-            writer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+            AfxSetDefaultPageMargins(writer);
         writer.setTitle(QStringLiteral("Sorvel"));
         if (!AfxPrintView(pView, writer, pInfo)) {
             pInfo->m_strError = "the page could not be drawn";
@@ -46,6 +46,11 @@ BOOL AfxPrintViewToPdfFile(
             && file.Commit(&pInfo->m_strError)
         ? TRUE
         : FALSE;
+}
+
+void AfxSetDefaultPageMargins(QPagedPaintDevice& device)
+{
+    device.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
 }
 
 BOOL AfxIsPdfFileName(const CString& strName)

@@ -12,8 +12,9 @@ struct CPrintInfo;
 
 // Internal to the layer: prints pView on pDevice (a printer, a preview page, a PDF writer) as
 // one job. Every page of pInfo runs the view's OnPrepareDC and OnDraw on a printing CDC; the
-// view's client-sized block is scaled to the page's printable area with its aspect kept, and
-// images go in lossless. FALSE when the device cannot be painted on.
+// view's whole picture (GetPictureSize, whatever its window shows) is scaled to the page's
+// printable area with its aspect kept, and images go in lossless. FALSE when the device cannot be
+// painted on.
 BOOL AfxPrintView(CScrollView* pView, QPagedPaintDevice& device, CPrintInfo* pInfo);
 
 // Internal to the layer: prints pView as AfxPrintView does into a PDF file at strPath, through
@@ -28,6 +29,11 @@ BOOL AfxPrintViewToPdfFile(CScrollView* pView, const CString& strPath, CPrintInf
 // "Print to File") writes it through AfxPrintViewToPdfFile, so that file follows the rules of
 // every file the program writes.
 BOOL AfxPrintViewOnPrinter(CScrollView* pView, QPrinter& printer, CPrintInfo* pInfo);
+
+// Gives device the margins every print starts with, the application's printer and a PDF file
+// printed without one alike, so that a page printed from a window and one printed from the
+// command line are the same page.
+void AfxSetDefaultPageMargins(QPagedPaintDevice& device);
 
 // Whether a printer name is a PDF file's: it ends in .pdf, in any case.
 BOOL AfxIsPdfFileName(const CString& strName);

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/PrinterState.h"
 
+#include "framework/qt/PrintJob.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -33,6 +35,7 @@ QPrinter& AfxGetPrinter()
 {
     if (!g_pPrinter) {
         g_pPrinter = new QPrinter(QPrinter::HighResolution);
+        AfxSetDefaultPageMargins(*g_pPrinter);
         // Gone before the application object, which the printer's system side may need.
         qAddPostRoutine(DeletePrinter);
     }
