@@ -61,14 +61,15 @@ public:
     // LineTo(x, nBaseline - pHeights[i]) with that pen. With pClearBrush and pClearRect, the
     // pixels are those of FillRect(*pClearRect, pClearBrush) before the lines. A raster
     // surface writes them row by row, in memory order, each pixel once; a vector device gets
-    // one path of segments per pen. Pens wider than one unit draw line by line through LineTo.
-    // The current position and the selected pen are left as they were.
+    // one path of segments per pen, and a print preview's page one filled path of rectangles
+    // per pen, which keeps the pens' colours solid when the preview shrinks the page. Pens wider
+    // than one unit draw line by line through LineTo. The current position and the selected pen are
+    // left as they were.
     void DrawSticks(int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens,
-                    int nCount, const CBrush* pClearBrush = nullptr,
-                    const CRect* pClearRect = nullptr);
+        int nCount, const CBrush* pClearBrush = nullptr, const CRect* pClearRect = nullptr);
     // Copies nWidth x nHeight logical pixels at (xSrc, ySrc) of pSrcDC to (x, y) here.
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc,
-                DWORD dwRop = SRCCOPY);
+        DWORD dwRop = SRCCOPY);
     // The colour of one logical pixel of a memory surface (for checks), or (COLORREF)-1.
     COLORREF GetPixel(int x, int y) const;
 

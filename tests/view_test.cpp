@@ -8,11 +8,11 @@
 #include "PlotTestSupport.h"
 #include "PlotWindow.h"
 #include "document/TavinDoc.h"
-#include "framework/core/AfxRes.h"
 #include "framework/Bitmap.h"
+#include "framework/DC.h"
+#include "framework/core/AfxRes.h"
 #include "framework/core/Brush.h"
 #include "framework/core/CmdUI.h"
-#include "framework/DC.h"
 #include "framework/core/Pen.h"
 #include "framework/core/PrintInfo.h"
 #include "framework/qt/DCPaintDevice.h"
@@ -28,8 +28,8 @@
 #include <QImage>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -242,8 +242,8 @@ TEST(DCFastPath, ClipRectangleLimitsEveryOperationAsThePaintersClip)
             pDC->IntersectClipRect(CRect {8, -10, 60, 31}); // the two meet in (8, 4)-(60, 31)
             pDC->FillRect(CRect {-10, -10, 30, 100}, &back);
             const CRect block {30, 0, 90, 44};
-            pDC->DrawSticks(2, 44, heights.data(), stickPens.data(), int(heights.size()), &back,
-                &block);
+            pDC->DrawSticks(
+                2, 44, heights.data(), stickPens.data(), int(heights.size()), &back, &block);
             pDC->SelectObject(&pens[1]);
             pDC->MoveTo(0, 20);
             pDC->LineTo(100, 20);
@@ -703,6 +703,56 @@ TEST_F(PlotTest, HiddenWindowPrintsTheWholePlot)
     EXPECT_TRUE(QFile::exists(dir.filePath("hidden.PDF")));
 }
 
+// The preview shrinks the page to the screen, where each stick is less than a pixel wide: the
+// sticks keep their pens' colours exactly, solid, in any zoom the preview offers, never blended
+// with the background between them. A plot of equal samples is one solid block of sticks, half
+// of it in the range pen.
+TEST_F(PlotTest, PreviewShowsTheSticksInTheirPensColoursSolid)
+{
+    SetSamples(std::vector<std::uint16_t>(600, 900));
+    PlotWindow& w = Open({700, 500});
+    m_doc.OnSelectRange();
+    w.Press(401);
+    w.Move(1000);
+    w.Release(1000);
+    ASSERT_EQ(w.View().GetRangeStartX(), 401);
+    const QRgb normal = qRgb(50, 10, 100);
+    const QRgb range = qRgb(80, 80, 220);
+    std::vector<QImage> shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* pDialog = QApplication::activeModalWidget();
+        if (!pDialog)
+            return;
+        if (auto* pPreview = pDialog->findChild<QPrintPreviewWidget*>()) {
+            pPreview->setViewMode(QPrintPreviewWidget::SinglePageView);
+            for (const qreal zoom : {0.2, 0.37, 0.5}) {
+                pPreview->setZoomFactor(zoom);
+                pPreview->updatePreview();
+                shown.push_back(pPreview->grab().toImage().convertToFormat(QImage::Format_RGB32));
+            }
+        }
+        pDialog->close();
+    });
+    w.View().OnFilePrintPreview();
+    ASSERT_EQ(shown.size(), 3u);
+    for (const QImage& image : shown) {
+        SCOPED_TRACE(image.width());
+        // The block of sticks: every pixel of either pen; inside it, two pens side by side.
+        QRect block;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == normal || image.pixel(x, y) == range)
+                    block |= QRect(x, y, 1, 1);
+        ASSERT_GT(block.width(), 20);
+        ASSERT_GT(block.height(), 20);
+        int nOther = 0;
+        for (int y = block.top() + 2; y <= block.bottom() - 2; ++y)
+            for (int x = block.left() + 2; x <= block.right() - 2; ++x)
+                nOther += image.pixel(x, y) != normal && image.pixel(x, y) != range;
+        EXPECT_EQ(nOther, 0);
+    }
+}
+
 // Counts the pages drawn on a printing surface.
 class CPrintCountingView : public CTavinView
 {
@@ -1136,8 +1186,8 @@ TEST_F(PlotTest, RowsAreDrawnAsTheyComeIntoView)
     w.Release(400);
     EXPECT_EQ(w.View().GetDrawnRect(), first); // the drag draws within the rows drawn
     std::vector<std::pair<CPoint, QImage>> shown;
-    for (const CPoint to : {CPoint {0, 37}, CPoint {140, 400}, CPoint {0, 1200}, CPoint {0, 0},
-             CPoint {60, 100000}}) {
+    for (const CPoint to :
+        {CPoint {0, 37}, CPoint {140, 400}, CPoint {0, 1200}, CPoint {0, 0}, CPoint {60, 100000}}) {
         w.View().ScrollToPosition(to);
         w.Paint();
         shown.emplace_back(w.View().GetScrollPosition(), w.Screen());
@@ -1209,7 +1259,11 @@ TEST_F(PlotTest, BuffersHoldThePixelsOfLineByLineDrawing)
 class WarningCatcher
 {
 public:
-    WarningCatcher() { s_pWarnings = &m_warnings; m_previous = qInstallMessageHandler(&Catch); }
+    WarningCatcher()
+    {
+        s_pWarnings = &m_warnings;
+        m_previous = qInstallMessageHandler(&Catch);
+    }
     ~WarningCatcher()
     {
         qInstallMessageHandler(m_previous);

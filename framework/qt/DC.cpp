@@ -3,9 +3,9 @@
 #include "framework/DC.h"
 
 #include "framework/Bitmap.h"
+#include "framework/ScrollView.h"
 #include "framework/core/Brush.h"
 #include "framework/core/Pen.h"
-#include "framework/ScrollView.h"
 #include "framework/qt/DCPrivate.h"
 
 #include <QFontMetrics>
@@ -99,8 +99,7 @@ using Lanes = std::uint32_t __attribute__((vector_size(16)));
 using SignedLanes = std::int32_t __attribute__((vector_size(16)));
 constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::uint32_t);
 
-template <class V>
-V Load(const void* p)
+template <class V> V Load(const void* p)
 {
     V v;
     std::memcpy(&v, p, sizeof v);
@@ -198,15 +197,14 @@ void SelectNewRowSse(
 void SelectNewRow(
     QRgb* row, const int* pTop, const QRgb* pColour, QRgb clear, int y, std::size_t nColumns)
 {
-    static const auto pSelect
-        = __builtin_cpu_supports("avx2") ? SelectNewRowAvx2 : SelectNewRowSse;
+    static const auto pSelect = __builtin_cpu_supports("avx2") ? SelectNewRowAvx2 : SelectNewRowSse;
     pSelect(row, pTop, pColour, clear, y, nColumns);
 }
 
 // row[k] becomes colour[k] where row y lies on the line (y >= top[k]); elsewhere it keeps its
 // pixel, or, with pKeepMask, gets clear where the mask is 0.
-void SelectRow(QRgb* row, const int* pTop, const QRgb* pColour, const QRgb* pKeepMask,
-    QRgb clear, int y, std::size_t nColumns)
+void SelectRow(QRgb* row, const int* pTop, const QRgb* pColour, const QRgb* pKeepMask, QRgb clear,
+    int y, std::size_t nColumns)
 {
     std::size_t k = 0;
     const SignedLanes ys = SignedLanes {} + y;
@@ -330,8 +328,8 @@ void CDC::Private::FillSticks(QImage& image, int scale, int x0, int nBaseline,
     }
 }
 
-void CDC::Private::StrokeSticks(
-    int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens, int nCount)
+void CDC::Private::StrokeSticks(int x0, int nBaseline, const std::uint16_t* pHeights,
+    CPen* const* ppPens, int nCount, bool bFill)
 {
     // A line of the pixels from row b - h + 1 to row b is the segment along the middle of its
     // column from the bottom edge of row b to the top edge of row b - h + 1.
@@ -345,11 +343,19 @@ void CDC::Private::StrokeSticks(
         for (int j = i; j < nCount; ++j) {
             if (ppPens[j] != pPen || pHeights[j] == 0)
                 continue;
+            if (bFill) {
+                path.addRect(QRectF(x0 + j, nBaseline + 1 - pHeights[j], 1, pHeights[j]));
+                continue;
+            }
             const qreal x = x0 + j + 0.5;
             path.moveTo(x, nBaseline + 1);
             path.lineTo(x, nBaseline + 1 - pHeights[j]);
         }
-        if (!path.isEmpty())
+        if (path.isEmpty())
+            continue;
+        if (bFill)
+            pPainter->fillPath(path, AfxColor(pPen->GetColor()));
+        else
             pPainter->strokePath(path,
                 QPen(AfxColor(pPen->GetColor()), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     }
@@ -446,8 +452,8 @@ BOOL CDC::GetClipBox(CRect* pRect) const
 
 void CDC::IntersectClipRect(const CRect& rect)
 {
-    const QRect logical(rect.left, rect.top, std::max(0, rect.Width()),
-        std::max(0, rect.bottom - rect.top));
+    const QRect logical(
+        rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.bottom - rect.top));
     const QRect r = logical.translated(d->viewportOrg.x, d->viewportOrg.y);
     d->clip = d->bClipped ? d->clip.intersected(r) : r;
     d->bClipped = true;
@@ -589,11 +595,11 @@ void CDC::DrawSticks(int x0, int nBaseline, const std::uint16_t* pHeights, CPen*
     }
     if (!d->pPainter || !pHeights || !ppPens || nCount <= 0)
         return;
-    const bool bThin = std::all_of(ppPens, ppPens + nCount,
-        [](const CPen* pPen) { return !pPen || pPen->GetWidth() <= 1; });
+    const bool bThin = std::all_of(
+        ppPens, ppPens + nCount, [](const CPen* pPen) { return !pPen || pPen->GetWidth() <= 1; });
     const bool bClear = pClearBrush && pClearRect;
     const QRect clear = bClear ? QRect(pClearRect->left, pClearRect->top, pClearRect->Width(),
-                                     pClearRect->bottom - pClearRect->top)
+                            pClearRect->bottom - pClearRect->top)
                                : QRect();
     int scale = 1;
     if (QImage* pImage = bThin ? d->DirectImage(&scale) : nullptr) {
@@ -604,7 +610,12 @@ void CDC::DrawSticks(int x0, int nBaseline, const std::uint16_t* pHeights, CPen*
     if (bClear)
         d->FillLogicalRect(clear, pClearBrush->GetColor());
     if (bThin && IsVectorDevice()) {
-        d->StrokeSticks(x0, nBaseline, pHeights, ppPens, nCount);
+        // A preview page is a picture that the preview replays scaled down to the screen,
+        // where a stroke less than a pixel wide comes out blended with the background: filled
+        // rectangles keep the pens' colours. Files and printers keep their strokes.
+        const QPaintEngine* pEngine = d->pPainter->paintEngine();
+        const bool bFill = pEngine && pEngine->type() == QPaintEngine::Picture;
+        d->StrokeSticks(x0, nBaseline, pHeights, ppPens, nCount, bFill);
         return;
     }
     const CPoint current = d->current;

@@ -70,13 +70,13 @@ struct CDC::Private
     // the painter. Both give the same pixels.
     void FillLogicalRect(const QRect& r, COLORREF c);
     // The two ways of CDC::DrawSticks for one-unit pens: pixels written row by row into
-    // image, and one stroked path per pen.
+    // image, and one path per pen, stroked, or with bFill one filled rectangle a line (the
+    // same area).
     // A clear colour of -1 clears nothing; clear is a logical rectangle.
-    void FillSticks(QImage& image, int scale, int x0, int nBaseline,
-        const std::uint16_t* pHeights, CPen* const* ppPens, int nCount, qint64 nClearColour,
-        const QRect& clear);
-    void StrokeSticks(
-        int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens, int nCount);
+    void FillSticks(QImage& image, int scale, int x0, int nBaseline, const std::uint16_t* pHeights,
+        CPen* const* ppPens, int nCount, qint64 nClearColour, const QRect& clear);
+    void StrokeSticks(int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens,
+        int nCount, bool bFill);
     // Selects no bitmap: ends the painter on the old one.
     void DeselectBitmap();
 
