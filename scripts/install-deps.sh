@@ -2,20 +2,27 @@
 # Copyright (C) 2026 The Sorvel developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Installs the Debian 12 packages Sorvel needs to build, test and be looked at. Quick when
-# everything is there already; asks apt only for what is missing.
+# Installs the Debian 12 packages Sorvel needs. Quick when everything is there already; asks
+# apt only for what is missing.
+#   scripts/install-deps.sh         to build, test, benchmark, fuzz and be looked at
+#   scripts/install-deps.sh --run   only to build and run the program
 set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
-    qt6-base-dev qt6-svg-dev libgl-dev libx11-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev libgl-dev libx11-dev
     libfftw3-dev libmpfr-dev libgmp-dev
     fonts-dejavu-core
-    clang libclang-rt-14-dev
-    xvfb xauth xdotool imagemagick
-    poppler-utils
 )
+if [ "${1:-}" != "--run" ]; then
+    packages+=(
+        qt6-svg-dev
+        libgtest-dev libgmock-dev libbenchmark-dev
+        clang libclang-rt-14-dev
+        xvfb xauth xdotool imagemagick
+        poppler-utils
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
