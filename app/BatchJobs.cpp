@@ -253,12 +253,12 @@ int CBatchJobs::Collect(
         results[*worker.nRunning] = {true, 1, {},
             AfxGetApp()->GetAppName() + ": \"" + shownName(*worker.nRunning) + "\": " + how + "\n"};
     }
-    // Any other FILE no worker finished (none should be left: the others take them).
+    // A FILE no worker took: every worker ended before it came to it.
     for (std::size_t i = nNext; i < m_nFiles; ++i) {
         if (!results[i].bDone)
             results[i] = {true, 1, {},
                 AfxGetApp()->GetAppName() + ": \"" + shownName(i)
-                    + "\": the worker process running it ended before it was done\n"};
+                    + "\": not run: every worker process ended before it came to it\n"};
     }
     writeReady();
     console.Finish();

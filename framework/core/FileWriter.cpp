@@ -540,10 +540,11 @@ BOOL CFileWriter::Commit(CString* pstrError)
         return Fail(pstrError, "the file is not open");
     CString reason;
     if (m_bUnnamed) {
-        // Some file systems (NFS, a full quota) report a failed write only when a descriptor
-        // closes; a copy's close asks them while the file stays open for linkat.
+        // Some file systems (a full quota) report a failed write only when a descriptor
+        // closes; a copy's close asks them while the file stays open for linkat. Without a
+        // descriptor to spare there is no asking, which is no reason to fail.
         const int nCopy = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-        if (nCopy < 0 || (::close(nCopy) != 0 && errno != EINTR))
+        if (nCopy >= 0 && ::close(nCopy) != 0 && errno != EINTR)
             return Fail(pstrError, ErrnoText(errno));
         StopBeforeRenameForTests();
         if (!CheckTargetNow(&reason))

@@ -48,7 +48,9 @@ void AfxInstallWriteSafety();
 //   Commit  puts the whole file in place.
 // Each returns FALSE with *pstrError (when given) set to the reason when it fails; after a
 // failure, or when the writer goes without Commit, the target is as it was before Open and
-// no temporary file is left.
+// no temporary file is left. Until Commit the new file has no name (O_TMPFILE), so a death of
+// the program at any moment leaves none either; the one exception, a SIGKILL between the two
+// calls that replace an existing target, is explained in FileWriter.cpp.
 class CFileWriter
 {
 public:
