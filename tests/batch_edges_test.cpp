@@ -268,15 +268,22 @@ TEST_F(BatchEdgesTest, ClosedStandardInputCannotBeRead)
 TEST_F(BatchEdgesTest, TooFewFileDescriptorsAreNamedBeforeTheWindowSystemStarts)
 {
     m_scratch.Write("x/a.csv", kThreeSamples);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own checks need a few descriptors to work at all.
+    constexpr rlim_t kLimit = 6;
+#else
+    constexpr rlim_t kLimit = 4;
+#endif
     SpawnOptions options;
-    options.limits = {{RLIMIT_NOFILE, 4}};
+    options.limits = {{RLIMIT_NOFILE, kLimit}};
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>> {
              {"x/a.csv", "--export", "o/a.png"}, {"x/a.csv"}, {"--help"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const SpawnResult result = Run(args, options);
         EXPECT_EQ(result.nExitCode, 1);
-        EXPECT_THAT(
-            result.strErr, HasSubstr("too few file descriptors: the limit (ulimit -n) is 4"));
+        EXPECT_THAT(result.strErr,
+            HasSubstr(
+                "too few file descriptors: the limit (ulimit -n) is " + std::to_string(kLimit)));
         EXPECT_THAT(result.strErr, Not(HasSubstr("platform plugin")));
     }
     EXPECT_TRUE(m_scratch.Entries("o").empty());
