@@ -4,17 +4,15 @@
 
 #include "framework/core/File.h"
 #include "framework/core/TempFileTable.h"
+#include "framework/core/WritePath.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
-#include <climits>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,65 +86,6 @@ CString ErrnoText(int nError)
     return std::strerror(nError);
 }
 
-// The folder part of path as written ("" for a bare name) and the name after it.
-CString FolderOf(const CString& path)
-{
-    const std::size_t nSlash = path.find_last_of('/');
-    if (nSlash == CString::npos)
-        return {};
-    return path.substr(0, nSlash + 1);
-}
-
-CString NameOf(const CString& path)
-{
-    const std::size_t nSlash = path.find_last_of('/');
-    return nSlash == CString::npos ? path : path.substr(nSlash + 1);
-}
-
-// Follows symbolic links by their text, so that a relative path stays relative; a dangling
-// link gives the name it would create. Only for targets that are regular files or missing:
-// the kernel's own links (/proc/self/fd/1 to a pipe) have no usable text.
-bool ResolveLinks(CString& path, int* pnError)
-{
-    for (int nHops = 0; nHops < 40; ++nHops) {
-        struct stat info
-        {
-        };
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return true;
-        std::vector<char> target(PATH_MAX + 1);
-        const ssize_t nLength = ::readlink(path.c_str(), target.data(), target.size());
-        if (nLength < 0) {
-            *pnError = errno;
-            return false;
-        }
-        if (static_cast<std::size_t>(nLength) >= target.size()) {
-            *pnError = ENAMETOOLONG;
-            return false;
-        }
-        const CString text(target.data(), static_cast<std::size_t>(nLength));
-        path = !text.empty() && text[0] == '/' ? text : FolderOf(path) + text;
-    }
-    *pnError = ELOOP;
-    return false;
-}
-
-CString RandomSuffix()
-{
-    static const char kAlphabet[]
-        = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char bytes[8];
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        std::random_device device;
-        for (unsigned char& byte : bytes)
-            byte = static_cast<unsigned char>(device());
-    }
-    CString suffix;
-    for (unsigned char byte : bytes)
-        suffix += kAlphabet[byte % (sizeof kAlphabet - 1)];
-    return suffix;
-}
-
 // "is a socket" and the like, for a node that is never written.
 const char* KindOfNode(mode_t mode)
 {
@@ -209,11 +148,6 @@ CString ProcName(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
-bool IsStreamNode(mode_t mode)
-{
-    return S_ISFIFO(mode) || S_ISCHR(mode);
-}
-
 // Writes all of the bytes, resuming after interruptions and short writes; a short write is
 // followed by another, whose failure gives the reason. SIGPIPE is held back while writing
 // into a stream, so that a reader that went away is an error (EPIPE), not the end of the run.
@@ -274,33 +208,6 @@ BOOL AfxIsSameFile(const CString& a, const CString& b)
             && first.st_dev == second.st_dev && first.st_ino == second.st_ino
         ? TRUE
         : FALSE;
-}
-
-CWriteTarget AfxWriteTargetOf(const CString& path)
-{
-    CWriteTarget target;
-    struct stat info
-    {
-    };
-    CString resolved = path;
-    int nError = 0;
-    if (path.empty())
-        return target;
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT || !ResolveLinks(resolved, &nError) || NameOf(resolved).empty())
-            return target;
-        const CString folder = FolderOf(resolved);
-        if (::stat(resolved.c_str(), &info) != 0) {
-            if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-                return target;
-            target.strName = NameOf(resolved);
-        }
-    }
-    target.bKnown = true;
-    target.bStream = target.strName.empty() && IsStreamNode(info.st_mode);
-    target.nDevice = static_cast<std::uint64_t>(info.st_dev);
-    target.nInode = static_cast<std::uint64_t>(info.st_ino);
-    return target;
 }
 
 void AfxProtectFromWriting(const CString& path)
@@ -381,9 +288,9 @@ BOOL CFileWriter::Open(const CString& strPath, CString* pstrError)
         return Fail(pstrError, ErrnoText(errno));
     }
     int nError = 0;
-    if (!ResolveLinks(m_strTarget, &nError))
+    if (!AfxResolveWriteLinks(m_strTarget, &nError))
         return Fail(pstrError, ErrnoText(nError));
-    if (NameOf(m_strTarget).empty())
+    if (AfxWriteNameOf(m_strTarget).empty())
         return Fail(pstrError, "the name is a folder's, not a file's");
     const bool bExisting = ::stat(m_strTarget.c_str(), &info) == 0;
     if (bExisting && (!S_ISREG(info.st_mode) || IsProtected(info)))
@@ -434,7 +341,7 @@ BOOL CFileWriter::OpenReplacement(bool bExisting, CString* pstrError)
 
 BOOL CFileWriter::OpenUnnamed(CString* pstrError, bool* pbUnsupported)
 {
-    const CString folder = FolderOf(m_strTarget);
+    const CString folder = AfxWriteFolderOf(m_strTarget);
     const int fd
         = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -454,15 +361,9 @@ BOOL CFileWriter::OpenUnnamed(CString* pstrError, bool* pbUnsupported)
 
 BOOL CFileWriter::OpenNamed(CString* pstrError)
 {
-    const CString folder = FolderOf(m_strTarget);
-    // A temporary name longer than the file system allows would fail where the target's own
-    // name does not.
-    CString base = NameOf(m_strTarget);
-    constexpr std::size_t kMaxBase = NAME_MAX - 11;
-    if (base.size() > kMaxBase)
-        base.resize(kMaxBase);
+    const CString folder = AfxWriteFolderOf(m_strTarget);
     for (int nTry = 0; nTry < 100; ++nTry) {
-        const CString temp = folder + "." + base + "." + RandomSuffix();
+        const CString temp = AfxHiddenNameBeside(m_strTarget);
         int fd = -1;
         int nError = 0;
         int nSlot = -1;
@@ -581,18 +482,14 @@ BOOL CFileWriter::LinkInPlace(CString* pstrError)
             == 0)
             return TRUE;
         if (errno != EEXIST)
-            return Fail(pstrError, FolderProblem(FolderOf(m_strTarget), errno));
+            return Fail(pstrError, FolderProblem(AfxWriteFolderOf(m_strTarget), errno));
         // A file appeared there since Open: it is replaced as an existing one is, if it may be.
         CString reason;
         if (!CheckTargetNow(&reason))
             return Fail(pstrError, reason);
     }
-    CString base = NameOf(m_strTarget);
-    constexpr std::size_t kMaxBase = NAME_MAX - 11;
-    if (base.size() > kMaxBase)
-        base.resize(kMaxBase);
     for (int nTry = 0; nTry < 100; ++nTry) {
-        const CString temp = FolderOf(m_strTarget) + "." + base + "." + RandomSuffix();
+        const CString temp = AfxHiddenNameBeside(m_strTarget);
         // Nothing but SIGKILL or a crash between the link and the rename: see the top.
         CCleanupSignalsBlocked blocked;
         if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
