@@ -124,7 +124,7 @@ int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& 
             if (!targets[i].bKnown || targets[i].bStream || targets[i] != targets[j])
                 continue;
             return fail("\"" + AfxDisplayName(cmdLine.ExportNameFor(j)) + "\" and \""
-                + AfxDisplayName(target) + "\" are the same file (through a link or \"..\"), so \""
+                + AfxDisplayName(target) + "\" are the same file by two names, so \""
                 + cmdLine.ShownName(j) + "\" and \"" + cmdLine.ShownName(i)
                 + "\" would both write it; export them in separate runs or folders");
         }
