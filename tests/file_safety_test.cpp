@@ -814,6 +814,41 @@ TEST(ProgramFileSafetyTest, CompletedWritesLeaveOnlyTheirTargets)
     }
 }
 
+// A file made at a new target's name while the export was written: a regular file there is
+// replaced whole; a link to the input that appeared there is refused, and the input stays.
+TEST(ProgramFileSafetyTest, TargetThatAppearsWhileTheFileIsWrittenDecidesAtTheEnd)
+{
+    Folder dir;
+    WriteAll(dir / "in.csv", kSixSamples);
+    struct Case
+    {
+        const char* pszName;
+        bool bLinkToInput;
+        int nExitCode;
+    };
+    for (const Case& c : {Case {"a regular file", false, 0}, Case {"the input", true, 1}}) {
+        SCOPED_TRACE(c.pszName);
+        ProgramOptions options;
+        options.strCwd = dir.Path();
+        options.bStopBeforeRename = true;
+        Program program({"in.csv", "--export", "new.csv"}, options);
+        ASSERT_TRUE(program.WaitUntilStopped()) << program.Finish().strErr;
+        if (c.bLinkToInput)
+            ASSERT_EQ(::link((dir / "in.csv").c_str(), (dir / "new.csv").c_str()), 0);
+        else
+            WriteAll(dir / "new.csv", "meanwhile\n");
+        ::kill(program.Pid(), SIGCONT);
+        const ProgramRun run = program.Finish();
+        EXPECT_EQ(run.nExitCode, c.nExitCode) << run.strErr;
+        EXPECT_EQ(ReadAll(dir / "in.csv"), kSixSamples);
+        EXPECT_EQ(ReadAll(dir / "new.csv"), kSixSamples);
+        if (c.bLinkToInput)
+            EXPECT_THAT(run.strErr, HasSubstr("it is the input file"));
+        EXPECT_EQ(dir.Entries(), "in.csv new.csv");
+        ::unlink((dir / "new.csv").c_str());
+    }
+}
+
 // Ctrl+C and the like end a run at once even when no temporary file exists: here the program
 // is stuck writing into a FIFO whose reader takes nothing.
 TEST(ProgramFileSafetyTest, SignalEndsARunStuckWritingIntoAStream)
