@@ -53,8 +53,14 @@ bool IsBatchFlag(const CString& flag)
 }
 
 constexpr const char* kStem = "{stem}";
-// More workers than this would only queue for the processors.
-constexpr int kMaxJobs = 1024;
+
+// The processors this process may run on.
+int ProcessorsAvailable()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? std::max(CPU_COUNT(&set), 1) : 1;
+}
 
 CString StemOf(const CString& file)
 {
@@ -75,7 +81,8 @@ CBatchCommandLine::CBatchCommandLine()
     m_strHelpFilesText = "FILE  A sample file to open; - is standard input (once at most). With a "
                          "batch option, each FILE in turn, through the same steps.";
     m_strHelpEpilogue
-        = "With several FILEs each readout line is FILE<TAB>readout, in the order of the FILEs,\n"
+        = "With several FILEs each readout line is FILE<TAB>readout, in the order of the FILEs\n"
+          "(a control character or a byte that is not UTF-8 in FILE is written \\xHH),\n"
           "and --export OUT must contain {stem}, the FILE's name without its folder and its last\n"
           "extension (runs/a.csv gives a). A FILE that fails gets its message, naming it, and the\n"
           "others go on; the exit status is the highest of the FILEs'. While several FILEs run "
@@ -102,8 +109,9 @@ CBatchCommandLine::CBatchCommandLine()
         "stands for the FILE's name without folder and extension.",
         ""});
     AddOption({"jobs", "N",
-        "Run up to N FILEs at once, in worker processes (default: the processors available); "
-        "output and exit status are those of -j 1. Any of these options runs without a window "
+        "Run up to N FILEs at once, in worker processes (default, and at most: the processors "
+        "available); output and exit status are those of -j 1. Any of these options runs without a "
+        "window "
         "and exits: 0 done, 1 a file failed, 2 bad usage or a disabled command.",
         "j"});
 }
@@ -130,14 +138,10 @@ CString CBatchCommandLine::ExportNameFor(std::size_t nFile) const
 
 int CBatchCommandLine::Jobs() const
 {
-    int nJobs = m_nJobs;
-    if (nJobs <= 0) {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        nJobs = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-    }
-    return static_cast<int>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(nJobs, 1)), 1,
-        std::min<std::size_t>(FileCount(), kMaxJobs)));
+    // Workers beyond the processors only queue for them, and each costs a process start.
+    const int nProcessors = ProcessorsAvailable();
+    const int nJobs = m_nJobs > 0 ? std::min(m_nJobs, nProcessors) : nProcessors;
+    return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(nJobs), FileCount()));
 }
 
 bool CBatchCommandLine::IsBatch() const
@@ -268,7 +272,7 @@ void CBatchCommandLine::TakeValue(const CString& value)
             Fail("--jobs: \"" + value + "\" is not a number of jobs (a whole number from 1)");
             return;
         }
-        m_nJobs = std::min(*jobs, kMaxJobs);
+        m_nJobs = *jobs;
     } else if (pending == Pending::Export) {
         const CString extension = AfxFileExtension(value);
         if (extension != ".png" && extension != ".svg" && extension != ".pdf"

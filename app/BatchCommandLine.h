@@ -34,7 +34,7 @@ public:
     // without its folder and its last extension ("runs/a.csv" gives "a", "-" gives "stdin").
     CString ExportNameFor(std::size_t nFile) const;
     // How many files run at once: -j N, else the processors this process may use; never more
-    // than the files.
+    // than those processors, nor than the files.
     int Jobs() const;
 
     enum class Selection { None, Single, Range };

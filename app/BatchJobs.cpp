@@ -21,6 +21,9 @@
 namespace {
 
 // A FILE's record on a worker's pipe: this header, then the readout text, then the messages.
+// A header alone with nStatus kStarted says the worker took that FILE.
+constexpr std::int32_t kStarted = -1;
+
 struct CRecordHeader
 {
     std::uint64_t nFile;
@@ -59,6 +62,12 @@ public:
         return TRUE;
     }
     void Err(const CString& text) override { m_strErr += text; }
+    void Started(std::size_t nFile)
+    {
+        const CRecordHeader header {nFile, kStarted, 0, 0};
+        if (!WriteAll(m_nFd, reinterpret_cast<const char*>(&header), sizeof header))
+            ::_exit(1);
+    }
     void FileDone(std::size_t nFile, int nStatus) override
     {
         const CRecordHeader header {nFile, nStatus, static_cast<std::uint32_t>(m_strOut.size()),
@@ -137,6 +146,7 @@ std::optional<std::size_t> CBatchJobs::NextFile()
     const std::size_t nFile = m_pNext->fetch_add(1);
     if (nFile >= m_nFiles)
         return std::nullopt;
+    m_pOutput->Started(nFile);
     return nFile;
 }
 
@@ -209,7 +219,9 @@ int CBatchJobs::Collect(
                     = sizeof header + std::size_t {header.nOutBytes} + header.nErrBytes;
                 if (worker.pending.size() - nUsed < nSize)
                     break;
-                if (header.nFile < m_nFiles) {
+                if (header.nFile < m_nFiles && header.nStatus == kStarted) {
+                    worker.nRunning = header.nFile;
+                } else if (header.nFile < m_nFiles) {
                     const char* pText = worker.pending.data() + nUsed + sizeof header;
                     results[header.nFile] = {true, header.nStatus, CString(pText, header.nOutBytes),
                         CString(pText + header.nOutBytes, header.nErrBytes)};
@@ -221,16 +233,32 @@ int CBatchJobs::Collect(
             writeReady();
         }
     }
+    // A FILE that its worker took and never finished: the worker ended early (killed, by the
+    // kernel's out-of-memory killer, say), which its status tells.
     for (CWorker& worker : m_workers) {
         int status = 0;
         while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) { }
+        if (!worker.nRunning || results[*worker.nRunning].bDone)
+            continue;
+        CString how = "the worker process running it ended before it was done";
+        if (WIFSIGNALED(status)) {
+            const int nSignal = WTERMSIG(status);
+            const char* pszAbbrev = ::sigabbrev_np(nSignal);
+            how = "the worker process running it was killed by signal "
+                + (pszAbbrev ? "SIG" + CString(pszAbbrev) : std::to_string(nSignal)) + " ("
+                + ::strsignal(nSignal) + ")";
+        } else if (WIFEXITED(status)) {
+            how += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+        }
+        results[*worker.nRunning] = {true, 1, {},
+            AfxGetApp()->GetAppName() + ": \"" + shownName(*worker.nRunning) + "\": " + how + "\n"};
     }
-    // FILEs that no worker finished: their worker ended early (killed, out of memory).
+    // A FILE no worker took: every worker ended before it came to it.
     for (std::size_t i = nNext; i < m_nFiles; ++i) {
         if (!results[i].bDone)
             results[i] = {true, 1, {},
                 AfxGetApp()->GetAppName() + ": \"" + shownName(i)
-                    + "\": the worker process running it ended before it was done\n"};
+                    + "\": not run: every worker process ended before it came to it\n"};
     }
     writeReady();
     console.Finish();

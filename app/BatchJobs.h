@@ -43,7 +43,8 @@ public:
 
     // In the starting process: writes the workers' output into console in the order of the
     // FILEs and returns the highest status. A FILE whose worker ended before sending it counts
-    // as failed (1), with a message naming it (shownName).
+    // as failed (1), with a message naming it (shownName) and the signal that killed the
+    // worker ("killed by signal SIGKILL (Killed)") or its exit status.
     int Collect(CBatchConsole& console, const std::function<CString(std::size_t)>& shownName);
 
 private:
@@ -53,6 +54,8 @@ private:
         pid_t pid = -1;
         int nFd = -1;
         std::vector<char> pending;
+        // The FILE it took last, until its record arrives.
+        std::optional<std::size_t> nRunning;
     };
 
     std::atomic<std::size_t>* m_pNext = nullptr; // in memory shared by the processes

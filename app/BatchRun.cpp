@@ -18,31 +18,24 @@
 #include "view/PlotExport.h"
 #include "view/TavinView.h"
 
-#include <filesystem>
-#include <system_error>
+#include <new>
 #include <vector>
 
 namespace {
 
-// A name made absolute and without "." and ".." steps, to compare names of files that do not
-// exist yet. Empty when the working folder cannot be found.
-std::filesystem::path LexicalKey(const CString& name)
+// Where writing name would write, for a FILE: what it reaches when it exists, else the file an
+// earlier FILE's export would make there (under -j, which one comes first is not fixed).
+CWriteTarget InputTargetOf(const CString& name)
 {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
-    return error ? std::filesystem::path() : absolute.lexically_normal();
-}
-
-// Whether writing target would write FILE: the same device and inode when both exist; when
-// neither does yet, the same name once made absolute, since an earlier FILE's export would
-// make the later FILE (and under -j, which one comes first is not fixed).
-bool WouldWrite(const CString& target, const CFileIdentity& targetIdentity, const CString& file,
-    const CFileIdentity& fileIdentity)
-{
-    if (targetIdentity.bKnown || fileIdentity.bKnown)
-        return targetIdentity.bKnown && fileIdentity.bKnown && targetIdentity == fileIdentity;
-    const std::filesystem::path key = LexicalKey(target);
-    return !key.empty() && key == LexicalKey(file);
+    if (name != kStandardInputName)
+        return AfxWriteTargetOf(name);
+    // Standard input redirected from a file is that file; closed, it is nothing.
+    const CFileIdentity identity = AfxStandardInputIdentity();
+    CWriteTarget target;
+    target.bKnown = identity.bKnown;
+    target.nDevice = identity.nDevice;
+    target.nInode = identity.nInode;
+    return target;
 }
 
 CString WithoutTrailingBlanks(CString text)
@@ -99,28 +92,41 @@ CTavinView* CBatchRun::ActiveView() const
 
 int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& output)
 {
-    if (cmdLine.m_strExport.empty() || cmdLine.m_files.empty())
+    if (cmdLine.m_strExport.empty())
         return ExitOk;
-    std::vector<CFileIdentity> inputs;
+    const auto fail = [&output](const CString& message) {
+        output.Err(AfxGetApp()->GetAppName() + ": --export: " + message + "\n");
+        return ExitUsage;
+    };
+    std::vector<CWriteTarget> inputs;
     for (const CString& file : cmdLine.m_files) {
-        inputs.push_back(file == kStandardInputName ? CFileIdentity {} : AfxFileIdentityOf(file));
+        inputs.push_back(InputTargetOf(file));
         // Their devices and inodes as they are before any read: the writer refuses every name
         // of every FILE of the run, whichever FILE is being written.
-        if (inputs.back().bKnown)
+        if (inputs.back().bKnown && inputs.back().strName.empty())
             AfxProtectFromWriting(inputs.back().nDevice, inputs.back().nInode);
     }
-    for (std::size_t i = 0; i < cmdLine.m_files.size(); ++i) {
+    std::vector<CWriteTarget> targets;
+    for (std::size_t i = 0; i < cmdLine.FileCount(); ++i) {
         const CString target = cmdLine.ExportNameFor(i);
-        const CFileIdentity identity = AfxFileIdentityOf(target);
+        targets.push_back(AfxWriteTargetOf(target));
         for (std::size_t j = 0; j < inputs.size(); ++j) {
-            if (cmdLine.m_files[j] == kStandardInputName
-                || !WouldWrite(target, identity, cmdLine.m_files[j], inputs[j]))
+            if (!targets[i].bKnown || targets[i] != inputs[j])
                 continue;
-            CString message = "--export: \"" + AfxDisplayName(target) + "\" is the input file";
-            if (cmdLine.m_files.size() > 1)
+            CString message = "\"" + AfxDisplayName(target) + "\" is the input file";
+            if (cmdLine.m_files.size() > 1 || cmdLine.m_files[j] == kStandardInputName)
                 message += " \"" + cmdLine.ShownName(j) + "\"";
-            output.Err(AfxGetApp()->GetAppName() + ": " + message + "; it is never overwritten\n");
-            return ExitUsage;
+            return fail(message + "; it is never overwritten");
+        }
+        // Names that differ but reach one file: one export would silently replace the other,
+        // and which one is left would depend on the timing. A stream takes both in turn.
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!targets[i].bKnown || targets[i].bStream || targets[i] != targets[j])
+                continue;
+            return fail("\"" + AfxDisplayName(cmdLine.ExportNameFor(j)) + "\" and \""
+                + AfxDisplayName(target) + "\" are the same file by two names, so \""
+                + cmdLine.ShownName(j) + "\" and \"" + cmdLine.ShownName(i)
+                + "\" would both write it; export them in separate runs or folders");
         }
     }
     return ExitOk;
@@ -137,7 +143,18 @@ int CBatchRun::Run(
     int nStatus = ExitOk;
     while (const std::optional<std::size_t> nFile = nextFile()) {
         m_strPrefix = cmdLine.m_files.size() > 1 ? cmdLine.ShownName(*nFile) + ": " : CString();
-        const int nFileStatus = RunFile(cmdLine, *nFile);
+        int nFileStatus = ExitOk;
+        try {
+            nFileStatus = RunFile(cmdLine, *nFile);
+        } catch (const std::bad_alloc&) {
+            // Memory runs out in a picture's buffers, say: this FILE fails and, with what it
+            // held released by the unwinding, the others go on.
+            const CString shown = *nFile < cmdLine.m_files.size() && m_strPrefix.empty()
+                ? "\"" + cmdLine.ShownName(*nFile) + "\": "
+                : CString();
+            nFileStatus
+                = Fail(ExitFileError, shown + "out of memory; the run of this file stopped");
+        }
         CloseDocuments();
         m_output.FileDone(*nFile, nFileStatus);
         nStatus = std::max(nStatus, nFileStatus);
@@ -191,8 +208,13 @@ int CBatchRun::Open(const CBatchCommandLine& cmdLine, std::size_t nFile)
 int CBatchRun::Readout(const CBatchCommandLine& cmdLine, std::size_t nFile)
 {
     CString line = WithoutTrailingBlanks(ActiveView()->GetReadout()) + "\n";
-    if (cmdLine.m_files.size() > 1)
-        line = cmdLine.m_files[nFile] + "\t" + line;
+    // The FILE as typed, with the bytes that would break the table's lines and columns or reach
+    // the terminal as controls (newline, TAB, CR, ESC, bytes that are not UTF-8) written as the
+    // messages write them.
+    if (cmdLine.m_files.size() > 1) {
+        const CString& file = cmdLine.m_files[nFile];
+        line = (file == kStandardInputName ? file : AfxDisplayName(file)) + "\t" + line;
+    }
     CString reason;
     if (!m_output.Out(line, &reason))
         return Fail(ExitFileError, "--readout: cannot write to standard output: " + reason);

@@ -33,9 +33,12 @@ public:
     CBatchRun(
         CWinApp& app, CMDIFrameWnd& frame, CMultiDocTemplate& docTemplate, CBatchOutput& output);
 
-    // What must hold before any FILE runs: no export onto a FILE of the run (compared by
-    // device and inode, so also through "..", symbolic and hard links). ExitUsage, with the
-    // message written to output, when it does not hold; ExitOk otherwise.
+    // What must hold before any FILE runs: no export onto a FILE of the run, standard input's
+    // file included, and no two FILEs' exports onto one file (compared by device and inode, or
+    // for a file still to be made by its folder's and its name, so also through "..",
+    // symbolic and hard links and linked folders; FIFOs and devices take several exports in
+    // turn). ExitUsage, with the message written to output, when it does not hold; ExitOk
+    // otherwise.
     static int CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& output);
 
     // Runs the FILEs that nextFile gives (indices into cmdLine.m_files, or 0 for the new

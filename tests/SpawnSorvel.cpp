@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <memory>
 #include <poll.h>
 #include <sys/wait.h>
@@ -63,6 +64,17 @@ SpawnResult SpawnSorvel(const std::vector<std::string>& args, const SpawnOptions
         ::dup2(options.nStdin >= 0 ? options.nStdin : nNull, 0);
         ::dup2(out[1], 1);
         ::dup2(options.nStderr >= 0 ? options.nStderr : err[1], 2);
+        if (options.bCloseStdin)
+            ::close(0);
+        // Descriptors this process inherited without close-on-exec would count against a
+        // descriptor limit.
+        if (!options.limits.empty())
+            ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        for (const auto& [nResource, nValue] : options.limits) {
+            const rlimit limit {nValue, nValue};
+            if (::setrlimit(nResource, &limit) != 0)
+                ::_exit(125);
+        }
         if (options.nWorkingDirectory >= 0 && ::fchdir(options.nWorkingDirectory) != 0)
             ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());

@@ -6,12 +6,14 @@
 // in a folder given by a descriptor (deeper than a path may be long), with a chosen standard
 // input, and with signals sent while it runs. Also a writer that feeds a FIFO or a pipe.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct SpawnResult
@@ -29,6 +31,11 @@ struct SpawnOptions
     int nWorkingDirectory = -1;
     // Its standard input; -1: /dev/null.
     int nStdin = -1;
+    // Starts it with its standard input closed instead.
+    bool bCloseStdin = false;
+    // Resource limits set before it starts (RLIMIT_FSIZE, RLIMIT_AS, RLIMIT_NOFILE, ...): the
+    // resource and its soft and hard value.
+    std::vector<std::pair<int, rlim_t>> limits;
     // Its standard error (a terminal, say); -1: a pipe, read into strErr.
     int nStderr = -1;
     // Whether it leads a process group of its own (whose id is its pid), as a shell's job does.

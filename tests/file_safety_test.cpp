@@ -353,19 +353,30 @@ TEST(FileWriterTest, LinkToARegularFileReplacesTheLinkedFile)
     EXPECT_EQ(dir.Entries(), "dangling.csv link.csv real");
 }
 
+// While it is written the new file has no name at all (an O_TMPFILE file); on a file system
+// without those, a named temporary beside the target, which Cancel removes.
 TEST(FileWriterTest, CancelAndAnUncommittedWriterLeaveTheOldFile)
 {
-    Folder dir;
-    const std::string target = dir / "out.csv";
-    WriteAll(target, "old\n");
-    {
-        CFileWriter writer;
-        ASSERT_TRUE(writer.Open(target, nullptr));
-        ASSERT_TRUE(writer.Write("new\n", 4, nullptr));
-        EXPECT_EQ(dir.Entries().find("out.csv.") != std::string::npos, true); // its temporary
+    for (const bool bNamed : {false, true}) {
+        SCOPED_TRACE(bNamed ? "named temporary" : "unnamed file");
+        if (bNamed)
+            ::setenv("SORVEL_TEST_NAMED_TEMPORARY", "1", 1);
+        Folder dir;
+        const std::string target = dir / "out.csv";
+        WriteAll(target, "old\n");
+        {
+            CFileWriter writer;
+            ASSERT_TRUE(writer.Open(target, nullptr));
+            ASSERT_TRUE(writer.Write("new\n", 4, nullptr));
+            if (bNamed)
+                EXPECT_THAT(dir.Entries(), HasSubstr(".out.csv."));
+            else
+                EXPECT_EQ(dir.Entries(), "out.csv");
+        }
+        ::unsetenv("SORVEL_TEST_NAMED_TEMPORARY");
+        EXPECT_EQ(ReadAll(target), "old\n");
+        EXPECT_EQ(dir.Entries(), "out.csv");
     }
-    EXPECT_EQ(ReadAll(target), "old\n");
-    EXPECT_EQ(dir.Entries(), "out.csv");
 }
 
 TEST(FileWriterTest, NameOfInvalidUtf8AndALongNameAreWrittenByTheirBytes)
@@ -403,6 +414,7 @@ struct ProgramOptions
     Stdout stdoutMode = Stdout::Capture;
     std::string strFullDevice; // for Stdout::FullDevice
     bool bStopBeforeRename = false;
+    bool bNamedTemporary = false; // as on a file system without O_TMPFILE
     std::string strConfigHome;
 };
 
@@ -429,6 +441,8 @@ public:
             + (options.strConfigHome.empty() ? m_strCaptures : options.strConfigHome));
         if (options.bStopBeforeRename)
             env.push_back("SORVEL_TEST_STOP_BEFORE_RENAME=1");
+        if (options.bNamedTemporary)
+            env.push_back("SORVEL_TEST_NAMED_TEMPORARY=1");
         std::vector<char*> envp;
         for (std::string& entry : env)
             envp.push_back(entry.data());
@@ -725,8 +739,9 @@ TEST(ProgramFileSafetyTest, ReadOnlyTargetIsRefusedAndKept)
     EXPECT_EQ(dir.Entries(), "in.csv locked.pdf");
 }
 
-// A signal between the complete temporary file and its rename: the temporary goes, the old
-// file stays, and the program ends by that signal.
+// A signal, SIGKILL included, once the new file is complete and before it is put in place:
+// it has no name yet, so nothing is left whatever ends the program, and the old file stays.
+// Where a named temporary is used instead (no O_TMPFILE), INT, TERM and HUP remove it.
 TEST(ProgramFileSafetyTest, SignalBeforeTheRenameLeavesNoTemporaryFile)
 {
     Folder dir;
@@ -735,31 +750,102 @@ TEST(ProgramFileSafetyTest, SignalBeforeTheRenameLeavesNoTemporaryFile)
     struct Case
     {
         int nSignal;
+        bool bNamed;
         std::vector<std::string> args;
     };
     const std::vector<Case> cases = {
-        {SIGTERM, {"in.csv", "--export", "out.csv"}},
-        {SIGINT, {"in.csv", "--export", "out.csv"}},
-        {SIGHUP, {"--print-to", "in.csv", "new.pdf"}},
-        {SIGINT, {"--dummy", "--export", "new.png"}},
+        {SIGKILL, false, {"in.csv", "--export", "out.csv"}},
+        {SIGKILL, false, {"--dummy", "--export", "new.png"}},
+        {SIGKILL, false, {"--print-to", "in.csv", "new.pdf"}},
+        {SIGTERM, false, {"in.csv", "--export", "out.csv"}},
+        {SIGTERM, true, {"in.csv", "--export", "out.csv"}},
+        {SIGINT, true, {"in.csv", "--export", "out.csv"}},
+        {SIGHUP, true, {"--print-to", "in.csv", "new.pdf"}},
+        {SIGINT, true, {"--dummy", "--export", "new.png"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.args) + " " + strsignal(c.nSignal));
+        SCOPED_TRACE(::testing::PrintToString(c.args) + " " + strsignal(c.nSignal)
+            + (c.bNamed ? ", named temporary" : ""));
         ProgramOptions options;
         options.strCwd = dir.Path();
         options.bStopBeforeRename = true;
+        options.bNamedTemporary = c.bNamed;
         Program program(c.args, options);
         ASSERT_TRUE(program.WaitUntilStopped()) << program.Finish().strErr;
-        // The complete temporary file is there, hidden beside its target.
         const std::string entries = dir.Entries();
-        EXPECT_EQ(entries.front(), '.') << entries;
-        EXPECT_EQ(std::count(entries.begin(), entries.end(), ' '), 2) << entries;
+        if (c.bNamed) {
+            // The complete temporary file is there, hidden beside its target.
+            EXPECT_EQ(entries.front(), '.') << entries;
+            EXPECT_EQ(std::count(entries.begin(), entries.end(), ' '), 2) << entries;
+        } else {
+            EXPECT_EQ(entries, "in.csv out.csv");
+        }
         ::kill(program.Pid(), c.nSignal);
         ::kill(program.Pid(), SIGCONT);
         const ProgramRun run = program.Finish();
         EXPECT_EQ(run.nSignal, c.nSignal);
         EXPECT_EQ(dir.Entries(), "in.csv out.csv");
         EXPECT_EQ(ReadAll(dir / "out.csv"), "old\n");
+    }
+}
+
+// The same writes, let finish: a new file appears with the umask's bits, a replaced one keeps
+// its own, and nothing else is left, by either way of making the file.
+TEST(ProgramFileSafetyTest, CompletedWritesLeaveOnlyTheirTargets)
+{
+    for (const bool bNamed : {false, true}) {
+        SCOPED_TRACE(bNamed ? "named temporary" : "unnamed file");
+        Folder dir;
+        WriteAll(dir / "in.csv", kSixSamples);
+        WriteAll(dir / "out.csv", "old\n");
+        ASSERT_EQ(::chmod((dir / "out.csv").c_str(), 0640), 0);
+        for (const std::string target : {"out.csv", "new.csv"}) {
+            ProgramOptions options;
+            options.strCwd = dir.Path();
+            options.nUmask = 027;
+            options.bNamedTemporary = bNamed;
+            const ProgramRun run = Program({"in.csv", "--export", target}, options).Finish();
+            EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+            EXPECT_EQ(ReadAll(dir / target), kSixSamples);
+        }
+        EXPECT_EQ(dir.Entries(), "in.csv new.csv out.csv");
+        EXPECT_EQ(ModeOf(dir / "out.csv") & 07777, 0640u);
+        EXPECT_EQ(ModeOf(dir / "new.csv") & 07777, 0640u);
+    }
+}
+
+// A file made at a new target's name while the export was written: a regular file there is
+// replaced whole; a link to the input that appeared there is refused, and the input stays.
+TEST(ProgramFileSafetyTest, TargetThatAppearsWhileTheFileIsWrittenDecidesAtTheEnd)
+{
+    Folder dir;
+    WriteAll(dir / "in.csv", kSixSamples);
+    struct Case
+    {
+        const char* pszName;
+        bool bLinkToInput;
+        int nExitCode;
+    };
+    for (const Case& c : {Case {"a regular file", false, 0}, Case {"the input", true, 1}}) {
+        SCOPED_TRACE(c.pszName);
+        ProgramOptions options;
+        options.strCwd = dir.Path();
+        options.bStopBeforeRename = true;
+        Program program({"in.csv", "--export", "new.csv"}, options);
+        ASSERT_TRUE(program.WaitUntilStopped()) << program.Finish().strErr;
+        if (c.bLinkToInput)
+            ASSERT_EQ(::link((dir / "in.csv").c_str(), (dir / "new.csv").c_str()), 0);
+        else
+            WriteAll(dir / "new.csv", "meanwhile\n");
+        ::kill(program.Pid(), SIGCONT);
+        const ProgramRun run = program.Finish();
+        EXPECT_EQ(run.nExitCode, c.nExitCode) << run.strErr;
+        EXPECT_EQ(ReadAll(dir / "in.csv"), kSixSamples);
+        EXPECT_EQ(ReadAll(dir / "new.csv"), kSixSamples);
+        if (c.bLinkToInput)
+            EXPECT_THAT(run.strErr, HasSubstr("it is the input file"));
+        EXPECT_EQ(dir.Entries(), "in.csv new.csv");
+        ::unlink((dir / "new.csv").c_str());
     }
 }
 
@@ -963,8 +1049,8 @@ TEST(ProgramProfileTest, ProfileThatIsNotARegularFileIsNeitherReadNorWritten)
         options.strConfigHome = config.Path();
         // Printing a file to a PDF is a run without a window that reads and writes the profile.
         WriteAll(config / "in.csv", kSixSamples);
-        const ProgramRun run = RunProgram(
-            {"--print-to", config / "in.csv", config / "out.pdf"}, options);
+        const ProgramRun run
+            = RunProgram({"--print-to", config / "in.csv", config / "out.pdf"}, options);
         EXPECT_EQ(run.nExitCode, 0) << run.strErr;
         EXPECT_THAT(run.strErr, HasSubstr("Sorvel.conf\" is not used"));
         EXPECT_TRUE(c.unchanged(profile));
@@ -988,8 +1074,7 @@ TEST(ProgramProfileTest, CorruptProfileIsReadWithinTheListsBounds)
     ProgramOptions options;
     options.strConfigHome = config.Path();
     // Printing the one real entry puts it first again, where it already is.
-    const ProgramRun run
-        = RunProgram({"--print-to", files / "a.csv", files / "a.pdf"}, options);
+    const ProgramRun run = RunProgram({"--print-to", files / "a.csv", files / "a.pdf"}, options);
     EXPECT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(run.strErr, "");
     // Written back at exit with what was kept: the one entry of a path's length among the

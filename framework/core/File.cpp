@@ -16,6 +16,9 @@ namespace {
 // How long a wait with a cancel flag lasts before it looks at the flag again, in ms.
 constexpr int kCancelCheckMs = 100;
 
+// Set once at start-up, before any thread or worker exists.
+bool g_bStandardInputClosed = false;
+
 CFileIdentity IdentityOf(const struct stat& info)
 {
     CFileIdentity identity;
@@ -38,6 +41,21 @@ CFileIdentity AfxFileIdentityOf(const CString& name)
     return IdentityOf(info);
 }
 
+void AfxNoteStandardInputClosed()
+{
+    g_bStandardInputClosed = true;
+}
+
+CFileIdentity AfxStandardInputIdentity()
+{
+    struct stat info
+    {
+    };
+    if (g_bStandardInputClosed || ::fstat(STDIN_FILENO, &info) != 0)
+        return {};
+    return IdentityOf(info);
+}
+
 CFile::~CFile()
 {
     Close();
@@ -52,6 +70,12 @@ BOOL CFile::Open(const CString& name, CString* pError)
 BOOL CFile::OpenStandardInput(CString* pError)
 {
     Close();
+    // Descriptor 0 holds a placeholder then, which must not read as an empty file.
+    if (g_bStandardInputClosed) {
+        if (pError)
+            *pError = std::strerror(EBADF);
+        return FALSE;
+    }
     return Adopt(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0), pError);
 }
 

@@ -25,6 +25,13 @@ struct CFileIdentity
 // cannot be found.
 CFileIdentity AfxFileIdentityOf(const CString& name);
 
+// Records that this process started with descriptor 0 closed (before anything takes its
+// number): standard input then reads as a closed one does, never as the file that fills it.
+void AfxNoteStandardInputClosed();
+// The identity of the file behind descriptor 0; bKnown is false when the process started with
+// it closed.
+CFileIdentity AfxStandardInputIdentity();
+
 // Reading never hangs the caller for good:
 // - Open does not wait: a FIFO without a writer opens at once (O_NONBLOCK).
 // - Read waits for data with poll(). With a cancel flag set (SetCancelFlag), it wakes at least
@@ -46,7 +53,8 @@ public:
     // when it cannot be opened.
     BOOL Open(const CString& name, CString* pError);
     // Opens this process's standard input (a copy of its descriptor, left blocking: another
-    // process may share it; Read waits with poll() all the same).
+    // process may share it; Read waits with poll() all the same). FALSE with the reason for
+    // EBADF when the process started with it closed.
     BOOL OpenStandardInput(CString* pError);
     void Close();
 

@@ -2,18 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/core/FileWriter.h"
 
+#include "framework/core/File.h"
 #include "framework/core/TempFileTable.h"
+#include "framework/core/WritePath.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
-#include <climits>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,19 +24,37 @@
 //   compared, so other names, "..", symbolic and hard links all count.
 // - Symbolic links are resolved first: a link to a regular file replaces the linked file, and
 //   a link to any other node is that node.
-// - A regular (or new) file is written whole or not at all: a temporary file beside the
-//   target, named at random and created with O_EXCL and mode 0666 (so the kernel applies the
-//   umask, which the program never changes), every write and the close checked, then renamed
-//   over the target. A replaced file keeps its permission bits (mode & 0777: no set-id or
-//   sticky bit) and, where allowed, its owner. No sync to disk: a system crash may lose the
-//   new file, never the old one.
+// - A regular (or new) file is written whole or not at all, and no death of the program at any
+//   moment (SIGKILL, a crash, the kernel's out-of-memory killer) leaves a partial file or a
+//   temporary one behind. The file is made in the target's folder with O_TMPFILE and mode
+//   0666 (so the kernel applies the umask, which the program never changes): it has no name,
+//   and the kernel frees it with the last descriptor, whenever the process ends. Every write
+//   is checked, and a closed copy of the descriptor reports what a file system keeps for the
+//   close. Then it gets its name:
+//     * a new target: linkat() gives it the target's name, which it gets whole or not at all
+//       (EEXIST when a file appeared there meanwhile, which is then replaced as below);
+//     * an existing target: linkat() onto a fresh random name beside it (".NAME.XXXXXXXX",
+//       created by the link itself, so never another file), then rename() over the target,
+//       the two calls back to back with INT, TERM and HUP held. Linux has no call that links
+//       an unnamed file over an existing name, so this is the one moment at which anything
+//       can be left: a SIGKILL or a power cut between the two calls leaves the complete new
+//       file under the random name, and the target as it was. Linking to a temporary name
+//       first and writing it afterwards would instead leave partial files for the whole
+//       write; a rename of the random name is atomic, so the target is always whole.
+//   Where the file system has no O_TMPFILE (or /proc is not mounted, which linkat needs) the
+//   file is a named temporary beside the target, made with O_EXCL, removed by the INT, TERM
+//   and HUP handler, and renamed over the target; only there can a SIGKILL during the write
+//   leave it. A replaced file keeps its permission bits (mode & 0777: no set-id or sticky
+//   bit) and, where allowed, its owner. No sync to disk: a system crash may lose the new
+//   file, never the old one.
 // - An existing target that is not a regular file is never replaced. FIFOs and character
 //   devices (a terminal, /dev/null) are written into as a stream, every write checked; a FIFO
 //   that no process reads is refused rather than waited for. Sockets, block devices and
 //   folders are refused.
 // - Every failure reports the failing call's own reason (strerror of its errno).
-// - Temporary files are named in a table that the INT, TERM and HUP handler removes before the
-//   program ends (TempFileTable.cpp).
+// - Named temporary files are kept in a table that the INT, TERM and HUP handler removes
+//   before the program ends (TempFileTable.cpp).
+// - A file-size limit (ulimit -f) is a failed write, "File too large": SIGXFSZ is ignored.
 // - Paths are bytes and used as given: the temporary file is opened by the target's own
 //   (possibly relative) folder name, never through an absolute or re-encoded path.
 
@@ -69,65 +86,6 @@ CString ErrnoText(int nError)
     return std::strerror(nError);
 }
 
-// The folder part of path as written ("" for a bare name) and the name after it.
-CString FolderOf(const CString& path)
-{
-    const std::size_t nSlash = path.find_last_of('/');
-    if (nSlash == CString::npos)
-        return {};
-    return path.substr(0, nSlash + 1);
-}
-
-CString NameOf(const CString& path)
-{
-    const std::size_t nSlash = path.find_last_of('/');
-    return nSlash == CString::npos ? path : path.substr(nSlash + 1);
-}
-
-// Follows symbolic links by their text, so that a relative path stays relative; a dangling
-// link gives the name it would create. Only for targets that are regular files or missing:
-// the kernel's own links (/proc/self/fd/1 to a pipe) have no usable text.
-bool ResolveLinks(CString& path, int* pnError)
-{
-    for (int nHops = 0; nHops < 40; ++nHops) {
-        struct stat info
-        {
-        };
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return true;
-        std::vector<char> target(PATH_MAX + 1);
-        const ssize_t nLength = ::readlink(path.c_str(), target.data(), target.size());
-        if (nLength < 0) {
-            *pnError = errno;
-            return false;
-        }
-        if (static_cast<std::size_t>(nLength) >= target.size()) {
-            *pnError = ENAMETOOLONG;
-            return false;
-        }
-        const CString text(target.data(), static_cast<std::size_t>(nLength));
-        path = !text.empty() && text[0] == '/' ? text : FolderOf(path) + text;
-    }
-    *pnError = ELOOP;
-    return false;
-}
-
-CString RandomSuffix()
-{
-    static const char kAlphabet[]
-        = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char bytes[8];
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        std::random_device device;
-        for (unsigned char& byte : bytes)
-            byte = static_cast<unsigned char>(device());
-    }
-    CString suffix;
-    for (unsigned char byte : bytes)
-        suffix += kAlphabet[byte % (sizeof kAlphabet - 1)];
-    return suffix;
-}
-
 // "is a socket" and the like, for a node that is never written.
 const char* KindOfNode(mode_t mode)
 {
@@ -156,17 +114,39 @@ CString FolderProblem(const CString& folder, int nError)
 }
 
 #ifdef SORVEL_TEST_HOOKS
-// Lets the tests signal the program at the one moment that matters: the temporary file is
-// written and closed, the rename has not happened.
+// Lets the tests signal the program at the one moment that matters: the new file is written
+// whole, it has not been put in place.
 void StopBeforeRenameForTests()
 {
     const char* value = std::getenv("SORVEL_TEST_STOP_BEFORE_RENAME");
     if (value && *value == '1')
         ::raise(SIGSTOP);
 }
+// Lets the tests take the named-temporary path of a file system without O_TMPFILE.
+bool NamedTemporaryForTests()
+{
+    const char* value = std::getenv("SORVEL_TEST_NAMED_TEMPORARY");
+    return value && *value == '1';
+}
 #else
 void StopBeforeRenameForTests() { }
+bool NamedTemporaryForTests()
+{
+    return false;
+}
 #endif
+
+// What the file system answers to O_TMPFILE when it has no such files.
+bool IsUnsupported(int nError)
+{
+    return nError == EOPNOTSUPP || nError == EISDIR || nError == EINVAL;
+}
+
+// The name by which linkat() reaches the file open on fd.
+CString ProcName(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 // Writes all of the bytes, resuming after interruptions and short writes; a short write is
 // followed by another, whose failure gives the reason. SIGPIPE is held back while writing
@@ -258,8 +238,16 @@ void AfxInstallWriteSafety()
             const int nOpened = ::open("/dev/null", O_RDONLY);
             if (nOpened >= 0 && nOpened != fd)
                 ::close(nOpened);
+            if (fd == STDIN_FILENO)
+                AfxNoteStandardInputClosed();
         }
     }
+    // Unless the parent chose otherwise, the limit would end the program with no message.
+    struct sigaction current
+    {
+    };
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        ::signal(SIGXFSZ, SIG_IGN);
     AfxInstallTempFileCleanup();
 }
 
@@ -280,6 +268,7 @@ BOOL CFileWriter::Open(const CString& strPath, CString* pstrError)
 {
     Cancel();
     m_bStream = false;
+    m_bExisting = false;
     m_strTarget = strPath;
     if (strPath.empty())
         return Fail(pstrError, "there is no file name");
@@ -299,9 +288,9 @@ BOOL CFileWriter::Open(const CString& strPath, CString* pstrError)
         return Fail(pstrError, ErrnoText(errno));
     }
     int nError = 0;
-    if (!ResolveLinks(m_strTarget, &nError))
+    if (!AfxResolveWriteLinks(m_strTarget, &nError))
         return Fail(pstrError, ErrnoText(nError));
-    if (NameOf(m_strTarget).empty())
+    if (AfxWriteNameOf(m_strTarget).empty())
         return Fail(pstrError, "the name is a folder's, not a file's");
     const bool bExisting = ::stat(m_strTarget.c_str(), &info) == 0;
     if (bExisting && (!S_ISREG(info.st_mode) || IsProtected(info)))
@@ -343,15 +332,38 @@ BOOL CFileWriter::OpenStream(bool bFifo, CString* pstrError)
 
 BOOL CFileWriter::OpenReplacement(bool bExisting, CString* pstrError)
 {
-    const CString folder = FolderOf(m_strTarget);
-    // A temporary name longer than the file system allows would fail where the target's own
-    // name does not.
-    CString base = NameOf(m_strTarget);
-    constexpr std::size_t kMaxBase = NAME_MAX - 11;
-    if (base.size() > kMaxBase)
-        base.resize(kMaxBase);
+    m_bExisting = bExisting;
+    bool bUnsupported = NamedTemporaryForTests();
+    if (!bUnsupported && OpenUnnamed(pstrError, &bUnsupported))
+        return TRUE;
+    return bUnsupported ? OpenNamed(pstrError) : FALSE;
+}
+
+BOOL CFileWriter::OpenUnnamed(CString* pstrError, bool* pbUnsupported)
+{
+    const CString folder = AfxWriteFolderOf(m_strTarget);
+    const int fd
+        = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int nError = errno;
+        *pbUnsupported = IsUnsupported(nError);
+        return *pbUnsupported ? FALSE : Fail(pstrError, FolderProblem(folder, nError));
+    }
+    if (::access(ProcName(fd).c_str(), F_OK) != 0) {
+        ::close(fd);
+        *pbUnsupported = true;
+        return FALSE;
+    }
+    m_fd = fd;
+    m_bUnnamed = true;
+    return KeepOwnerAndMode(pstrError);
+}
+
+BOOL CFileWriter::OpenNamed(CString* pstrError)
+{
+    const CString folder = AfxWriteFolderOf(m_strTarget);
     for (int nTry = 0; nTry < 100; ++nTry) {
-        const CString temp = folder + "." + base + "." + RandomSuffix();
+        const CString temp = AfxHiddenNameBeside(m_strTarget);
         int fd = -1;
         int nError = 0;
         int nSlot = -1;
@@ -377,16 +389,21 @@ BOOL CFileWriter::OpenReplacement(bool bExisting, CString* pstrError)
         m_fd = fd;
         m_strTemp = temp;
         m_nTempSlot = nSlot;
-        if (bExisting) {
-            // Keeping the owner works for root only, and is not worth failing over. Before the
-            // mode, since a change of owner may clear mode bits.
-            [[maybe_unused]] const int nIgnored = ::fchown(m_fd, m_nOwner, m_nGroup);
-            if (::fchmod(m_fd, static_cast<mode_t>(m_nKeepMode)) != 0)
-                return Fail(pstrError, ErrnoText(errno));
-        }
-        return TRUE;
+        return KeepOwnerAndMode(pstrError);
     }
     return Fail(pstrError, ErrnoText(EEXIST));
+}
+
+BOOL CFileWriter::KeepOwnerAndMode(CString* pstrError)
+{
+    if (!m_bExisting)
+        return TRUE;
+    // Keeping the owner works for root only, and is not worth failing over. Before the mode,
+    // since a change of owner may clear mode bits.
+    [[maybe_unused]] const int nIgnored = ::fchown(m_fd, m_nOwner, m_nGroup);
+    if (::fchmod(m_fd, static_cast<mode_t>(m_nKeepMode)) != 0)
+        return Fail(pstrError, ErrnoText(errno));
+    return TRUE;
 }
 
 BOOL CFileWriter::Write(const void* pData, std::size_t nSize, CString* pstrError)
@@ -399,28 +416,55 @@ BOOL CFileWriter::Write(const void* pData, std::size_t nSize, CString* pstrError
     return TRUE;
 }
 
-BOOL CFileWriter::Commit(CString* pstrError)
+BOOL CFileWriter::CheckTargetNow(CString* pstrError) const
 {
-    if (m_fd < 0)
-        return Fail(pstrError, "the file is not open");
-    const int fd = m_fd;
-    m_fd = -1;
-    // Some file systems (NFS, a full quota) report a failed write only here.
-    if (::close(fd) != 0 && errno != EINTR)
-        return Fail(pstrError, ErrnoText(errno));
-    if (m_bStream)
-        return TRUE;
-    StopBeforeRenameForTests();
     // The target may have changed since Open; what it is now decides.
     struct stat info
     {
     };
     if (::stat(m_strTarget.c_str(), &info) == 0) {
-        if (IsProtected(info))
-            return Fail(pstrError, "it is the input file; it is never overwritten");
-        if (!S_ISREG(info.st_mode))
-            return Fail(pstrError, CString(KindOfNode(info.st_mode)) + " now; it is not replaced");
+        if (IsProtected(info)) {
+            *pstrError = "it is the input file; it is never overwritten";
+            return FALSE;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            *pstrError = CString(KindOfNode(info.st_mode)) + " now; it is not replaced";
+            return FALSE;
+        }
     }
+    return TRUE;
+}
+
+BOOL CFileWriter::Commit(CString* pstrError)
+{
+    if (m_fd < 0)
+        return Fail(pstrError, "the file is not open");
+    CString reason;
+    if (m_bUnnamed) {
+        // Some file systems (a full quota) report a failed write only when a descriptor
+        // closes; a copy's close asks them while the file stays open for linkat. Without a
+        // descriptor to spare there is no asking, which is no reason to fail.
+        const int nCopy = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        if (nCopy >= 0 && ::close(nCopy) != 0 && errno != EINTR)
+            return Fail(pstrError, ErrnoText(errno));
+        StopBeforeRenameForTests();
+        if (!CheckTargetNow(&reason))
+            return Fail(pstrError, reason);
+        if (!LinkInPlace(pstrError))
+            return FALSE;
+        ::close(m_fd);
+        m_fd = -1;
+        return TRUE;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        return Fail(pstrError, ErrnoText(errno));
+    if (m_bStream)
+        return TRUE;
+    StopBeforeRenameForTests();
+    if (!CheckTargetNow(&reason))
+        return Fail(pstrError, reason);
     CCleanupSignalsBlocked blocked;
     if (::rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0)
         return Fail(pstrError, ErrnoText(errno));
@@ -430,12 +474,46 @@ BOOL CFileWriter::Commit(CString* pstrError)
     return TRUE;
 }
 
+BOOL CFileWriter::LinkInPlace(CString* pstrError)
+{
+    const CString source = ProcName(m_fd);
+    if (!m_bExisting) {
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, m_strTarget.c_str(), AT_SYMLINK_FOLLOW)
+            == 0)
+            return TRUE;
+        if (errno != EEXIST)
+            return Fail(pstrError, FolderProblem(AfxWriteFolderOf(m_strTarget), errno));
+        // A file appeared there since Open: it is replaced as an existing one is, if it may be.
+        CString reason;
+        if (!CheckTargetNow(&reason))
+            return Fail(pstrError, reason);
+    }
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        const CString temp = AfxHiddenNameBeside(m_strTarget);
+        // Nothing but SIGKILL or a crash between the link and the rename: see the top.
+        CCleanupSignalsBlocked blocked;
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return Fail(pstrError, ErrnoText(errno));
+        }
+        if (::rename(temp.c_str(), m_strTarget.c_str()) != 0) {
+            const int nError = errno;
+            ::unlink(temp.c_str());
+            return Fail(pstrError, ErrnoText(nError));
+        }
+        return TRUE;
+    }
+    return Fail(pstrError, ErrnoText(EEXIST));
+}
+
 void CFileWriter::Cancel()
 {
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
+    m_bUnnamed = false;
     if (!m_strTemp.empty()) {
         CCleanupSignalsBlocked blocked;
         ::unlink(m_strTemp.c_str());

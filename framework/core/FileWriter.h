@@ -13,6 +13,21 @@
 // Whether a and b name the same existing file (device and inode, links followed).
 BOOL AfxIsSameFile(const CString& a, const CString& b);
 
+// The file that writing path reaches, as CFileWriter resolves it: an existing file by its
+// device and inode (through any name, "..", symbolic or hard link), a file still to be made
+// by its folder's device and inode and its own name (so through a dangling link or a
+// symbolically linked folder too). bKnown is false when neither the file nor its folder exists.
+struct CWriteTarget
+{
+    bool bKnown = false;
+    bool bStream = false; // an existing FIFO or character device, written as a stream
+    std::uint64_t nDevice = 0;
+    std::uint64_t nInode = 0;
+    CString strName; // empty for an existing file
+    friend bool operator==(const CWriteTarget&, const CWriteTarget&) = default;
+};
+CWriteTarget AfxWriteTargetOf(const CString& path);
+
 // Records the file at path (its device and inode, now) as one that is never written: the
 // input of a document. A missing file records nothing.
 void AfxProtectFromWriting(const CString& path);
@@ -21,8 +36,10 @@ void AfxProtectFromWriting(std::uint64_t nDevice, std::uint64_t nInode);
 
 // Installs, once for the whole process, what keeps writing safe: INT, TERM and HUP remove the
 // temporary files being written and then end the program with the signal's usual status; a
+// file-size limit (SIGXFSZ) fails the write with EFBIG instead of ending the program; a
 // closed standard input, output or error is held by a descriptor that cannot be written, so
-// no file opened later takes its number and output meant for it fails visibly.
+// no file opened later takes its number and output meant for it fails visibly (and a closed
+// standard input stays closed to readers, AfxNoteStandardInputClosed).
 void AfxInstallWriteSafety();
 
 // One file written whole or not at all.
@@ -31,7 +48,9 @@ void AfxInstallWriteSafety();
 //   Commit  puts the whole file in place.
 // Each returns FALSE with *pstrError (when given) set to the reason when it fails; after a
 // failure, or when the writer goes without Commit, the target is as it was before Open and
-// no temporary file is left.
+// no temporary file is left. Until Commit the new file has no name (O_TMPFILE), so a death of
+// the program at any moment leaves none either; the one exception, a SIGKILL between the two
+// calls that replace an existing target, is explained in FileWriter.cpp.
 class CFileWriter
 {
 public:
@@ -53,9 +72,16 @@ private:
     BOOL Fail(CString* pstrError, const CString& reason);
     BOOL OpenStream(bool bFifo, CString* pstrError);
     BOOL OpenReplacement(bool bExisting, CString* pstrError);
+    BOOL OpenUnnamed(CString* pstrError, bool* pbUnsupported);
+    BOOL OpenNamed(CString* pstrError);
+    BOOL KeepOwnerAndMode(CString* pstrError);
+    BOOL LinkInPlace(CString* pstrError);
+    BOOL CheckTargetNow(CString* pstrError) const;
 
     int m_fd = -1;
     bool m_bStream = false;
+    bool m_bUnnamed = false; // an O_TMPFILE file, which has no name until Commit
+    bool m_bExisting = false;
     CString m_strTarget;
     CString m_strTemp;
     int m_nTempSlot = -1;

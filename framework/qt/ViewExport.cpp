@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -96,16 +98,26 @@ Format FormatOf(const CString& strPath)
 // view draws its layers straight onto the device.
 bool DrawView(CScrollView* pView, QPaintDevice* pDevice, int yTop = 0)
 {
-    QPainter painter;
+    auto pPainter = std::make_unique<QPainter>();
+    QPainter& painter = *pPainter;
     if (!painter.begin(pDevice))
         return false;
-    {
-        CDCPaintDevice dc(&painter, CDCPaintDevice::Target::Picture);
-        pView->OnPrepareDC(&dc);
-        dc.SetViewportOrg(0, -yTop);
-        pView->OnDraw(&dc);
+    try {
+        {
+            CDCPaintDevice dc(&painter, CDCPaintDevice::Target::Picture);
+            pView->OnPrepareDC(&dc);
+            dc.SetViewportOrg(0, -yTop);
+            pView->OnDraw(&dc);
+        }
+        return painter.end();
+    } catch (const std::bad_alloc&) {
+        // Memory ran out in the engine (the PDF engine compresses a whole page in end()). The
+        // painter is still active then, and its destructor would end it again and throw from
+        // a destructor, which ends the program: it is let go of, and the failure goes on to
+        // the caller, which reports it and goes on with the next file.
+        (void)pPainter.release();
+        throw;
     }
-    return painter.end();
 }
 
 // The SVG is written by our own writer rather than through a painter: no font engine, paint

@@ -207,6 +207,9 @@ int CWinApp::Run(int argc, char** argv)
     AfxInstallWriteSafety();
     // Parsed once, here, before the window system exists: it decides which one to start.
     CCommandLineInfo& cmdInfo = GetCommandLineInfo();
+    if (!QCoreApplication::instance()
+        && !AfxHasDescriptorsForWindowSystem(UseOffscreenPlatform(cmdInfo), m_strAppName.c_str()))
+        return 1;
     if (int nCode = 0; !BeforeWindowSystem(cmdInfo, &nCode))
         return nCode;
     if (!QCoreApplication::instance()) {

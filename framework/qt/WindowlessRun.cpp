@@ -5,9 +5,53 @@
 #include <QFont>
 #include <QGuiApplication>
 
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 bool g_bWindowless = false;
+
+constexpr int kWindowDescriptors = 12;
+constexpr int kWindowlessDescriptors = 6;
+
+// How many more descriptors this process can open, up to nWanted: it opens them to find out
+// (the limit alone does not say how many are taken) and closes them again.
+int FreeDescriptors(int nWanted)
+{
+    std::vector<int> opened;
+    while (static_cast<int>(opened.size()) < nWanted) {
+        const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        opened.push_back(fd);
+    }
+    for (int fd : opened)
+        ::close(fd);
+    return static_cast<int>(opened.size());
+}
 } // namespace
+
+bool AfxHasDescriptorsForWindowSystem(bool bWindowless, const char* pszAppName)
+{
+    const int nWanted = bWindowless ? kWindowlessDescriptors : kWindowDescriptors;
+    const int nFree = FreeDescriptors(nWanted);
+    if (nFree >= nWanted)
+        return true;
+    rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    const long long nLimit
+        = limit.rlim_cur == RLIM_INFINITY ? -1 : static_cast<long long>(limit.rlim_cur);
+    std::fprintf(stderr,
+        "%s: too few file descriptors: the limit (ulimit -n) is %lld, which leaves %d free; %s "
+        "needs %d. Raise the limit and start again.\n",
+        pszAppName, nLimit, nFree, bWindowless ? "a run without windows" : "a run with windows",
+        nWanted);
+    return false;
+}
 
 bool AfxIsWindowlessRun()
 {

@@ -19,6 +19,12 @@ void AfxSetWindowlessRun(bool bWindowless);
 // drawn into pixels or onto PDF pages needs the fonts of the "offscreen" platform.
 const char* AfxWindowlessPlatform(bool bDrawsWithFonts);
 
+// Whether the process has the file descriptors the window system needs (Qt aborts without
+// them, blaming its platform plugins): a run with windows needs 12 free, a windowless one 6
+// (measured: 10 and 4, with the files the program opens and writes). When it has not, writes
+// a message naming the limit (ulimit -n) to standard error and returns false.
+bool AfxHasDescriptorsForWindowSystem(bool bWindowless, const char* pszAppName);
+
 // The style of such a run: the chosen style, with no standard icons.
 class CWindowlessStyle : public QProxyStyle
 {
