@@ -92,7 +92,7 @@ public:
 
     // The main window (a CMDIFrameWnd), set by InitInstance.
     CWnd* m_pMainWnd = nullptr;
-    int m_nCmdShow = 1;  // SW_SHOWNORMAL
+    int m_nCmdShow = 1; // SW_SHOWNORMAL
 
     DECLARE_COMMAND_TABLE()
 protected:
@@ -135,14 +135,19 @@ CWinApp* AfxGetApp();
 // Used by CWinApp's constructor and destructor only.
 void AfxSetCurrentApp(CWinApp* pApp);
 // Shows a modal message box over the main window with the application's title as caption and
-// returns the button chosen (IDOK). With a hook set, the hook gets the text and type instead
-// and its result is returned; on the offscreen platform, with no hook, the text goes to the
-// standard error stream and IDOK is returned at once.
+// returns the button chosen (IDOK). While messages go to standard error (below), the text goes
+// there as "Title: text" and IDOK is returned at once, hook or not. Otherwise, with a hook set,
+// the hook gets the text and type instead and its result is returned; on the offscreen
+// platform, with no hook, the text goes to the standard error stream and IDOK is returned.
 int AfxMessageBox(const CString& text, UINT nType = MB_OK);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK);
 using AfxMessageBoxHook = std::function<int(const CString& text, UINT nType)>;
 // Sets (or, with an empty hook, clears) the hook; returns the one it replaces.
 AfxMessageBoxHook AfxSetMessageBoxHook(AfxMessageBoxHook hook);
+// While bToStandardError is true, no message box shows whatever the platform: a run that is a
+// command for a shell (the print switches) has nobody to click OK. Returns the previous
+// setting.
+bool AfxSetMessagesToStandardError(bool bToStandardError);
 // OnFileOpen asks this hook, when set, for the file to open instead of showing the Open dialog;
 // it gets the dialog's filter ("CSV (*.csv);;All files (*)") and returns a path, or an empty
 // string for Cancel.

@@ -26,10 +26,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -574,6 +576,98 @@ TEST_F(AppTest, RecentFilesSurviveARestart)
     pFirst->trigger();
     ASSERT_EQ(Documents().size(), 2u);
     EXPECT_EQ(Documents().back()->GetPathName(), first.toStdString());
+}
+
+// An X server of the test's own (Xvfb), on a display number it picks itself; Display() is
+// empty when there is no Xvfb.
+class CXvfb
+{
+public:
+    CXvfb()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty())
+            return;
+        m_process.start(
+            program, {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+        // The number comes on its standard output once it takes connections.
+        QByteArray number;
+        while (!number.contains('\n') && m_process.waitForReadyRead(20000))
+            number += m_process.readAllStandardOutput();
+        if (number.contains('\n'))
+            m_strDisplay = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~CXvfb()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    const QString& Display() const { return m_strDisplay; }
+
+private:
+    QProcess m_process;
+    QString m_strDisplay;
+};
+
+// The environment of a run that uses the test's own profile folder and sees no printer.
+QProcessEnvironment ShellEnvironment(const QTemporaryDir& dir)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    environment.insert("CUPS_SERVER", dir.filePath("no-cups-here"));
+    return environment;
+}
+
+// The print switches are commands for a shell: on a real display too, every message goes to
+// standard error and the run ends at once (a message box would wait for a click until the
+// time-out fails the test).
+TEST(AppProcessTest, PrintSwitchesSayWhatFailedOnStandardErrorWithADisplay)
+{
+    const CXvfb xvfb;
+    if (xvfb.Display().isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    QTemporaryDir dir;
+    RunOptions options;
+    options.environment = ShellEnvironment(dir);
+    options.environment.remove("QT_QPA_PLATFORM");
+    options.environment.remove("WAYLAND_DISPLAY");
+    options.environment.insert("DISPLAY", xvfb.Display());
+    options.nTimeoutMs = 20000;
+    const QString sweep = ExamplePath("sweep.csv");
+    const QString out = dir.filePath("out.pdf");
+    const QString samplesNamedPdf = WriteFile(dir, "samples.pdf", "5\n");
+    struct Case
+    {
+        QStringList args;
+        int nExitCode;
+        QString strStderr; // empty: nothing at all
+    };
+    const Case cases[] = {
+        {{"--print-to", dir.filePath("nosuch.csv"), out}, 1,
+            "nosuch.csv\": No such file or directory"},
+        {{"--print-to", dir.path(), out}, 1, "it is a folder"},
+        {{"-p", sweep}, 1, "no printer is installed"},
+        {{"/p", sweep}, 1, "no printer is installed"},
+        {{"--print-to", sweep, "NoSuchPrinter"}, 1, "there is no printer of that name"},
+        {{"/pt", sweep, "/nowhere/out.pdf"}, 1, "the folder \"/nowhere\" does not exist"},
+        {{"--print-to", samplesNamedPdf, samplesNamedPdf}, 2, "it is the input file"},
+        {{"--print-to", sweep, out}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProcessResult result = RunSorvel(c.args, options);
+        EXPECT_EQ(result.nExitCode, c.nExitCode);
+        EXPECT_EQ(result.strOut, "");
+        if (c.strStderr.isEmpty()) {
+            EXPECT_EQ(result.strErr, "");
+        } else {
+            EXPECT_TRUE(result.strErr.startsWith("Sorvel: ")) << result.strErr.toStdString();
+            EXPECT_TRUE(result.strErr.contains(c.strStderr)) << result.strErr.toStdString();
+        }
+    }
+    EXPECT_TRUE(QFileInfo(out).size() > 0);
 }
 
 // The binary itself: its exit statuses and what it says.

@@ -4,20 +4,20 @@
 #include "framework/core/AfxRes.h"
 
 #include "framework/CommandLineInfo.h"
-#include "framework/core/Document.h"
-#include "framework/core/File.h"
 #include "framework/FileDialog.h"
-#include "framework/core/FileName.h"
-#include "framework/core/FileWriter.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
-#include "framework/core/PrintInfo.h"
 #include "framework/ReadProgress.h"
-#include "framework/core/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/Wnd.h"
-#include "framework/qt/PrintJob.h"
+#include "framework/core/Document.h"
+#include "framework/core/File.h"
+#include "framework/core/FileName.h"
+#include "framework/core/FileWriter.h"
+#include "framework/core/PrintInfo.h"
+#include "framework/core/Resources.h"
 #include "framework/qt/IconCachingStyle.h"
+#include "framework/qt/PrintJob.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ProfileFile.h"
 #include "framework/qt/QtMessageFilter.h"
@@ -56,6 +56,28 @@ AfxOpenFileHook& OpenFileHook()
     static AfxOpenFileHook hook;
     return hook;
 }
+
+// For the length of a print-switch run: messages to standard error, reads on this thread.
+class CShellRunScope
+{
+public:
+    CShellRunScope()
+        : m_bWasToStandardError(AfxSetMessagesToStandardError(true))
+        , m_previousRunner(AfxSetReadRunner({}))
+    {
+    }
+    ~CShellRunScope()
+    {
+        AfxSetReadRunner(std::move(m_previousRunner));
+        AfxSetMessagesToStandardError(m_bWasToStandardError);
+    }
+    CShellRunScope(const CShellRunScope&) = delete;
+    CShellRunScope& operator=(const CShellRunScope&) = delete;
+
+private:
+    bool m_bWasToStandardError;
+    AfxReadRunner m_previousRunner;
+};
 
 } // namespace
 
@@ -364,6 +386,9 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) ? TRUE : FALSE;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
+        // A command for a shell or a file manager: whatever it says goes to standard error,
+        // and its file is read as a filter reads, with no window to wait on.
+        const CShellRunScope shellRun;
         if (AfxIsPdfFileName(rCmdInfo.m_strPrinterName)
             && AfxIsSameFile(rCmdInfo.m_strPrinterName, rCmdInfo.m_strFileName)) {
             AfxMessageBox("Cannot print \"" + rCmdInfo.m_strFileName + "\" on \""
@@ -441,7 +466,8 @@ CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
     const CFileIdentity identity = CString(lpszFileName) == kStandardInputName
         ? CFileIdentity {}
         : AfxFileIdentityOf(lpszFileName);
-    for (CDocument* pDoc : identity.bRegular ? pTemplate->GetDocuments() : std::vector<CDocument*>()) {
+    for (CDocument* pDoc :
+        identity.bRegular ? pTemplate->GetDocuments() : std::vector<CDocument*>()) {
         if (pDoc->GetFileIdentity() != identity)
             continue;
         const std::vector<CMDIChildWnd*> frames = pTemplate->FramesOf(pDoc);
