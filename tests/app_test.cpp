@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -668,6 +669,46 @@ TEST(AppProcessTest, PrintSwitchesSayWhatFailedOnStandardErrorWithADisplay)
         }
     }
     EXPECT_TRUE(QFileInfo(out).size() > 0);
+}
+
+// A print run shows no window: whether it prints or fails, it leaves the recent-file list (and
+// the whole profile) as it was, and makes none where there was none.
+TEST(AppProcessTest, PrintSwitchesLeaveTheProfileAlone)
+{
+    QTemporaryDir dir;
+    RunOptions options;
+    options.environment = ShellEnvironment(dir);
+    const QString profile
+        = dir.filePath("config/Local AppWizard-Generated Applications/Sorvel.conf");
+    const QString sweep = ExamplePath("sweep.csv");
+    const QStringList runs[] = {
+        {"--print-to", sweep, dir.filePath("out.pdf")},
+        {"/pt", sweep, dir.filePath("out2.pdf")},
+        {"-p", sweep},
+        {"--print-to", sweep, "NoSuchPrinter"},
+        {"--print-to", dir.filePath("nosuch.csv"), dir.filePath("out3.pdf")},
+    };
+    for (const bool bProfile : {false, true}) {
+        SCOPED_TRACE(bProfile ? "with a profile" : "without a profile");
+        const QByteArray stored = "[RecentFiles]\n1\\path=/older/run.csv\nsize=1\n";
+        if (bProfile) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(profile).path()));
+            QFile file(profile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(stored);
+        }
+        for (const QStringList& args : runs) {
+            SCOPED_TRACE(args.join(' ').toStdString());
+            RunSorvel(args, options);
+            QFile file(profile);
+            if (bProfile) {
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), stored);
+            } else {
+                EXPECT_FALSE(file.exists());
+            }
+        }
+    }
 }
 
 // The binary itself: its exit statuses and what it says.
