@@ -542,7 +542,10 @@ void CWinApp::OnRecentFile(UINT nIndex)
         return;
     const CString path = files[nIndex];
     if (!OpenDocumentFile(path.c_str())) {
-        // A file that no longer opens leaves the list.
+        // A file that no longer opens leaves the list; one whose read the user cancelled stays.
+        const auto* pTemplate = dynamic_cast<const CMultiDocTemplate*>(GetFirstDocTemplate());
+        if (pTemplate && pTemplate->WasLastOpenCancelled())
+            return;
         const std::vector<CString>& now = d->recentFiles.GetFiles();
         const auto it = std::find(now.begin(), now.end(), path);
         if (it != now.end())
