@@ -40,9 +40,12 @@ public:
     // Loads the recent-file list (at most nMaxMRU entries) and the print-preview state.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     // Writes the profile loaded by LoadStdProfileSettings back (the recent files, the print
-    // preview state). The main window does this when it is asked to close, while it is still
-    // shown, so that the process ends at once after its last window; ExitInstance writes only
-    // what changed after that.
+    // preview state). The recent files are merged with the list the profile holds by then,
+    // which another instance may have written: this run's openings go on top, in their order,
+    // the entries it dropped (files that failed to open) stay dropped, and the list keeps its
+    // cap. The main window does this when it is asked to close, while it is still shown, so
+    // that the process ends at once after its last window; ExitInstance writes again only
+    // when the list changed after that.
     void SaveStdProfileSettings();
     // Takes ownership of pTemplate.
     void AddDocTemplate(CDocTemplate* pTemplate);

@@ -13,6 +13,7 @@
 #include "framework/StatusBar.h"
 #include "framework/ToolBar.h"
 #include "framework/core/AfxRes.h"
+#include "framework/qt/ProfileFile.h"
 #include "res/Resource.h"
 
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -577,6 +579,50 @@ TEST_F(AppTest, RecentFilesSurviveARestart)
     pFirst->trigger();
     ASSERT_EQ(Documents().size(), 2u);
     EXPECT_EQ(Documents().back()->GetPathName(), first.toStdString());
+}
+
+// Two instances at once: each writes the list on disk merged with its own openings, so the one
+// that quits last keeps the other's. Its openings go on top, in their order, an entry it dropped
+// (a file that failed to open) stays dropped, and the list keeps four entries.
+TEST_F(AppTest, RecentFilesOfAnotherInstanceAreKeptWhenThisOneQuitsLast)
+{
+    QTemporaryDir dir;
+    const QString profile = AfxProfilePath(
+        QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("Sorvel"));
+    // What an instance leaves on disk, written whole as QSettings writes it.
+    auto writeProfile = [&profile](const QStringList& paths) {
+        QString text = QStringLiteral("[RecentFiles]\n");
+        for (int i = 0; i < paths.size(); ++i)
+            text += QStringLiteral("%1\\path=%2\n").arg(i + 1).arg(paths[i]);
+        text += QStringLiteral("size=%1\n").arg(paths.size());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(profile).path()));
+        QSaveFile file(profile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        ASSERT_TRUE(file.commit());
+    };
+    const QString first = WriteFile(dir, "first.csv", "1\n");
+    const QString second = WriteFile(dir, "second.csv", "2\n");
+    const QString gone = dir.filePath("gone.csv");
+    const QString other1 = dir.filePath("other1.csv");
+    const QString other2 = dir.filePath("other2.csv");
+    const QString other3 = dir.filePath("other3.csv");
+    ASSERT_NO_FATAL_FAILURE(writeProfile({gone}));
+    ASSERT_TRUE(Start({first.toStdString()}));
+    // The other instance opened three files since this one started, and then quit.
+    ASSERT_NO_FATAL_FAILURE(writeProfile({other1, gone, other2, other3}));
+    ASSERT_NE(m_pApp->OpenDocumentFile(second.toStdString().c_str()), nullptr);
+    const std::vector<CString> before = m_pApp->GetRecentFiles();
+    const auto itGone = std::find(before.begin(), before.end(), gone.toStdString());
+    ASSERT_NE(itGone, before.end());
+    m_pApp->OnCmdMsg(ID_FILE_MRU_FILE1 + static_cast<UINT>(itGone - before.begin()), nullptr);
+    ASSERT_EQ(m_messages.size(), 1u);
+    m_pApp->ExitInstance();
+
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(m_pApp->GetRecentFiles(),
+        (std::vector<CString> {second.toStdString(), first.toStdString(), other1.toStdString(),
+            other2.toStdString()}));
 }
 
 // An X server of the test's own (Xvfb), on a display number it picks itself; Display() is

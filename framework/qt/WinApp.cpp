@@ -33,7 +33,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <optional>
 #include <cctype>
 
 #include <cerrno>
@@ -95,8 +94,6 @@ struct CWinApp::Private
     std::vector<std::unique_ptr<CDocTemplate>> templates;
     CRecentFileList recentFiles;
     bool bProfileLoaded = false;
-    // The recent files as last written, to tell whether the exit must write them again.
-    std::optional<std::vector<CString>> savedRecentFiles;
 };
 
 AfxOpenFileHook AfxSetOpenFileHook(AfxOpenFileHook hook)
@@ -289,21 +286,24 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::ExitInstance()
 {
-    if (d->recentFiles.GetFiles() != d->savedRecentFiles)
+    if (d->recentFiles.HasChanges())
         SaveStdProfileSettings();
     return m_nExitCode;
 }
 
 void CWinApp::SaveStdProfileSettings()
 {
-    // The file is checked again: what it is now decides whether it is written.
+    // The file is checked again: what it is now decides whether it is read and written.
     if (d->bProfileLoaded && d->pSettings
         && AfxIsUsableProfile(d->pSettings->fileName(), nullptr)) {
-        d->recentFiles.Save(*d->pSettings);
-        AfxSavePrintPreviewState(*d->pSettings);
-        // The disk write (a lock file and its sync) is what takes time; it happens here once.
+        // Another instance may have written its list since this one read it: it is read again
+        // and this run's openings and removals are merged into it, so that neither instance's
+        // openings are lost, whichever quits last. QSettings writes the file whole or not at
+        // all (a new file renamed over the old one), under its lock file.
         d->pSettings->sync();
-        d->savedRecentFiles = d->recentFiles.GetFiles();
+        d->recentFiles.MergeAndSave(*d->pSettings);
+        AfxSavePrintPreviewState(*d->pSettings);
+        d->pSettings->sync();
     }
 }
 
