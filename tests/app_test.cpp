@@ -681,6 +681,10 @@ TEST(AppProcessTest, PrintSwitchesSayWhatFailedOnStandardErrorWithADisplay)
     options.environment.remove("QT_QPA_PLATFORM");
     options.environment.remove("WAYLAND_DISPLAY");
     options.environment.insert("DISPLAY", xvfb.Display());
+    // Under the leak checker, the list of suppressions it used would be on standard error.
+    if (options.environment.contains("LSAN_OPTIONS"))
+        options.environment.insert("LSAN_OPTIONS",
+            options.environment.value("LSAN_OPTIONS") + QStringLiteral(":print_suppressions=0"));
     options.nTimeoutMs = 20000;
     const QString sweep = ExamplePath("sweep.csv");
     const QString out = dir.filePath("out.pdf");
