@@ -61,7 +61,9 @@ public:
     const std::vector<CString>& GetArguments() const;
     void SetArguments(std::vector<CString> args);
     // Carries out what the command line asks. FALSE ends start-up (a file that cannot be
-    // opened, a print that finished or failed, --help); SetExitCode tells the status.
+    // opened, a print that finished or failed, --help); SetExitCode tells the status. A print
+    // switch is a command for a shell: while it runs, every message goes to standard error
+    // (AfxSetMessagesToStandardError) and its file is read on this thread, with no dialog.
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
     // Opens a file into a new document through the first template and adds it to the
