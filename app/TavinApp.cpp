@@ -93,12 +93,22 @@ BOOL CTavinApp::InitInstance()
     const bool bBatch = cmdInfo.IsBatchRun();
 
     SetRegistryKey("Local AppWizard-Generated Applications");
-    // A script's runs, even those that end in a usage error, leave the user's recent-file
-    // list as it was; so do --help, --version and a usage error, which open no window.
-    const bool bOnlyPrints = cmdInfo.m_nShellCommand == CCommandLineInfo::AppHelp
-        || cmdInfo.m_nShellCommand == CCommandLineInfo::AppVersion
-        || cmdInfo.m_nShellCommand == CCommandLineInfo::AppBadUsage;
-    if (!cmdInfo.IsBatch() && !bOnlyPrints)
+    // A run that opens no window leaves the user's recent-file list as it was: a script's batch
+    // runs, even those that end in a usage error, the print switches, whether the print
+    // succeeds or not, and --help, --version and a usage error.
+    bool bWindowless = cmdInfo.IsBatch();
+    switch (cmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+    case CCommandLineInfo::AppHelp:
+    case CCommandLineInfo::AppVersion:
+    case CCommandLineInfo::AppBadUsage:
+        bWindowless = true;
+        break;
+    default:
+        break;
+    }
+    if (!bWindowless)
         LoadStdProfileSettings(4);
 
     m_pDocTemplate

@@ -23,13 +23,12 @@ public:
     using FrameMaker = std::function<std::unique_ptr<CMDIChildWnd>()>;
     using ViewMaker = std::function<std::unique_ptr<CView>()>;
 
-    CMultiDocTemplate(UINT nIDResource, DocumentMaker makeDocument, FrameMaker makeFrame,
-                      ViewMaker makeView);
+    CMultiDocTemplate(
+        UINT nIDResource, DocumentMaker makeDocument, FrameMaker makeFrame, ViewMaker makeView);
     ~CMultiDocTemplate() override;
 
     // A maker for any default-constructible class: CMultiDocTemplate::Maker<CTavinDoc>().
-    template <class T>
-    static auto Maker()
+    template <class T> static auto Maker()
     {
         return [] { return std::make_unique<T>(); };
     }
@@ -37,6 +36,9 @@ public:
     // See CDocTemplate. A file that cannot be opened gets a message box naming the file
     // (or, with no window system shown, the message goes to the error reporter).
     CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    // Whether the last OpenDocumentFile of a file ended because its read was cancelled (Cancel
+    // in the progress dialog): nothing was reported, nothing was opened.
+    bool WasLastOpenCancelled() const { return m_bLastOpenCancelled; }
     void RemoveDocument(CDocument* pDoc) override;
     // Destroys pDoc, one of this template's documents (its last window went, or it closed).
     void DestroyDocument(CDocument* pDoc) override;
@@ -69,4 +71,5 @@ private:
     std::vector<std::unique_ptr<CDocument>> m_owned;
     std::vector<CDocument*> m_documents;
     int m_nUntitledCount = 0;
+    bool m_bLastOpenCancelled = false;
 };

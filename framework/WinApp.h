@@ -40,9 +40,12 @@ public:
     // Loads the recent-file list (at most nMaxMRU entries) and the print-preview state.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     // Writes the profile loaded by LoadStdProfileSettings back (the recent files, the print
-    // preview state). The main window does this when it is asked to close, while it is still
-    // shown, so that the process ends at once after its last window; ExitInstance writes only
-    // what changed after that.
+    // preview state). The recent files are merged with the list the profile holds by then,
+    // which another instance may have written: this run's openings go on top, in their order,
+    // the entries it dropped (files that failed to open) stay dropped, and the list keeps its
+    // cap. The main window does this when it is asked to close, while it is still shown, so
+    // that the process ends at once after its last window; ExitInstance writes again only
+    // when the list changed after that.
     void SaveStdProfileSettings();
     // Takes ownership of pTemplate.
     void AddDocTemplate(CDocTemplate* pTemplate);
@@ -58,7 +61,9 @@ public:
     const std::vector<CString>& GetArguments() const;
     void SetArguments(std::vector<CString> args);
     // Carries out what the command line asks. FALSE ends start-up (a file that cannot be
-    // opened, a print that finished or failed, --help); SetExitCode tells the status.
+    // opened, a print that finished or failed, --help); SetExitCode tells the status. A print
+    // switch is a command for a shell: while it runs, every message goes to standard error
+    // (AfxSetMessagesToStandardError) and its file is read on this thread, with no dialog.
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
     // Opens a file into a new document through the first template and adds it to the
@@ -92,7 +97,7 @@ public:
 
     // The main window (a CMDIFrameWnd), set by InitInstance.
     CWnd* m_pMainWnd = nullptr;
-    int m_nCmdShow = 1;  // SW_SHOWNORMAL
+    int m_nCmdShow = 1; // SW_SHOWNORMAL
 
     DECLARE_COMMAND_TABLE()
 protected:
@@ -135,14 +140,19 @@ CWinApp* AfxGetApp();
 // Used by CWinApp's constructor and destructor only.
 void AfxSetCurrentApp(CWinApp* pApp);
 // Shows a modal message box over the main window with the application's title as caption and
-// returns the button chosen (IDOK). With a hook set, the hook gets the text and type instead
-// and its result is returned; on the offscreen platform, with no hook, the text goes to the
-// standard error stream and IDOK is returned at once.
+// returns the button chosen (IDOK). While messages go to standard error (below), the text goes
+// there as "Title: text" and IDOK is returned at once, hook or not. Otherwise, with a hook set,
+// the hook gets the text and type instead and its result is returned; on the offscreen
+// platform, with no hook, the text goes to the standard error stream and IDOK is returned.
 int AfxMessageBox(const CString& text, UINT nType = MB_OK);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK);
 using AfxMessageBoxHook = std::function<int(const CString& text, UINT nType)>;
 // Sets (or, with an empty hook, clears) the hook; returns the one it replaces.
 AfxMessageBoxHook AfxSetMessageBoxHook(AfxMessageBoxHook hook);
+// While bToStandardError is true, no message box shows whatever the platform: a run that is a
+// command for a shell (the print switches) has nobody to click OK. Returns the previous
+// setting.
+bool AfxSetMessagesToStandardError(bool bToStandardError);
 // OnFileOpen asks this hook, when set, for the file to open instead of showing the Open dialog;
 // it gets the dialog's filter ("CSV (*.csv);;All files (*)") and returns a path, or an empty
 // string for Cancel.

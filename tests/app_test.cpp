@@ -13,11 +13,13 @@
 #include "framework/StatusBar.h"
 #include "framework/ToolBar.h"
 #include "framework/core/AfxRes.h"
+#include "framework/qt/ProfileFile.h"
 #include "res/Resource.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -26,10 +28,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -574,6 +579,186 @@ TEST_F(AppTest, RecentFilesSurviveARestart)
     pFirst->trigger();
     ASSERT_EQ(Documents().size(), 2u);
     EXPECT_EQ(Documents().back()->GetPathName(), first.toStdString());
+}
+
+// Two instances at once: each writes the list on disk merged with its own openings, so the one
+// that quits last keeps the other's. Its openings go on top, in their order, an entry it dropped
+// (a file that failed to open) stays dropped, and the list keeps four entries.
+TEST_F(AppTest, RecentFilesOfAnotherInstanceAreKeptWhenThisOneQuitsLast)
+{
+    QTemporaryDir dir;
+    const QString profile = AfxProfilePath(
+        QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("Sorvel"));
+    // What an instance leaves on disk, written whole as QSettings writes it.
+    auto writeProfile = [&profile](const QStringList& paths) {
+        QString text = QStringLiteral("[RecentFiles]\n");
+        for (int i = 0; i < paths.size(); ++i)
+            text += QStringLiteral("%1\\path=%2\n").arg(i + 1).arg(paths[i]);
+        text += QStringLiteral("size=%1\n").arg(paths.size());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(profile).path()));
+        QSaveFile file(profile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        ASSERT_TRUE(file.commit());
+    };
+    const QString first = WriteFile(dir, "first.csv", "1\n");
+    const QString second = WriteFile(dir, "second.csv", "2\n");
+    const QString gone = dir.filePath("gone.csv");
+    const QString other1 = dir.filePath("other1.csv");
+    const QString other2 = dir.filePath("other2.csv");
+    const QString other3 = dir.filePath("other3.csv");
+    ASSERT_NO_FATAL_FAILURE(writeProfile({gone}));
+    ASSERT_TRUE(Start({first.toStdString()}));
+    // The other instance opened three files since this one started, and then quit.
+    ASSERT_NO_FATAL_FAILURE(writeProfile({other1, gone, other2, other3}));
+    ASSERT_NE(m_pApp->OpenDocumentFile(second.toStdString().c_str()), nullptr);
+    const std::vector<CString> before = m_pApp->GetRecentFiles();
+    const auto itGone = std::find(before.begin(), before.end(), gone.toStdString());
+    ASSERT_NE(itGone, before.end());
+    m_pApp->OnCmdMsg(ID_FILE_MRU_FILE1 + static_cast<UINT>(itGone - before.begin()), nullptr);
+    ASSERT_EQ(m_messages.size(), 1u);
+    m_pApp->ExitInstance();
+
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(m_pApp->GetRecentFiles(),
+        (std::vector<CString> {second.toStdString(), first.toStdString(), other1.toStdString(),
+            other2.toStdString()}));
+}
+
+// An X server of the test's own (Xvfb), on a display number it picks itself; Display() is
+// empty when there is no Xvfb.
+class CXvfb
+{
+public:
+    CXvfb()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty())
+            return;
+        m_process.start(
+            program, {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+        // The number comes on its standard output once it takes connections.
+        QByteArray number;
+        while (!number.contains('\n') && m_process.waitForReadyRead(20000))
+            number += m_process.readAllStandardOutput();
+        if (number.contains('\n'))
+            m_strDisplay = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~CXvfb()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    const QString& Display() const { return m_strDisplay; }
+
+private:
+    QProcess m_process;
+    QString m_strDisplay;
+};
+
+// The environment of a run that uses the test's own profile folder and sees no printer.
+QProcessEnvironment ShellEnvironment(const QTemporaryDir& dir)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    environment.insert("CUPS_SERVER", dir.filePath("no-cups-here"));
+    return environment;
+}
+
+// The print switches are commands for a shell: on a real display too, every message goes to
+// standard error and the run ends at once (a message box would wait for a click until the
+// time-out fails the test).
+TEST(AppProcessTest, PrintSwitchesSayWhatFailedOnStandardErrorWithADisplay)
+{
+    const CXvfb xvfb;
+    if (xvfb.Display().isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    QTemporaryDir dir;
+    RunOptions options;
+    options.environment = ShellEnvironment(dir);
+    options.environment.remove("QT_QPA_PLATFORM");
+    options.environment.remove("WAYLAND_DISPLAY");
+    options.environment.insert("DISPLAY", xvfb.Display());
+    // Under the leak checker, the list of suppressions it used would be on standard error.
+    if (options.environment.contains("LSAN_OPTIONS"))
+        options.environment.insert("LSAN_OPTIONS",
+            options.environment.value("LSAN_OPTIONS") + QStringLiteral(":print_suppressions=0"));
+    options.nTimeoutMs = 20000;
+    const QString sweep = ExamplePath("sweep.csv");
+    const QString out = dir.filePath("out.pdf");
+    const QString samplesNamedPdf = WriteFile(dir, "samples.pdf", "5\n");
+    struct Case
+    {
+        QStringList args;
+        int nExitCode;
+        QString strStderr; // empty: nothing at all
+    };
+    const Case cases[] = {
+        {{"--print-to", dir.filePath("nosuch.csv"), out}, 1,
+            "nosuch.csv\": No such file or directory"},
+        {{"--print-to", dir.path(), out}, 1, "it is a folder"},
+        {{"-p", sweep}, 1, "no printer is installed"},
+        {{"/p", sweep}, 1, "no printer is installed"},
+        {{"--print-to", sweep, "NoSuchPrinter"}, 1, "there is no printer of that name"},
+        {{"/pt", sweep, "/nowhere/out.pdf"}, 1, "the folder \"/nowhere\" does not exist"},
+        {{"--print-to", samplesNamedPdf, samplesNamedPdf}, 2, "it is the input file"},
+        {{"--print-to", sweep, out}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProcessResult result = RunSorvel(c.args, options);
+        EXPECT_EQ(result.nExitCode, c.nExitCode);
+        EXPECT_EQ(result.strOut, "");
+        if (c.strStderr.isEmpty()) {
+            EXPECT_EQ(result.strErr, "");
+        } else {
+            EXPECT_TRUE(result.strErr.startsWith("Sorvel: ")) << result.strErr.toStdString();
+            EXPECT_TRUE(result.strErr.contains(c.strStderr)) << result.strErr.toStdString();
+        }
+    }
+    EXPECT_TRUE(QFileInfo(out).size() > 0);
+}
+
+// A print run shows no window: whether it prints or fails, it leaves the recent-file list (and
+// the whole profile) as it was, and makes none where there was none.
+TEST(AppProcessTest, PrintSwitchesLeaveTheProfileAlone)
+{
+    QTemporaryDir dir;
+    RunOptions options;
+    options.environment = ShellEnvironment(dir);
+    const QString profile
+        = dir.filePath("config/Local AppWizard-Generated Applications/Sorvel.conf");
+    const QString sweep = ExamplePath("sweep.csv");
+    const QStringList runs[] = {
+        {"--print-to", sweep, dir.filePath("out.pdf")},
+        {"/pt", sweep, dir.filePath("out2.pdf")},
+        {"-p", sweep},
+        {"--print-to", sweep, "NoSuchPrinter"},
+        {"--print-to", dir.filePath("nosuch.csv"), dir.filePath("out3.pdf")},
+    };
+    for (const bool bProfile : {false, true}) {
+        SCOPED_TRACE(bProfile ? "with a profile" : "without a profile");
+        const QByteArray stored = "[RecentFiles]\n1\\path=/older/run.csv\nsize=1\n";
+        if (bProfile) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(profile).path()));
+            QFile file(profile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(stored);
+        }
+        for (const QStringList& args : runs) {
+            SCOPED_TRACE(args.join(' ').toStdString());
+            RunSorvel(args, options);
+            QFile file(profile);
+            if (bProfile) {
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), stored);
+            } else {
+                EXPECT_FALSE(file.exists());
+            }
+        }
+    }
 }
 
 // The binary itself: its exit statuses and what it says.

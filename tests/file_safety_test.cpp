@@ -416,6 +416,8 @@ struct ProgramOptions
     bool bStopBeforeRename = false;
     bool bNamedTemporary = false; // as on a file system without O_TMPFILE
     std::string strConfigHome;
+    // Whether it runs as a window would, on the offscreen platform, instead of with no display.
+    bool bOffscreenWindow = false;
 };
 
 class Program
@@ -443,6 +445,8 @@ public:
             env.push_back("SORVEL_TEST_STOP_BEFORE_RENAME=1");
         if (options.bNamedTemporary)
             env.push_back("SORVEL_TEST_NAMED_TEMPORARY=1");
+        if (options.bOffscreenWindow)
+            env.push_back("QT_QPA_PLATFORM=offscreen");
         std::vector<char*> envp;
         for (std::string& entry : env)
             envp.push_back(entry.data());
@@ -1047,12 +1051,12 @@ TEST(ProgramProfileTest, ProfileThatIsNotARegularFileIsNeitherReadNorWritten)
         }
         ProgramOptions options;
         options.strConfigHome = config.Path();
-        // Printing a file to a PDF is a run without a window that reads and writes the profile.
-        WriteAll(config / "in.csv", kSixSamples);
-        const ProgramRun run
-            = RunProgram({"--print-to", config / "in.csv", config / "out.pdf"}, options);
-        EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+        options.bOffscreenWindow = true;
+        // A windowed run reads the profile first; one whose file cannot be opened then ends.
+        const ProgramRun run = RunProgram({config / "missing.csv"}, options);
+        EXPECT_EQ(run.nExitCode, 1) << run.strErr;
         EXPECT_THAT(run.strErr, HasSubstr("Sorvel.conf\" is not used"));
+        EXPECT_THAT(run.strErr, HasSubstr("missing.csv"));
         EXPECT_TRUE(c.unchanged(profile));
     }
 }
@@ -1073,12 +1077,13 @@ TEST(ProgramProfileTest, CorruptProfileIsReadWithinTheListsBounds)
     WriteAll(folder + "/Sorvel.conf", text);
     ProgramOptions options;
     options.strConfigHome = config.Path();
-    // Printing the one real entry puts it first again, where it already is.
-    const ProgramRun run = RunProgram({"--print-to", files / "a.csv", files / "a.pdf"}, options);
-    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
-    EXPECT_EQ(run.strErr, "");
-    // Written back at exit with what was kept: the one entry of a path's length among the
-    // list's four.
+    options.bOffscreenWindow = true;
+    // A windowed run reads the profile first; one whose file cannot be opened then ends.
+    const ProgramRun run = RunProgram({files / "missing.csv"}, options);
+    EXPECT_EQ(run.nExitCode, 1) << run.strErr;
+    EXPECT_THAT(run.strErr, HasSubstr("missing.csv"));
+    // Written back as soon as it was read, with what was kept: the one entry of a path's
+    // length among the list's four.
     const std::string saved = ReadAll(folder + "/Sorvel.conf");
     EXPECT_LT(saved.size(), 4096u);
     EXPECT_THAT(saved, HasSubstr("size=1\n"));

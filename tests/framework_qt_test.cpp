@@ -1629,12 +1629,14 @@ TEST_F(CommandLineTest, PrintSwitchesPrintAndEndStartUp)
     EXPECT_TRUE(m_pFrame->GetChildren().empty());
     EXPECT_TRUE(m_boxes.empty());
 
+    // A command for a shell: its failure goes to standard error, never to a box.
     CCommandLineInfo nowhere
         = Parse({"/pt", input.toStdString(), m_dir.filePath("no/such/dir/x.pdf").toStdString()});
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(m_pApp->ProcessShellCommand(nowhere));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("plot.csv"), std::string::npos);
     EXPECT_EQ(m_pApp->GetExitCode(), 1);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_NE(m_boxes[0].find("plot.csv"), CString::npos);
+    EXPECT_TRUE(m_boxes.empty());
 
     CCommandLineInfo missing = Parse({"/p", m_dir.filePath("absent.csv").toStdString()});
     EXPECT_FALSE(m_pApp->ProcessShellCommand(missing));

@@ -12,6 +12,7 @@
 #include "document/TavinDoc.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/ReadProgress.h"
+#include "framework/core/AfxRes.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -269,6 +270,17 @@ protected:
     // it returns true).
     CDocument* OpenWhileDialogShows(const std::function<bool(QProgressDialog*)>& onDialog)
     {
+        CDocument* pDoc = nullptr;
+        RunWhileDialogShows(
+            [&] { pDoc = m_pApp->OpenDocumentFile((m_scratch / "fifo").c_str()); }, onDialog);
+        return pDoc;
+    }
+
+    // Runs open, which reads a file; once its progress dialog shows, calls onDialog with it
+    // (repeatedly, until it returns true).
+    static void RunWhileDialogShows(
+        const std::function<void()>& open, const std::function<bool(QProgressDialog*)>& onDialog)
+    {
         bool bSeen = false;
         QTimer timer;
         timer.setInterval(10);
@@ -280,10 +292,9 @@ protected:
             }
         });
         timer.start();
-        CDocument* pDoc = m_pApp->OpenDocumentFile((m_scratch / "fifo").c_str());
+        open();
         timer.stop();
         EXPECT_TRUE(bSeen) << "no progress dialog showed";
-        return pDoc;
     }
 
     static void ClickCancel(QProgressDialog* pDialog)
@@ -324,6 +335,38 @@ TEST_F(HostileWindowTest, CancelOfAWaitingOrEndlessReadLeavesEverythingAsItWas)
         EXPECT_TRUE(std::none_of(widgets.begin(), widgets.end(),
             [](QWidget* pWidget) { return qobject_cast<QProgressDialog*>(pWidget) != nullptr; }));
     }
+}
+
+// A file chosen from the recent-file list: Cancel keeps its entry where it was; an entry that
+// does not open is told and dropped, the others kept.
+TEST_F(HostileWindowTest, CancelOfARecentFileKeepsItsEntryAndAFailedOneIsDropped)
+{
+    m_scratch.Write("a.csv", "1\n");
+    const CString fifo = m_scratch / "fifo";
+    const CString missing = m_scratch / "missing.csv";
+    for (const CString& path : {fifo, missing, m_scratch / "a.csv"})
+        m_pApp->AddToRecentFileList(path.c_str());
+    const std::vector<CString> recent = m_pApp->GetRecentFiles();
+    ASSERT_EQ(recent.at(1), missing);
+    ASSERT_EQ(recent.at(2), fifo);
+    const std::size_t nDocuments = Documents().size();
+
+    RunWhileDialogShows([&] { m_pApp->OnCmdMsg(ID_FILE_MRU_FILE3, nullptr); },
+        [](QProgressDialog* pDialog) {
+            ClickCancel(pDialog);
+            return true;
+        });
+    EXPECT_EQ(m_pApp->GetRecentFiles(), recent);
+    EXPECT_EQ(Documents().size(), nDocuments);
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+
+    m_pApp->OnCmdMsg(ID_FILE_MRU_FILE2, nullptr);
+    std::vector<CString> expected = recent;
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(m_pApp->GetRecentFiles(), expected);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_THAT(m_messages.front(), HasSubstr("missing.csv"));
+    EXPECT_EQ(Documents().size(), nDocuments);
 }
 
 TEST_F(HostileWindowTest, ANameThatIsNotUtf8OpensAndIsShownReadably)

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,12 @@ AfxMessageBoxHook& MessageBoxHook()
 {
     static AfxMessageBoxHook hook;
     return hook;
+}
+
+bool& MessagesToStandardError()
+{
+    static bool bToStandardError = false;
+    return bToStandardError;
 }
 
 QMessageBox::Icon IconOf(UINT nType)
@@ -42,16 +49,23 @@ AfxMessageBoxHook AfxSetMessageBoxHook(AfxMessageBoxHook hook)
     return hook;
 }
 
+bool AfxSetMessagesToStandardError(bool bToStandardError)
+{
+    return std::exchange(MessagesToStandardError(), bToStandardError);
+}
+
 int AfxMessageBox(const CString& text, UINT nType)
 {
-    if (const AfxMessageBoxHook& hook = MessageBoxHook())
-        return hook(text, nType);
     const CWinApp* pApp = AfxGetApp();
     CString caption = pApp ? pApp->GetAppName() : CString();
     if (caption.empty())
         caption = AfxLoadString(AFX_IDS_APP_TITLE);
+    // Ahead of the hook: a test's hook then sees only the messages that would show as a box.
+    const bool bToStandardError = MessagesToStandardError();
+    if (const AfxMessageBoxHook& hook = MessageBoxHook(); hook && !bToStandardError)
+        return hook(text, nType);
     // Nobody could see or close a box on the offscreen platform: say it where it is seen.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())
+    if (bToStandardError || !qobject_cast<QApplication*>(QCoreApplication::instance())
         || QGuiApplication::platformName() == QLatin1String("offscreen")
         || QGuiApplication::platformName() == QLatin1String("minimal")) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());

@@ -121,8 +121,10 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     // The file is read before any window exists, so that a failed or cancelled read leaves
     // nothing behind: the document is destroyed, which takes it out of m_documents.
     if (lpszPathName != nullptr) {
+        m_bLastOpenCancelled = false;
         if (!pDoc->OnOpenDocument(lpszPathName)) {
-            const bool bReport = !pDoc->WasOpenCancelled() && m_reportError;
+            m_bLastOpenCancelled = pDoc->WasOpenCancelled() != FALSE;
+            const bool bReport = !m_bLastOpenCancelled && m_reportError;
             CString message = pDoc->GetOpenError();
             if (message.empty())
                 message = "Cannot open \"" + AfxDisplayName(lpszPathName) + "\".";

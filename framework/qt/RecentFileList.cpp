@@ -116,13 +116,23 @@ void CRecentFileList::Add(const CString& path)
     m_files.erase(std::remove(m_files.begin(), m_files.end(), path), m_files.end());
     m_files.insert(m_files.begin(), path);
     Trim();
+    Record(path, true);
 }
 
 void CRecentFileList::Remove(int nIndex)
 {
     if (nIndex < 0 || nIndex >= static_cast<int>(m_files.size()))
         return;
+    Record(m_files[static_cast<std::size_t>(nIndex)], false);
     m_files.erase(m_files.begin() + nIndex);
+}
+
+void CRecentFileList::Record(const CString& path, bool bAdded)
+{
+    m_changes.erase(std::remove_if(m_changes.begin(), m_changes.end(),
+                        [&path](const CChange& change) { return change.strPath == path; }),
+        m_changes.end());
+    m_changes.push_back({path, bAdded});
 }
 
 CString CRecentFileList::MenuLabel(const std::vector<CString>& files, int nIndex)
@@ -143,10 +153,10 @@ CString CRecentFileList::MenuLabel(const std::vector<CString>& files, int nIndex
     return label;
 }
 
-BOOL CRecentFileList::Load(QSettings& settings)
+BOOL CRecentFileList::Read(QSettings& settings, std::vector<CString>& files) const
 {
     BOOL bSound = TRUE;
-    m_files.clear();
+    files.clear();
     // The stored size is only a claim: no more entries are read than the list holds, and none
     // longer than a path can be.
     const int nSize = std::min(settings.beginReadArray(kArrayName), m_nMaxSize);
@@ -158,12 +168,35 @@ BOOL CRecentFileList::Load(QSettings& settings)
             continue;
         }
         // Keep the stored order, newest first, without repeats or blanks.
-        if (!path.empty() && std::find(m_files.begin(), m_files.end(), path) == m_files.end())
-            m_files.push_back(path);
+        if (!path.empty() && std::find(files.begin(), files.end(), path) == files.end())
+            files.push_back(path);
     }
     settings.endArray();
-    Trim();
     return bSound;
+}
+
+BOOL CRecentFileList::Load(QSettings& settings)
+{
+    const BOOL bSound = Read(settings, m_files);
+    m_changes.clear();
+    return bSound;
+}
+
+void CRecentFileList::MergeAndSave(QSettings& settings)
+{
+    std::vector<CString> merged;
+    Read(settings, merged);
+    // Replayed in the order made, the list is what this run would have made of the stored one;
+    // the cap comes last, so that a removal lets an older stored entry back in.
+    for (const CChange& change : m_changes) {
+        merged.erase(std::remove(merged.begin(), merged.end(), change.strPath), merged.end());
+        if (change.bAdded)
+            merged.insert(merged.begin(), change.strPath);
+    }
+    m_files = std::move(merged);
+    Trim();
+    m_changes.clear();
+    Save(settings);
 }
 
 void CRecentFileList::Save(QSettings& settings) const

@@ -4,20 +4,20 @@
 #include "framework/core/AfxRes.h"
 
 #include "framework/CommandLineInfo.h"
-#include "framework/core/Document.h"
-#include "framework/core/File.h"
 #include "framework/FileDialog.h"
-#include "framework/core/FileName.h"
-#include "framework/core/FileWriter.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
-#include "framework/core/PrintInfo.h"
 #include "framework/ReadProgress.h"
-#include "framework/core/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/Wnd.h"
-#include "framework/qt/PrintJob.h"
+#include "framework/core/Document.h"
+#include "framework/core/File.h"
+#include "framework/core/FileName.h"
+#include "framework/core/FileWriter.h"
+#include "framework/core/PrintInfo.h"
+#include "framework/core/Resources.h"
 #include "framework/qt/IconCachingStyle.h"
+#include "framework/qt/PrintJob.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ProfileFile.h"
 #include "framework/qt/QtMessageFilter.h"
@@ -33,7 +33,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <optional>
 #include <cctype>
 
 #include <cerrno>
@@ -57,6 +56,28 @@ AfxOpenFileHook& OpenFileHook()
     return hook;
 }
 
+// For the length of a print-switch run: messages to standard error, reads on this thread.
+class CShellRunScope
+{
+public:
+    CShellRunScope()
+        : m_bWasToStandardError(AfxSetMessagesToStandardError(true))
+        , m_previousRunner(AfxSetReadRunner({}))
+    {
+    }
+    ~CShellRunScope()
+    {
+        AfxSetReadRunner(std::move(m_previousRunner));
+        AfxSetMessagesToStandardError(m_bWasToStandardError);
+    }
+    CShellRunScope(const CShellRunScope&) = delete;
+    CShellRunScope& operator=(const CShellRunScope&) = delete;
+
+private:
+    bool m_bWasToStandardError;
+    AfxReadRunner m_previousRunner;
+};
+
 } // namespace
 
 struct CWinApp::Private
@@ -73,8 +94,6 @@ struct CWinApp::Private
     std::vector<std::unique_ptr<CDocTemplate>> templates;
     CRecentFileList recentFiles;
     bool bProfileLoaded = false;
-    // The recent files as last written, to tell whether the exit must write them again.
-    std::optional<std::vector<CString>> savedRecentFiles;
 };
 
 AfxOpenFileHook AfxSetOpenFileHook(AfxOpenFileHook hook)
@@ -270,21 +289,24 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::ExitInstance()
 {
-    if (d->recentFiles.GetFiles() != d->savedRecentFiles)
+    if (d->recentFiles.HasChanges())
         SaveStdProfileSettings();
     return m_nExitCode;
 }
 
 void CWinApp::SaveStdProfileSettings()
 {
-    // The file is checked again: what it is now decides whether it is written.
+    // The file is checked again: what it is now decides whether it is read and written.
     if (d->bProfileLoaded && d->pSettings
         && AfxIsUsableProfile(d->pSettings->fileName(), nullptr)) {
-        d->recentFiles.Save(*d->pSettings);
-        AfxSavePrintPreviewState(*d->pSettings);
-        // The disk write (a lock file and its sync) is what takes time; it happens here once.
+        // Another instance may have written its list since this one read it: it is read again
+        // and this run's openings and removals are merged into it, so that neither instance's
+        // openings are lost, whichever quits last. QSettings writes the file whole or not at
+        // all (a new file renamed over the old one), under its lock file.
         d->pSettings->sync();
-        d->savedRecentFiles = d->recentFiles.GetFiles();
+        d->recentFiles.MergeAndSave(*d->pSettings);
+        AfxSavePrintPreviewState(*d->pSettings);
+        d->pSettings->sync();
     }
 }
 
@@ -367,6 +389,9 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         return OpenDocumentFile(rCmdInfo.m_strFileName.c_str()) ? TRUE : FALSE;
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
+        // A command for a shell or a file manager: whatever it says goes to standard error,
+        // and its file is read as a filter reads, with no window to wait on.
+        const CShellRunScope shellRun;
         if (AfxIsPdfFileName(rCmdInfo.m_strPrinterName)
             && AfxIsSameFile(rCmdInfo.m_strPrinterName, rCmdInfo.m_strFileName)) {
             AfxMessageBox("Cannot print \"" + rCmdInfo.m_strFileName + "\" on \""
@@ -444,7 +469,8 @@ CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
     const CFileIdentity identity = CString(lpszFileName) == kStandardInputName
         ? CFileIdentity {}
         : AfxFileIdentityOf(lpszFileName);
-    for (CDocument* pDoc : identity.bRegular ? pTemplate->GetDocuments() : std::vector<CDocument*>()) {
+    for (CDocument* pDoc :
+        identity.bRegular ? pTemplate->GetDocuments() : std::vector<CDocument*>()) {
         if (pDoc->GetFileIdentity() != identity)
             continue;
         const std::vector<CMDIChildWnd*> frames = pTemplate->FramesOf(pDoc);
@@ -519,7 +545,10 @@ void CWinApp::OnRecentFile(UINT nIndex)
         return;
     const CString path = files[nIndex];
     if (!OpenDocumentFile(path.c_str())) {
-        // A file that no longer opens leaves the list.
+        // A file that no longer opens leaves the list; one whose read the user cancelled stays.
+        const auto* pTemplate = dynamic_cast<const CMultiDocTemplate*>(GetFirstDocTemplate());
+        if (pTemplate && pTemplate->WasLastOpenCancelled())
+            return;
         const std::vector<CString>& now = d->recentFiles.GetFiles();
         const auto it = std::find(now.begin(), now.end(), path);
         if (it != now.end())
