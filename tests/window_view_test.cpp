@@ -161,6 +161,18 @@ TEST_F(WindowViewTest, ReadoutPaneFollowsTheActiveViewsReadout)
     Activate(pSecond);
     EXPECT_EQ(ReadoutPane(), "");
 
+    // Every window minimised: the one minimised last stays active, its readout in the pane
+    // and its document's commands on the tool bar.
+    Activate(pFirst);
+    SubWindowOf(pSecond)->showMinimized();
+    SubWindowOf(pFirst)->showMinimized();
+    Idle();
+    EXPECT_EQ(Active(), pFirst);
+    EXPECT_EQ(ReadoutPane(),
+        Trimmed(RangeReadout("Average", 199, 249, pDoc->ComputeStatistic(199, 249))));
+    EXPECT_TRUE(ButtonAction(ID_CALC_FOURIER)->isEnabled());
+    EXPECT_TRUE(ButtonAction(ID_SELECT_RANGE)->isChecked());
+
     // No document window: nothing to show.
     SubWindowOf(pSecond)->close();
     SubWindowOf(pFirst)->close();
