@@ -381,15 +381,20 @@ std::string SoakTest::Check()
     if (pActive && SubWindowOf(pActive)->isMinimized() && bAnyNormal)
         problems << "a minimised window is active while another is in view; ";
     // A window dragged by its title bar may leave the area's visible part; the area's scroll
-    // bars must then reach it.
+    // bars must then reach it. While the current window is maximised, the area's scroll range
+    // is that window's alone: the others lie behind it, come up (maximised) when activated, and
+    // are in the range again once it is restored, when this check runs again.
+    const QMdiSubWindow* pCurrent = Area()->currentSubWindow();
+    const bool bMaximisedShown = pCurrent && pCurrent->isMaximized();
     const QScrollBar* pH = Area()->horizontalScrollBar();
     const QScrollBar* pV = Area()->verticalScrollBar();
     const QRect area = Area()->viewport()->rect().adjusted(pH->minimum() - pH->value(),
         pV->minimum() - pV->value(), pH->maximum() - pH->value(), pV->maximum() - pV->value());
-    for (CMDIChildWnd* pChild : children) {
+    for (CMDIChildWnd* pChild : bMaximisedShown ? std::vector<CMDIChildWnd*> {} : children) {
         const QMdiSubWindow* pSub = SubWindowOf(pChild);
         if (!pSub->isMinimized() && !pSub->isMaximized() && !area.intersects(pSub->geometry()))
-            problems << DocOf(pChild)->GetTitle() << " lies outside the area and its scroll range; ";
+            problems << DocOf(pChild)->GetTitle()
+                     << " lies outside the area and its scroll range; ";
     }
     if (const CTavinDoc* pDoc = pActive ? DocOf(pActive) : nullptr) {
         if (!pDoc->IsSourceData()) {
