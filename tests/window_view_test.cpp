@@ -20,9 +20,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -243,6 +247,86 @@ TEST_F(WindowViewTest, HoverShowsTheSampleUnderThePointerAndChangesNothingElse)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(pViewport, &leave);
     EXPECT_EQ(MessagePane(), "Ready");
+}
+
+// The plot moving under a pointer at rest, by any scroll, names the sample now under it, clamped
+// as a click is; the selection stays. A press ends the message: a drag scrolls the plot on.
+TEST_F(WindowViewTest, ValueUnderAPointerAtRestFollowsEveryScroll)
+{
+    Start("sweep.csv");
+    CTavinDoc* pDoc = ActiveDoc();
+    CTavinView* pView = ActiveView();
+    QWidget* pViewport = ActiveViewport();
+    QWidget* pScrollArea = pViewport->parentWidget();
+    QMdiSubWindow* pSub = SubWindowOf(Active());
+    pSub->resize(600, 700);
+    Idle();
+    Drag({300});
+    const CString readout = pView->GetReadout();
+    QScrollBar* pBar = qobject_cast<QAbstractScrollArea*>(pScrollArea)->horizontalScrollBar();
+    ASSERT_GT(pBar->maximum(), 300);
+    const QPoint pointer(118, 150);
+    // Two moves: a move to where the pointer last was (another test's) would be no move.
+    QTest::mouseMove(pViewport, pointer + QPoint(0, 20));
+    QTest::mouseMove(pViewport, pointer);
+    const auto shown = [&] {
+        const int i = std::min(pointer.x() + pView->GetScrollPosition().x - 101, 1022);
+        return "Sample " + std::to_string(i) + ": " + std::to_string(int(pDoc->GetValue(i)));
+    };
+    ASSERT_EQ(MessagePane(), shown());
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"Right key", [&] { QTest::keyClick(pScrollArea, Qt::Key_Right); }},
+        {"page click on the scroll bar",
+            [&] { pBar->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
+        {"wheel",
+            [&] {
+                QWheelEvent wheel(QPointF(pointer), QPointF(pViewport->mapToGlobal(pointer)),
+                    QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+                QApplication::sendEvent(pViewport, &wheel);
+            }},
+        {"thumb dragged to the end", [&] { pBar->setValue(pBar->maximum()); }},
+        {"window widened at the end", [&] { pSub->resize(900, 700); }},
+        {"Fit Height at the end",
+            [&] {
+                pBar->setValue(pBar->maximum());
+                Idle();
+                Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = pView->GetScrollPosition().x;
+        c.act();
+        Idle();
+        EXPECT_NE(pView->GetScrollPosition().x, before);
+        EXPECT_EQ(MessagePane(), shown());
+    }
+    EXPECT_EQ(pView->GetSingleX(), 300);
+    EXPECT_EQ(pView->GetReadout(), readout);
+
+    // Past the pointer's rest: a scroll after it left, or while the button is down, names
+    // nothing.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(pViewport, &leave);
+    pBar->setValue(0);
+    Idle();
+    EXPECT_EQ(MessagePane(), "Ready");
+    // Back, a little lower: a move to the place of the last one would be no move.
+    QTest::mouseMove(pViewport, pointer + QPoint(0, 10));
+    ASSERT_EQ(MessagePane(), shown());
+    QTest::mousePress(pViewport, Qt::LeftButton, {}, pointer + QPoint(0, 10));
+    EXPECT_EQ(MessagePane(), "Ready");
+    pBar->setValue(200);
+    Idle();
+    EXPECT_EQ(MessagePane(), "Ready");
+    QTest::mouseRelease(pViewport, Qt::LeftButton, {}, pointer + QPoint(0, 10));
 }
 
 TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInheritsIt)
