@@ -15,11 +15,14 @@
 #include "view/TavinView.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -327,6 +330,36 @@ TEST_F(WindowViewTest, ValueUnderAPointerAtRestFollowsEveryScroll)
     Idle();
     EXPECT_EQ(MessagePane(), "Ready");
     QTest::mouseRelease(pViewport, Qt::LeftButton, {}, pointer + QPoint(0, 10));
+}
+
+// The main window starts inside the screen's available area and can be made no larger; the
+// message pane keeps room for the longest value under the pointer, the other panes give way.
+// Run at scale factors 1 and 3 (where the offscreen screen is 266 x 200 pixels).
+TEST_F(WindowViewTest, MainWindowFitsTheScreenAndTheMessagePaneStaysReadable)
+{
+    m_pApp = std::make_unique<CTavinApp>();
+    m_pApp->SetArguments({ExamplePath("sweep.csv").toStdString()});
+    ASSERT_TRUE(m_pApp->InitInstance());
+    QApplication::setActiveWindow(Window());
+    Idle();
+    const QSize screen = Window()->screen()->availableGeometry().size();
+    EXPECT_LE(Window()->width(), screen.width());
+    EXPECT_LE(Window()->height(), screen.height());
+    EXPECT_LE(Window()->minimumSizeHint().width(), screen.width());
+    EXPECT_LE(Window()->minimumSizeHint().height(), screen.height());
+    // The document window lies inside the area, so its buttons and scroll bars show.
+    EXPECT_TRUE(Area()->viewport()->rect().contains(SubWindowOf(Active())->geometry()));
+
+    Window()->resize(Window()->minimumSizeHint());
+    Idle();
+    const QLabel* pMessage = nullptr;
+    for (const QLabel* pLabel : StatusBar()->GetSafeHwnd()->findChildren<QLabel*>()) {
+        if (pLabel->text() == "Ready")
+            pMessage = pLabel;
+    }
+    ASSERT_NE(pMessage, nullptr);
+    const QFontMetrics metrics(pMessage->font());
+    EXPECT_GE(pMessage->contentsRect().width(), metrics.horizontalAdvance("Sample 1022: 2000"));
 }
 
 TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInheritsIt)
