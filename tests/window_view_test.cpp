@@ -330,6 +330,25 @@ TEST_F(WindowViewTest, ValueUnderAPointerAtRestFollowsEveryScroll)
     Idle();
     EXPECT_EQ(MessagePane(), "Ready");
     QTest::mouseRelease(pViewport, Qt::LeftButton, {}, pointer + QPoint(0, 10));
+
+    // Another window moved over the plot at the pointer: the plot scrolling beneath it is not
+    // what the pointer points at.
+    Frame()->ExecuteCommand(ID_WINDOW_NEW);
+    Idle();
+    QMdiSubWindow* pOther = SubWindowOf(Active());
+    ASSERT_NE(pOther, pSub);
+    const QPoint atPointer = pViewport->mapTo(Area()->viewport(), pointer);
+    pOther->setGeometry(QRect(atPointer + QPoint(200, 0), QSize(150, 150)));
+    Idle();
+    QTest::mouseMove(pViewport, pointer);
+    ASSERT_EQ(MessagePane(), shown());
+    pOther->move(atPointer - QPoint(50, 50));
+    Idle();
+    ASSERT_EQ(QApplication::widgetAt(pViewport->mapToGlobal(pointer)), ActiveViewport());
+    const CString before = MessagePane();
+    pBar->setValue(pBar->value() + 100);
+    Idle();
+    EXPECT_EQ(MessagePane(), before);
 }
 
 // The main window starts inside the screen's available area and can be made no larger; the

@@ -6,7 +6,7 @@
 #include "framework/qt/DCPaintDevice.h"
 #include "framework/qt/ScrollViewPrivate.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -137,10 +137,12 @@ void CScrollArea::RefreshPointer()
     if (!m_pView || !m_bPointerOver || m_bButtonHeld || !viewport()->isVisible())
         return;
     // Held elsewhere since (a press that this view never saw released): no rest.
-    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+    if (QApplication::mouseButtons() & Qt::LeftButton)
         return;
+    // The window may have moved since: the pointer must still be over this plot, with no
+    // other window on top of it there.
     const QPoint pos = viewport()->mapFromGlobal(m_pointer);
-    if (!viewport()->rect().contains(pos))
+    if (!viewport()->rect().contains(pos) || QApplication::widgetAt(m_pointer) != viewport())
         return;
     m_pView->OnMouseMove(0, CPoint {pos.x(), pos.y()});
 }
