@@ -5,7 +5,10 @@
 // ==============================================================================
 //
 // u = 2^-53; every operation below is a rounded double (no fused operations: the library is
-// built with -ffp-contract=off). TwoSum and TwoProduct (Dekker's split) are exact.
+// built with -ffp-contract=off). TwoSum and TwoProduct (Dekker's split, or one fused
+// multiply-add for its error where the CPU has FMA) are exact: no value here comes near
+// overflow or underflow. The four-lane form does the same operations in the same order, so
+// what follows holds for it lane by lane.
 //
 // 1. Reduction, |a| <= 2^20: q = rint(a 2/pi), so |a - q pi/2| <= pi/4 + 2^-30. pi/2 is
 //    C1 + C2 + C3 + d (from MPFR: C1 is pi/2 to 30 bits, C2 and C3 the nearest doubles to what
@@ -268,11 +271,28 @@ template <bool kFma>
     return Evaluate<true>(a, pSin, pCos, relativeBound);
 }
 
-const bool g_bHasFma = __builtin_cpu_supports("fma");
-const bool g_bHasAvx2Fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+// Asked on first use, not while static objects are made: the CPU's features may not be known
+// to __builtin_cpu_supports before __builtin_cpu_init has run.
+bool HasFma()
+{
+    static const bool bHas = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("fma") != 0;
+    }();
+    return bHas;
+}
+
+bool HasAvx2AndFma()
+{
+    static const bool bHas = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    return bHas;
+}
 
 // Everything down to the #pragma GCC pop_options is built for AVX2 and FMA, the lambdas too;
-// it runs only where g_bHasAvx2Fma.
+// it runs only where HasAvx2AndFma().
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
 // The lambdas below pass vectors by value inside this file only.
@@ -409,16 +429,21 @@ unsigned EvaluateFour(const double* a, double* pSin, double* pCos, double relati
 bool TryQuickSinCos(double a, double* pSin, double* pCos, double relativeBound)
 {
 #if defined(__x86_64__)
-    if (g_bHasFma)
+    if (HasFma())
         return EvaluateWithFma(a, pSin, pCos, relativeBound);
 #endif
+    return TryQuickSinCosPlain(a, pSin, pCos, relativeBound);
+}
+
+bool TryQuickSinCosPlain(double a, double* pSin, double* pCos, double relativeBound)
+{
     return Evaluate<false>(a, pSin, pCos, relativeBound);
 }
 
 unsigned TryQuickSinCosFour(const double* a, double* pSin, double* pCos, double relativeBound)
 {
 #if defined(__x86_64__)
-    if (g_bHasAvx2Fma)
+    if (HasAvx2AndFma())
         return EvaluateFour(a, pSin, pCos, relativeBound);
 #endif
     unsigned mask = 0;

@@ -17,6 +17,11 @@ constexpr double kQuickSinCosBound = 0x1p-66;
 // the first call builds a small table with MPFR.
 bool TryQuickSinCos(double a, double* pSin, double* pCos, double relativeBound = kQuickSinCosBound);
 
+// TryQuickSinCos as it runs on a CPU without FMA (its exact products by Dekker's split), with
+// the same answers; TryQuickSinCos picks it there.
+bool TryQuickSinCosPlain(
+    double a, double* pSin, double* pCos, double relativeBound = kQuickSinCosBound);
+
 // TryQuickSinCos on a[0..4) into pSin[0..4) and pCos[0..4), with the same answers: bit i of the
 // result tells whether lane i was answered (the other lanes hold anything). Four lanes at once
 // on a CPU with AVX2 and FMA.

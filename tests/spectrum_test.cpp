@@ -670,9 +670,9 @@ TEST(CorrectlyRoundedSinCos, GivesTheNearestDoubles)
 
 // ---- The quick correctly rounded sine and cosine, and the worst inputs ----------------------
 
-// Where the quick evaluation answers, MPFR gives the same doubles, from the scalar and the
-// four-lane way alike (which answer the same lanes); it refuses what it cannot prove, and that
-// is rare on the spectrum's own angles.
+// Where the quick evaluation answers, MPFR gives the same doubles, from the scalar, the plain
+// (no FMA) and the four-lane way alike (which answer the same arguments); it refuses what it cannot
+// prove, and that is rare on the spectrum's own angles.
 TEST(QuickSinCos, AnswersOnlyWithTheNearestDoubles)
 {
     const double inf = std::numeric_limits<double>::infinity();
@@ -736,6 +736,9 @@ TEST(QuickSinCos, AnswersOnlyWithTheNearestDoubles)
                 double c = -7.0;
                 const bool answered = TryQuickSinCos(a, &s, &c);
                 ASSERT_EQ(answered, ((mask >> lane) & 1) != 0) << a;
+                double plainSin = -7.0;
+                double plainCos = -7.0;
+                ASSERT_EQ(TryQuickSinCosPlain(a, &plainSin, &plainCos), answered) << a;
                 if (!answered) {
                     ++refused;
                     EXPECT_EQ(s, -7.0) << "an answer left behind for " << a;
@@ -749,6 +752,8 @@ TEST(QuickSinCos, AnswersOnlyWithTheNearestDoubles)
                 ASSERT_EQ(std::signbit(s), std::signbit(ms)) << a;
                 EXPECT_EQ(four[0][lane], s) << a;
                 EXPECT_EQ(four[1][lane], c) << a;
+                EXPECT_EQ(plainSin, s) << a;
+                EXPECT_EQ(plainCos, c) << a;
             }
         }
         EXPECT_LE(refused, family.maxRefused * static_cast<double>(angles.size()));
