@@ -4,6 +4,7 @@
 
 #include "framework/core/Document.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -105,4 +106,7 @@ private:
     // Expires when the document goes: a command that let events run checks it before it goes
     // on.
     std::shared_ptr<char> m_pLifetime = std::make_shared<char>();
+    // The cancel flag of the spectrum being computed for this document, if any: the document
+    // sets it when it goes, so that the computation stops soon.
+    std::atomic<bool>* m_pComputing = nullptr;
 };

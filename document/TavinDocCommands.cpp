@@ -98,6 +98,20 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
         std::atomic<bool> cancel {false};
         bool bOutOfMemory = false;
         int exactBins = 0;
+        const CString shown = "the spectrum of " + GetTitle();
+        // m_pComputing points at cancel exactly while the work may run, however this block
+        // ends, and is left alone once the document has gone.
+        struct Computing
+        {
+            CTavinDoc* pDoc;
+            const std::weak_ptr<char>& alive;
+            ~Computing()
+            {
+                if (!alive.expired())
+                    pDoc->m_pComputing = nullptr;
+            }
+        } computing {this, alive};
+        m_pComputing = &cancel;
         AfxRunBusyWork(
             [&] {
                 try {
@@ -109,7 +123,7 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
                     bOutOfMemory = true;
                 }
             },
-            cancel, "the spectrum of " + GetTitle());
+            cancel, shown);
         if (alive.expired())
             return nullptr;
         if (bOutOfMemory || exactBins < 0 || cancel || GetViews() != views)

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -45,17 +46,23 @@ void RunBusy(const std::function<void()>& work, std::atomic<bool>& cancel, const
     QEventLoop* pWaiting = nullptr;
     std::atomic<bool> done {false};
     const WaitCursor waitCursor;
-    std::thread worker([&] {
-        work();
-        done = true;
-        QMetaObject::invokeMethod(
-            &notifier,
-            [&pWaiting] {
-                if (pWaiting)
-                    pWaiting->quit();
-            },
-            Qt::QueuedConnection);
-    });
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            work();
+            done = true;
+            QMetaObject::invokeMethod(
+                &notifier,
+                [&pWaiting] {
+                    if (pWaiting)
+                        pWaiting->quit();
+                },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        work(); // no thread to be had: the windows wait, as in a batch run
+        return;
+    }
     // A loop that returns while the work goes on was ended from outside (the application
     // quits): the work is told to stop, and nothing waits for the user any more.
     bool bDelayOver = false;
