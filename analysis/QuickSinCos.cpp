@@ -51,6 +51,7 @@
 
 #include <mpfr.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +61,10 @@
 #endif
 
 namespace {
+
+#ifdef SORVEL_TEST_HOOKS
+std::atomic<double> g_perturbation {0.0};
+#endif
 
 constexpr int kTableHalf = 403;
 constexpr double kTableStep = 512.0;
@@ -251,6 +256,12 @@ template <bool kFma>
     double cosLo;
     TwoSum(hs, cosLow, &cosHi, &cosLo);
 
+#ifdef SORVEL_TEST_HOOKS
+    if (const double f = g_perturbation.load(std::memory_order_relaxed); f != 0.0) {
+        TwoSum(sinHi, sinLo + f * relativeBound * std::fabs(sinHi), &sinHi, &sinLo);
+        TwoSum(cosHi, cosLo + f * relativeBound * std::fabs(cosHi), &cosHi, &cosLo);
+    }
+#endif
     if (!Decides(sinHi, sinLo, relativeBound) || !Decides(cosHi, cosLo, relativeBound))
         return false;
     // sin(r + q pi/2) and cos(r + q pi/2) by the quadrant, without a branch: the quadrant of
@@ -443,7 +454,12 @@ bool TryQuickSinCosPlain(double a, double* pSin, double* pCos, double relativeBo
 unsigned TryQuickSinCosFour(const double* a, double* pSin, double* pCos, double relativeBound)
 {
 #if defined(__x86_64__)
-    if (HasAvx2AndFma())
+#ifdef SORVEL_TEST_HOOKS
+    const bool bPerturbed = g_perturbation.load(std::memory_order_relaxed) != 0.0;
+#else
+    const bool bPerturbed = false;
+#endif
+    if (HasAvx2AndFma() && !bPerturbed)
         return EvaluateFour(a, pSin, pCos, relativeBound);
 #endif
     unsigned mask = 0;
@@ -453,3 +469,10 @@ unsigned TryQuickSinCosFour(const double* a, double* pSin, double* pCos, double 
     }
     return mask;
 }
+
+#ifdef SORVEL_TEST_HOOKS
+void SetQuickSinCosPerturbationForTesting(double factor)
+{
+    g_perturbation = factor;
+}
+#endif

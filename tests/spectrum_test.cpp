@@ -766,6 +766,56 @@ TEST(QuickSinCos, AnswersOnlyWithTheNearestDoubles)
         EXPECT_FALSE(TryQuickSinCos(a, &s, &c)) << a;
 }
 
+// The error bound is what keeps the quick answers right: values moved by the bound either way
+// are still judged rightly; moved by eight times the bound, some answers are wrong doubles
+// (about 400 of these angles; by four times, about 130).
+class PerturbedQuickSinCos : public testing::Test
+{
+protected:
+    void TearDown() override { SetQuickSinCosPerturbationForTesting(0.0); }
+
+    // Of the spectrum's angles for 1023 samples, how many answers differ from MPFR's.
+    static int WrongAnswers()
+    {
+        int wrong = 0;
+        const double w0 = 6.28318530718 * (1.0 / 1023);
+        for (int k = 2; k < 1023; k += 3) {
+            const double w = k * w0;
+            for (int i = 1; i < 1023; i += 4) {
+                double a[4];
+                double s[4];
+                double c[4];
+                for (int lane = 0; lane < 4; ++lane)
+                    a[lane] = (i + lane) * w;
+                const unsigned decided = TryQuickSinCosFour(a, s, c);
+                for (int lane = 0; lane < 4; ++lane) {
+                    if (!(decided & (1u << lane)))
+                        continue;
+                    double ms;
+                    double mc;
+                    CorrectlyRoundedSinCos(a[lane], &ms, &mc);
+                    wrong += s[lane] != ms || c[lane] != mc;
+                }
+            }
+        }
+        return wrong;
+    }
+};
+
+TEST_F(PerturbedQuickSinCos, ByItsBoundStillAnswersRightly)
+{
+    for (double factor : {1.0, -1.0}) {
+        SetQuickSinCosPerturbationForTesting(factor);
+        EXPECT_EQ(WrongAnswers(), 0) << "moved by " << factor << " times the bound";
+    }
+}
+
+TEST_F(PerturbedQuickSinCos, ByEightTimesItsBoundIsCaught)
+{
+    SetQuickSinCosPerturbationForTesting(-8.0);
+    EXPECT_GT(WrongAnswers(), 0);
+}
+
 // Each bin with the quick sines and cosines, bit for bit the bin with MPFR's, over counts whose
 // largest angle stays in the quick range and over series whose terms are all counted.
 TEST(CorrectlyRoundedSpectrum, QuickBinsAreTheMpfrBinsBitForBit)
