@@ -34,13 +34,14 @@
 //    With M = |Sh| + |th| for the sine (|Ch| + |th| for the cosine), every bracketed term is at
 //    most 2^-20.3 M, so its eight roundings cost at most 8 u 2^-20.3 M, the errors of cm1 and
 //    sp at most 2 2^-72 M, the neglected Sl cm1 and Cl (tl + sp) below 2^-75 M: 2^-69.3 M.
-//    The reduction adds 2^-70.9 |r| (j = 0, where M = |th|) or less than 2^-100 M (j != 0,
-//    |r| >= 2^-10), the table 2^-106. The last TwoSum is exact. In all at most 2^-68.7 M.
-//    M <= 3.3 |sin r| (for j != 0, |t| <= |T| / 2; for j = 0, M <= |r| (1 + u) and
-//    sin r >= r (1 - r^2 / 6)) and M <= 1.46 |cos r| (|r| <= pi/4 + 2^-10): the relative
-//    error is below 2^-67, and the quadrant's signs and swaps are exact.
+//    The reduction adds 2^-70.9 |r| (j = 0, where M = |th|) or less than 2^-93 M (j != 0,
+//    where |r| >= 2^-10 and M >= |Sh| >= 2^-9.1), the table 2^-106. The last TwoSum is exact.
+//    In all at most 2^-68.7 M. M <= 3.4 |sin r| (for j != 0, |t| <= |T| / 2, so M <= 1.5 |T|
+//    and |sin r| >= 0.9 |r| >= 0.45 |T|; for j = 0, M <= |r| (1 + u) and sin r >= r (1 - r^2 /
+//    6)) and M <= 1.46 |cos r| (|r| <= pi/4 + 2^-10): the relative error is below 2^-66.9, and
+//    the quadrant's signs and swaps are exact.
 // 5. Decision: the value y = h + l (h = fl(y)) is within E = bound |h| of the true z (the
-//    bound, 2^-66, is twice 2^-67, enough for |y| <= |h| (1 + u) as well). h is the nearest
+//    bound, 2^-66, is above 2^-66.9 by enough for |y| <= |h| (1 + u) as well). h is the nearest
 //    double to z when |l| + E is less than half the smaller gap around h; the test asks
 //    |l| + 2E < gap / 2, the second E covering the rounding of the left side. z is never a
 //    midpoint itself (sin and cos of a non-zero double are transcendental), and an undecided
