@@ -166,4 +166,30 @@ TEST_F(FourierWindowTest, ClosingTheSourceMeanwhileOpensNothing)
     EXPECT_TRUE(Documents().empty());
 }
 
+// The application told to leave its loops while the spectrum computes (as the main window's
+// last close does, through QCoreApplication::exit), before the dialog shows and while it shows:
+// the computation stops, nothing opens, and the command returns.
+TEST_F(FourierWindowTest, QuittingMeanwhileStopsAndOpensNothing)
+{
+    for (const bool bWithDialog : {false, true}) {
+        SCOPED_TRACE(bWithDialog ? "while the dialog shows" : "before the dialog shows");
+        CTavinDoc* pSource = SlowSource(20000);
+        bool bQuit = false;
+        WhileTicking([&] { ButtonAction(ID_CALC_FOURIER)->trigger(); },
+            [&] {
+                if (!bQuit && (!bWithDialog || VisibleProgressDialog())) {
+                    bQuit = true;
+                    QCoreApplication::exit(0);
+                }
+            });
+        EXPECT_TRUE(bQuit);
+        EXPECT_EQ(Documents().size(), 1u);
+        EXPECT_EQ(ActiveDoc(), pSource);
+        EXPECT_EQ(VisibleProgressDialog(), nullptr);
+        // A main loop started and ended again lets later loops run.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+}
+
 } // namespace
