@@ -3,6 +3,7 @@
 #include "framework/WinApp.h"
 #include "framework/core/AfxRes.h"
 
+#include "framework/BusyWork.h"
 #include "framework/CommandLineInfo.h"
 #include "framework/FileDialog.h"
 #include "framework/MDIChildWnd.h"
@@ -260,6 +261,8 @@ int CWinApp::Run(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QString::fromStdString(AfxGetResources().strVersion));
     // Files open without stopping the windows; a program may put another runner in place.
     const AfxReadRunner previousRunner = AfxSetReadRunner(AfxWindowReadRunner());
+    // Long computations too (a batch run, with its main window hidden, still computes at once).
+    const AfxBusyRunner previousBusyRunner = AfxSetBusyRunner(AfxWindowBusyRunner());
 
     if (InitInstance()) {
         const int nCode = QApplication::exec();
@@ -276,6 +279,7 @@ int CWinApp::Run(int argc, char** argv)
     d->templates.clear();
     d->pSettings.reset();
     AfxSetReadRunner(previousRunner);
+    AfxSetBusyRunner(previousBusyRunner);
     if (d->pQtApp)
         AfxSetWindowlessRun(false);
     d->pQtApp.reset();
