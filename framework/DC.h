@@ -73,7 +73,6 @@ public:
     // The colour of one logical pixel of a memory surface (for checks), or (COLORREF)-1.
     COLORREF GetPixel(int x, int y) const;
 
-    int SetMapMode(int nMapMode);
     CPoint GetViewportOrg() const;
     CPoint SetViewportOrg(int x, int y);
     // Device to logical points and back: logical = device - viewport origin.
@@ -88,7 +87,8 @@ protected:
     std::unique_ptr<Private> d;
 };
 
-// A surface for a view's window outside painting: only coordinate conversion works on it.
+// A surface for a view's window outside painting, prepared by the view's OnPrepareDC (pView
+// nullptr: not prepared): only coordinate conversion works on it.
 class CClientDC : public CDC
 {
 public:

@@ -39,10 +39,8 @@ inline QRect InkBox(const QImage& image, const QRect& region, QRgb background)
 // A copy of the pixels of a memory surface.
 inline QImage Pixels(const CDC* pDC)
 {
-    const CDC::Private* p = pDC ? AfxPrivateOf(*pDC) : nullptr;
-    if (!p || !p->pBitmap)
-        return {};
-    return AfxPrivateOf(*p->pBitmap)->image.copy();
+    const QImage* pImage = pDC ? AfxPixelsOf(*pDC) : nullptr;
+    return pImage ? pImage->copy() : QImage();
 }
 
 class PlotWindow
