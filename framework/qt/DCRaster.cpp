@@ -103,7 +103,9 @@ void AfxSelectNewRow(
 }
 
 // Most of a full redraw of random samples is this select; eight lanes halve its instructions
-// on processors that have them.
+// on processors that have them. bench_view's BM_StickRows (Release, 1023 x 2001 pixels, runs
+// of 10-20 interleaved repetitions on a shared machine): medians of 358-461 us against 449-816
+// us for four lanes, 0.56-0.87 of their time, and never slower.
 __attribute__((target("avx2"))) void AfxSelectNewRowAvx2(
     QRgb* row, const int* pTop, const QRgb* pColour, QRgb clear, int y, std::size_t nColumns)
 {
