@@ -22,19 +22,12 @@ QFont AfxDefaultDCFont()
     return font;
 }
 
-qreal CDCSurface::CompatibleRatio() const
-{
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
-
-qreal AfxCompatibleRatio(const CDC* pDC)
-{
-    if (pDC && AfxPrivateOf(*pDC)->pSurface)
-        return AfxPrivateOf(*pDC)->pSurface->CompatibleRatio();
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
-
 namespace {
+
+qreal ScreenRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
 
 QRect ToQRect(const CRect& r)
 {
@@ -42,6 +35,18 @@ QRect ToQRect(const CRect& r)
 }
 
 } // namespace
+
+qreal CDCSurface::CompatibleRatio() const
+{
+    return ScreenRatio();
+}
+
+qreal AfxCompatibleRatio(const CDC* pDC)
+{
+    if (pDC && AfxPrivateOf(*pDC)->pSurface)
+        return AfxPrivateOf(*pDC)->pSurface->CompatibleRatio();
+    return ScreenRatio();
+}
 
 CDC::CDC()
     : d(std::make_unique<Private>())
