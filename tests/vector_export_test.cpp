@@ -13,7 +13,6 @@
 #include "framework/WinApp.h"
 #include "framework/core/AfxRes.h"
 #include "framework/core/PrintInfo.h"
-#include "framework/core/SvgWriter.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ViewHost.h"

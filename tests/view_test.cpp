@@ -15,8 +15,6 @@
 #include "framework/core/CmdUI.h"
 #include "framework/core/Pen.h"
 #include "framework/core/PrintInfo.h"
-#include "framework/qt/DCPaintDevice.h"
-#include "framework/qt/DCPrivate.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ViewHost.h"
