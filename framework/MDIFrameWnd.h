@@ -36,7 +36,9 @@ public:
     // Routes a command: the active child (its view, then its document, then the child frame),
     // then this frame's own table, then the application.
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
-    // Runs the update handlers of the tool-bar buttons (done at idle by the layer).
+    // Runs the update handlers of every control bar (the tool-bar buttons, the status bar's
+    // panes) and refreshes the captions. The layer calls it once the event queue has drained
+    // after input, an activation change or a command, never while the program is at rest.
     void OnIdleUpdateCmdUI();
     // Executes a command if its update leaves it enabled (or it has no update handler but a
     // command handler); a disabled or unhandled command does nothing. TRUE when it ran.

@@ -115,7 +115,8 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     if (!pWindow || d->pBar)
         return FALSE;
     auto* pBar = new QStatusBar(pWindow);
-    // The message pane shows a prompt as the bar's temporary message, over the idle text.
+    // Prompts go to the message pane itself (CPromptToPane), never to the bar's temporary
+    // message.
     pWindow->setStatusBar(pBar);
     pBar->setVisible((dwStyle & WS_VISIBLE) != 0);
     d->pBar = pBar;
