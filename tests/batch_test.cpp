@@ -3,7 +3,7 @@
 
 // The batch command line, end to end: the built program runs as a process in a folder of its
 // own, with no display and no platform named in its environment.
-#include "RunSorvel.h"
+#include "RunSorvelQt.h"
 #include "document/TavinDoc.h"
 
 #include <QByteArray>
@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -88,11 +87,8 @@ protected:
     RunResult Run(const QStringList& args) const
     {
         RunOptions options;
-        options.strWorkingDirectory = m_dir.path();
-        options.environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            options.environment.remove(QString::fromLatin1(name));
-        options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        options.strWorkingDirectory = m_dir.path().toStdString();
+        options.strConfigHome = m_config.path().toStdString();
         options.nTimeoutMs = 120000;
         const ProcessResult result = RunSorvel(args, options);
         return {result.nExitCode, result.strOut.toStdString(), result.strErr.toStdString()};

@@ -6,7 +6,7 @@
 // compared with the samples and the selection's colours.
 
 #include "PlotTestSupport.h"
-#include "RunSorvel.h"
+#include "RunSorvelQt.h"
 #include "document/TavinDoc.h"
 #include "framework/DC.h"
 #include "framework/FileDialog.h"
