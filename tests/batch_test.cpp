@@ -3,6 +3,7 @@
 
 // The batch command line, end to end: the built program runs as a process in a folder of its
 // own, with no display and no platform named in its environment.
+#include "PlotTestSupport.h"
 #include "RunSorvelQt.h"
 #include "document/TavinDoc.h"
 
@@ -293,10 +294,10 @@ Stick DecodeStick(const QImage& image, int x, int nBaseline)
 TEST_F(BatchTest, PngShowsTheSticksAtThePlotGeometryWithTheSelectionPens)
 {
     Write(QStringLiteral("in.csv"), kSixSamples);
-    const QRgb background = qRgb(222, 225, 245);
-    const QRgb normal = qRgb(50, 10, 100);
-    const QRgb single = qRgb(120, 120, 160);
-    const QRgb range = qRgb(80, 80, 220);
+    const QRgb background = ToRgb(kBackground);
+    const QRgb normal = ToRgb(kNormal);
+    const QRgb single = ToRgb(kSingle);
+    const QRgb range = ToRgb(kRange);
     const std::vector<int> values = {10, 20, 30, 3, 4, 7};
     struct PictureCase
     {
