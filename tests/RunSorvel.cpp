@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,10 +124,17 @@ CSorvelProcess::CSorvelProcess(const std::vector<std::string>& args, const RunOp
     int in[2] = {-1, -1};
     const bool bCaptureOut = options.stdoutMode == Stdout::Capture;
     const bool bCaptureErr = options.nStderr < 0;
-    if ((bCaptureOut && ::pipe2(out, O_CLOEXEC) != 0)
-        || (bCaptureErr && ::pipe2(err, O_CLOEXEC) != 0)
+    const bool bErrPipe = bCaptureErr && !options.bStderrTerminal;
+    if ((bCaptureOut && ::pipe2(out, O_CLOEXEC) != 0) || (bErrPipe && ::pipe2(err, O_CLOEXEC) != 0)
         || (options.stdinBytes && ::pipe2(in, O_CLOEXEC) != 0)) {
         ADD_FAILURE() << "no pipe for the program: " << std::strerror(errno);
+        return;
+    }
+    // The terminal's other end is read like a pipe: the read fails (EIO) once the last writer
+    // has closed it.
+    if (bCaptureErr && options.bStderrTerminal
+        && ::openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no terminal for the program: " << std::strerror(errno);
         return;
     }
     const int nNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);

@@ -61,8 +61,11 @@ struct RunOptions
     bool bCloseStdin = false;
     Stdout stdoutMode = Stdout::Capture;
     int nStdout = -1; // for Stdout::Descriptor
-    // Its standard error (a terminal, say); -1: a pipe, read into strErr.
+    // Its standard error as a descriptor; -1: a pipe (or a terminal), read into strErr.
     int nStderr = -1;
+    // Its standard error a terminal (a pseudo-terminal of its own) instead of a pipe, read
+    // into strErr until every writer has closed it.
+    bool bStderrTerminal = false;
     WindowSystem windowSystem = WindowSystem::None;
     // Variables set last, over what it inherits and what the options set (DISPLAY, say).
     std::vector<std::pair<std::string, std::string>> environment;

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <pty.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -210,54 +209,6 @@ TEST_F(BatchFilesTest, StandardInputIsOneOfTheFilesCalledStdin)
     EXPECT_THAT(empty.strErr, HasSubstr("stdin: --single: the document has no samples"));
 }
 
-// Everything a terminal got, read from its other end until every writer has closed it.
-class CTerminal
-{
-public:
-    CTerminal()
-    {
-        if (::openpty(&m_nMaster, &m_nSlave, nullptr, nullptr, nullptr) != 0)
-            return;
-        m_reader = std::thread([this] {
-            char buffer[4096];
-            ssize_t n;
-            while ((n = ::read(m_nMaster, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-                if (n > 0)
-                    m_strText.append(buffer, static_cast<std::size_t>(n));
-        });
-    }
-    ~CTerminal()
-    {
-        CloseSlave();
-        if (m_reader.joinable())
-            m_reader.join();
-        if (m_nMaster >= 0)
-            ::close(m_nMaster);
-    }
-    bool IsValid() const { return m_nMaster >= 0; }
-    int Slave() const { return m_nSlave; }
-    void CloseSlave()
-    {
-        if (m_nSlave >= 0)
-            ::close(m_nSlave);
-        m_nSlave = -1;
-    }
-    // All of it, once the program that wrote it has ended.
-    std::string Text()
-    {
-        CloseSlave();
-        if (m_reader.joinable())
-            m_reader.join();
-        return m_strText;
-    }
-
-private:
-    int m_nMaster = -1;
-    int m_nSlave = -1;
-    std::thread m_reader;
-    std::string m_strText;
-};
-
 TEST_F(BatchFilesTest, ProgressShowsOnATerminalOnlyAndIsClearedAtTheEnd)
 {
     std::vector<std::string> args {"--fourier", "--readout"};
@@ -267,12 +218,10 @@ TEST_F(BatchFilesTest, ProgressShowsOnATerminalOnlyAndIsClearedAtTheEnd)
         SCOPED_TRACE(std::string("-j ") + jobs);
         std::vector<std::string> withJobs = args;
         withJobs.insert(withJobs.end(), {"-j", jobs});
-        CTerminal terminal;
-        ASSERT_TRUE(terminal.IsValid());
         RunOptions options;
-        options.nStderr = terminal.Slave();
+        options.bStderrTerminal = true;
         const SorvelRun shown = Run(withJobs, options);
-        const std::string text = terminal.Text();
+        const std::string& text = shown.strErr;
         EXPECT_EQ(shown.nExitCode, 0);
         EXPECT_EQ(std::count(shown.strOut.begin(), shown.strOut.end(), '\n'), 40);
         // Redrawn in place ("\r", then the line, then erase to its end), never scrolled, and
@@ -289,11 +238,11 @@ TEST_F(BatchFilesTest, ProgressShowsOnATerminalOnlyAndIsClearedAtTheEnd)
         EXPECT_EQ(quiet.strOut, shown.strOut);
     }
     // One FILE on a terminal: no progress line either.
-    CTerminal terminal;
     RunOptions options;
-    options.nStderr = terminal.Slave();
-    EXPECT_EQ(Run({"run100.csv", "--readout"}, options).nExitCode, 0);
-    EXPECT_EQ(terminal.Text(), "");
+    options.bStderrTerminal = true;
+    const SorvelRun one = Run({"run100.csv", "--readout"}, options);
+    EXPECT_EQ(one.nExitCode, 0);
+    EXPECT_EQ(one.strErr, "");
 }
 
 // Ctrl+C reaches the whole process group, as a terminal sends it; a signal to the starting

@@ -220,8 +220,7 @@ TEST(FileWriterTest, HostileTargetsAreStreamedRefusedOrReplacedWithoutLeftovers)
         EXPECT_TRUE(S_ISBLK(ModeOf(dir / "block.dev")));
         EXPECT_EQ(dir.Listing(),
             "block.dev folder.csv full.dev in-hard.csv in-link.csv in.csv lonely.fifo "
-            "null-link.csv "
-            "null.dev socket.csv sub");
+            "null-link.csv null.dev socket.csv sub");
     } else {
         std::cout << "device nodes cannot be made here: their rows were skipped\n";
         EXPECT_EQ(
@@ -371,6 +370,16 @@ RunOptions ProgramOptions(const std::string& dir = {})
     options.strWorkingDirectory = dir;
     options.umask = 022;
     return options;
+}
+
+// A windowed run, on the offscreen platform, with its profile in config, of a file missing
+// that cannot be opened: it reads the profile first, then ends.
+SorvelRun RunWindowedWithProfile(const CScratch& config, const std::string& missing)
+{
+    RunOptions options = ProgramOptions();
+    options.strConfigHome = config.Path();
+    options.windowSystem = WindowSystem::Offscreen;
+    return RunSorvel({missing}, options);
 }
 
 SorvelRun RunIn(const CScratch& dir, const std::vector<std::string>& args)
@@ -856,11 +865,7 @@ TEST(ProgramProfileTest, ProfileThatIsNotARegularFileIsNeitherReadNorWritten)
             std::cout << c.pszKind << ": cannot be made here, skipped\n";
             continue;
         }
-        RunOptions options = ProgramOptions();
-        options.strConfigHome = config.Path();
-        options.windowSystem = WindowSystem::Offscreen;
-        // A windowed run reads the profile first; one whose file cannot be opened then ends.
-        const SorvelRun run = RunSorvel({config / "missing.csv"}, options);
+        const SorvelRun run = RunWindowedWithProfile(config, config / "missing.csv");
         EXPECT_EQ(run.nExitCode, 1) << run.strErr;
         EXPECT_THAT(run.strErr, HasSubstr("Sorvel.conf\" is not used"));
         EXPECT_THAT(run.strErr, HasSubstr("missing.csv"));
@@ -882,11 +887,7 @@ TEST(ProgramProfileTest, CorruptProfileIsReadWithinTheListsBounds)
         text += std::to_string(i) + "\\path=/" + huge + "\n";
     text += "3\\path=" + (files / "a.csv") + "\n4\\path=/" + huge + "\n5\\path=/elsewhere.csv\n";
     WriteAll(folder + "/Sorvel.conf", text);
-    RunOptions options = ProgramOptions();
-    options.strConfigHome = config.Path();
-    options.windowSystem = WindowSystem::Offscreen;
-    // A windowed run reads the profile first; one whose file cannot be opened then ends.
-    const SorvelRun run = RunSorvel({files / "missing.csv"}, options);
+    const SorvelRun run = RunWindowedWithProfile(config, files / "missing.csv");
     EXPECT_EQ(run.nExitCode, 1) << run.strErr;
     EXPECT_THAT(run.strErr, HasSubstr("missing.csv"));
     // Written back as soon as it was read, with what was kept: the one entry of a path's
