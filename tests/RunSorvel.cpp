@@ -34,21 +34,23 @@ std::vector<std::string> ChildEnvironment(const RunOptions& options, const std::
     std::vector<std::string> environment;
     for (char** p = environ; *p; ++p) {
         const std::string entry = *p;
-        if (StartsWith(entry, "XDG_CONFIG_HOME=") || StartsWith(entry, "SORVEL_TEST_")
-            || StartsWith(entry, "DISPLAY=") || StartsWith(entry, "WAYLAND_DISPLAY=")
-            || StartsWith(entry, "QT_QPA_PLATFORM="))
-            continue;
-        bool bOverridden = false;
-        for (const auto& [name, value] : options.environment)
-            bOverridden = bOverridden || StartsWith(entry, (name + "=").c_str());
-        if (!bOverridden)
+        if (!StartsWith(entry, "XDG_CONFIG_HOME=") && !StartsWith(entry, "SORVEL_TEST_")
+            && !StartsWith(entry, "DISPLAY=") && !StartsWith(entry, "WAYLAND_DISPLAY=")
+            && !StartsWith(entry, "QT_QPA_PLATFORM="))
             environment.push_back(entry);
     }
-    environment.push_back("XDG_CONFIG_HOME=" + config);
+    // A later value replaces an earlier one, which getenv would otherwise find first.
+    const auto set = [&environment](const std::string& name, const std::string& value) {
+        const std::string prefix = name + "=";
+        std::erase_if(
+            environment, [&](const std::string& e) { return StartsWith(e, prefix.c_str()); });
+        environment.push_back(prefix + value);
+    };
+    set("XDG_CONFIG_HOME", config);
     if (options.windowSystem == WindowSystem::Offscreen)
-        environment.push_back("QT_QPA_PLATFORM=offscreen");
+        set("QT_QPA_PLATFORM", "offscreen");
     for (const auto& [name, value] : options.environment)
-        environment.push_back(name + "=" + value);
+        set(name, value);
     return environment;
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,8 +46,7 @@ private:
 };
 
 // A windowed run reads the profile and writes back what it kept of a list with an entry too
-// long.
-// The profile this process names is never the run's; one the options name is.
+// long. The profile this process names is never the run's; one the options name is.
 TEST(RunSorvelTest, EachRunHasAProfileOfItsOwnUnlessTheOptionsNameOne)
 {
     CScratch home;
@@ -65,17 +66,27 @@ TEST(RunSorvelTest, EachRunHasAProfileOfItsOwnUnlessTheOptionsNameOne)
     const SorvelRun own = RunSorvel({home / "missing.csv"}, options);
     EXPECT_EQ(own.nExitCode, 1) << own.strErr;
     EXPECT_THAT(own.strErr, HasSubstr("missing.csv"));
-    EXPECT_EQ(home.Read(profile), stored);
+    EXPECT_TRUE(home.Read(profile) == stored); // (not printed: it is 5 KB long)
 
-    options.strConfigHome = home.Path();
-    const SorvelRun shared = RunSorvel({home / "missing.csv"}, options);
-    EXPECT_EQ(shared.nExitCode, 1) << shared.strErr;
-    EXPECT_NE(home.Read(profile), stored);
-    EXPECT_THAT(home.Read(profile), HasSubstr("size=1\n"));
+    // Named by the options, or by a variable of theirs: the run reads and writes that one.
+    for (const bool bVariable : {false, true}) {
+        SCOPED_TRACE(bVariable ? "a variable of the options" : "strConfigHome");
+        home.Write(profile, stored);
+        RunOptions shared = options;
+        if (bVariable)
+            shared.environment.push_back({"XDG_CONFIG_HOME", home.Path()});
+        else
+            shared.strConfigHome = home.Path();
+        const SorvelRun run = RunSorvel({home / "missing.csv"}, shared);
+        EXPECT_EQ(run.nExitCode, 1) << run.strErr;
+        const std::string saved = home.Read(profile);
+        EXPECT_LT(saved.size(), 1000u); // the entry too long is gone
+        EXPECT_THAT(saved.substr(0, 1000), HasSubstr("size=1\n"));
+    }
 }
 
-// Standard input as bytes, standard error as a terminal, and a variable of the options: each
-// reaches the program, and a test seam of this process does not.
+// Standard input as bytes or closed, and a test seam as a variable of the options: each
+// reaches the program, and the same seam set in this process does not.
 TEST(RunSorvelTest, StreamsAndEnvironmentAreTheOptions)
 {
     CScratch scratch;
@@ -98,6 +109,35 @@ TEST(RunSorvelTest, StreamsAndEnvironmentAreTheOptions)
     options.environment.push_back({"SORVEL_TEST_STOP_BEFORE_RENAME", "1"});
     CSorvelProcess stopped({"-", "--export", "stopped.csv"}, options);
     EXPECT_TRUE(stopped.WaitUntilStopped()) << stopped.Finish().strErr;
+}
+
+// The window system the options ask for, and a variable of the options over it.
+TEST(RunSorvelTest, WindowSystemIsTheOptionsOwn)
+{
+    CScratch scratch;
+    ASSERT_TRUE(scratch.IsValid());
+    const CEnvironmentVariable inherited("QT_QPA_PLATFORM", "offscreen");
+    struct Case
+    {
+        const char* pszWhat;
+        WindowSystem windowSystem;
+        std::vector<std::pair<std::string, std::string>> environment;
+        bool bWindow; // whether the run got as far as its window
+    };
+    const Case cases[] = {
+        {"none", WindowSystem::None, {}, false},
+        {"offscreen", WindowSystem::Offscreen, {}, true},
+        {"none, then named", WindowSystem::None, {{"QT_QPA_PLATFORM", "offscreen"}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        RunOptions options;
+        options.windowSystem = c.windowSystem;
+        options.environment = c.environment;
+        const SorvelRun run = RunSorvel({scratch / "missing.csv"}, options);
+        EXPECT_EQ(run.nExitCode, 1);
+        EXPECT_EQ(run.strErr.find("no display") == std::string::npos, c.bWindow) << run.strErr;
+    }
 }
 
 } // namespace
