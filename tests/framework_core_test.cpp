@@ -413,9 +413,7 @@ TEST(Document, EmptyFileIsNotSerialized)
 TEST(Document, OpenFailuresNameTheFile)
 {
     const CScratch scratch;
-    const std::string missing = scratch / "missing.csv";
-    const std::string folder = scratch.Path();
-    for (const std::string& path : {missing, folder}) {
+    for (const std::string& path : {scratch / "missing.csv", scratch.Path()}) {
         LogDocument doc;
         EXPECT_FALSE(doc.OnOpenDocument(path.c_str())) << path;
         EXPECT_EQ(doc.serializeCalls, 0);
