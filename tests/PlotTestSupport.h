@@ -12,6 +12,14 @@
 #include <cstdio>
 #include <string>
 
+// The plot's colours: its background, its axes and the pens of its sticks outside a
+// selection, at the single sample and in the range.
+constexpr COLORREF kBackground = RGB(222, 225, 245);
+constexpr COLORREF kAxes = RGB(50, 0, 60);
+constexpr COLORREF kNormal = RGB(50, 10, 100);
+constexpr COLORREF kSingle = RGB(120, 120, 160);
+constexpr COLORREF kRange = RGB(80, 80, 220);
+
 inline QRgb ToRgb(COLORREF c)
 {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));

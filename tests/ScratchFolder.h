@@ -32,6 +32,8 @@ public:
         ::close(m_nFd);
         ::rmdir(m_strPath.c_str());
     }
+    CScratch(const CScratch&) = delete;
+    CScratch& operator=(const CScratch&) = delete;
     bool IsValid() const { return m_nFd >= 0; }
     const std::string& Path() const { return m_strPath; }
     int Fd() const { return m_nFd; }
@@ -73,6 +75,15 @@ public:
         }
         ::closedir(pDir);
         return names;
+    }
+
+    // The same names, hidden ones too, joined by blanks.
+    std::string Listing(const char* pszSubfolder = ".") const
+    {
+        std::string joined;
+        for (const std::string& name : Entries(pszSubfolder))
+            joined += (joined.empty() ? "" : " ") + name;
+        return joined;
     }
 
 private:

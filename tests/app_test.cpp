@@ -4,7 +4,7 @@
 // The program as a user meets it: the real CTavinApp started in this process on the offscreen
 // platform, or the built binary started as a process for its exit statuses and its files.
 #include "AppTestSupport.h"
-#include "RunSorvel.h"
+#include "RunSorvelQt.h"
 #include "app/TavinApp.h"
 #include "document/TavinDoc.h"
 #include "frames/MainFrame.h"
@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -658,13 +659,14 @@ private:
     QString m_strDisplay;
 };
 
-// The environment of a run that uses the test's own profile folder and sees no printer.
-QProcessEnvironment ShellEnvironment(const QTemporaryDir& dir)
+// The options of a run that uses the test's own profile folder and sees no printer.
+RunOptions ShellOptions(const QTemporaryDir& dir)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    environment.insert("CUPS_SERVER", dir.filePath("no-cups-here"));
-    return environment;
+    RunOptions options;
+    options.windowSystem = WindowSystem::Offscreen;
+    options.strConfigHome = dir.filePath("config").toStdString();
+    options.environment.push_back({"CUPS_SERVER", dir.filePath("no-cups-here").toStdString()});
+    return options;
 }
 
 // The print switches are commands for a shell: on a real display too, every message goes to
@@ -676,15 +678,13 @@ TEST(AppProcessTest, PrintSwitchesSayWhatFailedOnStandardErrorWithADisplay)
     if (xvfb.Display().isEmpty())
         GTEST_SKIP() << "no Xvfb";
     QTemporaryDir dir;
-    RunOptions options;
-    options.environment = ShellEnvironment(dir);
-    options.environment.remove("QT_QPA_PLATFORM");
-    options.environment.remove("WAYLAND_DISPLAY");
-    options.environment.insert("DISPLAY", xvfb.Display());
+    RunOptions options = ShellOptions(dir);
+    options.windowSystem = WindowSystem::None;
+    options.environment.push_back({"DISPLAY", xvfb.Display().toStdString()});
     // Under the leak checker, the list of suppressions it used would be on standard error.
-    if (options.environment.contains("LSAN_OPTIONS"))
-        options.environment.insert("LSAN_OPTIONS",
-            options.environment.value("LSAN_OPTIONS") + QStringLiteral(":print_suppressions=0"));
+    if (const char* pszLeakOptions = std::getenv("LSAN_OPTIONS"))
+        options.environment.push_back(
+            {"LSAN_OPTIONS", std::string(pszLeakOptions) + ":print_suppressions=0"});
     options.nTimeoutMs = 20000;
     const QString sweep = ExamplePath("sweep.csv");
     const QString out = dir.filePath("out.pdf");
@@ -726,8 +726,7 @@ TEST(AppProcessTest, PrintSwitchesSayWhatFailedOnStandardErrorWithADisplay)
 TEST(AppProcessTest, PrintSwitchesLeaveTheProfileAlone)
 {
     QTemporaryDir dir;
-    RunOptions options;
-    options.environment = ShellEnvironment(dir);
+    const RunOptions options = ShellOptions(dir);
     const QString profile
         = dir.filePath("config/Local AppWizard-Generated Applications/Sorvel.conf");
     const QString sweep = ExamplePath("sweep.csv");
@@ -783,9 +782,11 @@ TEST(AppProcessTest, ExitStatusesAndMessages)
         {{"--print-to", ExamplePath("pulse.csv"), "/nowhere/out.pdf"}, 1, "",
             "the folder \"/nowhere\" does not exist"},
     };
+    RunOptions options;
+    options.windowSystem = WindowSystem::Offscreen;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const ProcessResult result = RunSorvel(c.args);
+        const ProcessResult result = RunSorvel(c.args, options);
         if (c.nExitCode < 0) {
             EXPECT_GT(result.nExitCode, 0);
         } else {
@@ -799,22 +800,21 @@ TEST(AppProcessTest, ExitStatusesAndMessages)
 // Without a display the program says so and fails, instead of aborting in the window system.
 TEST(AppProcessTest, WithoutADisplayAWindowedRunFailsWithAMessage)
 {
-    RunOptions options;
-    options.environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        options.environment.remove(name);
+    const RunOptions options; // no display
     const ProcessResult result = RunSorvel({ExamplePath("sweep.csv")}, options);
     EXPECT_EQ(result.nExitCode, 1);
     EXPECT_TRUE(result.strErr.contains("no display")) << result.strErr.toStdString();
     // Runs that show no window still work there.
-    EXPECT_EQ(RunSorvel({"--version"}, options).nExitCode, 0);
+    EXPECT_EQ(RunSorvel(QStringList {"--version"}, options).nExitCode, 0);
 }
 
 TEST(AppProcessTest, PrintsToAPdfFileAndExits)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("sweep.pdf");
-    const ProcessResult result = RunSorvel({"--print-to", ExamplePath("sweep.csv"), pdf});
+    RunOptions options;
+    options.windowSystem = WindowSystem::Offscreen;
+    const ProcessResult result = RunSorvel({"--print-to", ExamplePath("sweep.csv"), pdf}, options);
     EXPECT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

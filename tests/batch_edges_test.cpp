@@ -5,8 +5,8 @@
 // that are one file through links, deaths of the program or a worker, resource limits (file
 // size, memory, descriptors), names with control bytes in the readout table, and the number
 // of workers. The built program runs as a process in the test's own folder.
+#include "RunSorvel.h"
 #include "ScratchFolder.h"
-#include "SpawnSorvel.h"
 
 #include "app/BatchCommandLine.h"
 
@@ -40,10 +40,10 @@ protected:
             ASSERT_EQ(::mkdirat(m_scratch.Fd(), folder, 0755), 0);
     }
 
-    SpawnResult Run(const std::vector<std::string>& args, SpawnOptions options = {}) const
+    SorvelRun Run(const std::vector<std::string>& args, RunOptions options = {}) const
     {
         options.nWorkingDirectory = m_scratch.Fd();
-        return SpawnSorvel(args, options);
+        return RunSorvel(args, options);
     }
 
     CScratch m_scratch;
@@ -68,9 +68,9 @@ TEST_F(BatchEdgesTest, StandardInputFromAFileIsNeverExportedOnto)
         m_scratch.Write("o/b.csv", "7\n");
         const int nStdin = ::open((m_scratch / "o/b.csv").c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(nStdin, 0);
-        SpawnOptions options;
+        RunOptions options;
         options.nStdin = nStdin;
-        const SpawnResult result = Run(c.args, options);
+        const SorvelRun result = Run(c.args, options);
         ::close(nStdin);
         EXPECT_EQ(result.nExitCode, 2) << result.strErr;
         EXPECT_THAT(result.strErr, HasSubstr("\"o/b.csv\" is the input file \"stdin\""));
@@ -112,7 +112,7 @@ TEST_F(BatchEdgesTest, ExportTargetsThatAreOneFileAreAUsageError)
             for (const std::string& command : c.setup)
                 ASSERT_EQ(std::system(("cd '" + m_scratch.Path() + "' && " + command).c_str()), 0);
             const std::set<std::string> before = m_scratch.Entries("o");
-            const SpawnResult result
+            const SorvelRun result
                 = Run({"x/p.csv", "y/q.csv", "--export", c.strExport, "-j", pszJobs});
             EXPECT_EQ(result.nExitCode, c.nExitCode) << result.strErr;
             if (c.nExitCode == 2) {
@@ -154,9 +154,9 @@ TEST_F(BatchEdgesTest, WorkerKilledOutrightLeavesNothingAndIsNamedWithItsSignal)
 {
     m_scratch.Write("x/a.csv", kThreeSamples);
     m_scratch.Write("x/b.csv", "4\n5\n");
-    ::setenv("SORVEL_TEST_STOP_BEFORE_RENAME", "1", 1);
     pid_t killed = 0;
-    SpawnOptions options;
+    RunOptions options;
+    options.environment.push_back({"SORVEL_TEST_STOP_BEFORE_RENAME", "1"});
     options.whileRunning = [&killed](pid_t pid) {
         std::vector<pid_t> workers;
         const auto bothStopped = [&] {
@@ -175,9 +175,8 @@ TEST_F(BatchEdgesTest, WorkerKilledOutrightLeavesNothingAndIsNamedWithItsSignal)
         ::kill(workers[0], SIGKILL);
         ::kill(workers[1], SIGCONT);
     };
-    const SpawnResult result
+    const SorvelRun result
         = Run({"x/a.csv", "x/b.csv", "--export", "o/{stem}.png", "-j", "2"}, options);
-    ::unsetenv("SORVEL_TEST_STOP_BEFORE_RENAME");
     ASSERT_NE(killed, 0);
     EXPECT_EQ(result.nExitCode, 1) << result.strErr;
     EXPECT_THAT(result.strErr, HasSubstr("killed by signal SIGKILL"));
@@ -195,9 +194,9 @@ TEST_F(BatchEdgesTest, WorkerKilledOutrightLeavesNothingAndIsNamedWithItsSignal)
 TEST_F(BatchEdgesTest, FileSizeLimitIsAFailedWrite)
 {
     m_scratch.Write("x/a.csv", kThreeSamples);
-    SpawnOptions options;
+    RunOptions options;
     options.limits = {{RLIMIT_FSIZE, 4096}};
-    const SpawnResult result = Run({"x/a.csv", "--dummy", "--export", "o/a.pdf"}, options);
+    const SorvelRun result = Run({"x/a.csv", "--dummy", "--export", "o/a.pdf"}, options);
     EXPECT_EQ(result.nSignal, 0);
     EXPECT_EQ(result.nExitCode, 1) << result.strErr;
     EXPECT_THAT(result.strErr, HasSubstr("cannot write \"o/a.pdf\": File too large"));
@@ -220,9 +219,9 @@ TEST_F(BatchEdgesTest, RunningOutOfMemoryFailsOneFileAndTheOthersGoOn)
     for (rlim_t nMegabytes = 64; nMegabytes <= 192; nMegabytes += 4) {
         SCOPED_TRACE(std::to_string(nMegabytes) + " MB");
         ASSERT_EQ(std::system(("rm -f '" + m_scratch.Path() + "'/o/*").c_str()), 0);
-        SpawnOptions options;
+        RunOptions options;
         options.limits = {{RLIMIT_AS, nMegabytes << 20}};
-        const SpawnResult result = Run(
+        const SorvelRun result = Run(
             {"x/a.csv", "x/b.csv", "--dummy", "--export", "o/{stem}.pdf", "-j", "1"}, options);
         EXPECT_NE(result.nSignal, SIGABRT) << result.strErr;
         EXPECT_THAT(m_scratch.Entries("o"), Not(::testing::Contains(::testing::StartsWith("."))));
@@ -250,14 +249,14 @@ TEST_F(BatchEdgesTest, RunningOutOfMemoryFailsOneFileAndTheOthersGoOn)
 TEST_F(BatchEdgesTest, ClosedStandardInputCannotBeRead)
 {
     m_scratch.Write("x/a.csv", kThreeSamples);
-    SpawnOptions options;
+    RunOptions options;
     options.bCloseStdin = true;
-    const SpawnResult alone = Run({"-", "--export", "o/out.csv"}, options);
+    const SorvelRun alone = Run({"-", "--export", "o/out.csv"}, options);
     EXPECT_EQ(alone.nExitCode, 1);
     EXPECT_THAT(alone.strErr, HasSubstr("\"stdin\": Bad file descriptor"));
     EXPECT_TRUE(m_scratch.Entries("o").empty());
 
-    const SpawnResult mixed = Run({"x/a.csv", "-", "--single", "1", "--readout"}, options);
+    const SorvelRun mixed = Run({"x/a.csv", "-", "--single", "1", "--readout"}, options);
     EXPECT_EQ(mixed.nExitCode, 1);
     EXPECT_EQ(mixed.strOut, "x/a.csv\tValue[1] = 2.00\n");
     EXPECT_THAT(mixed.strErr, HasSubstr("Bad file descriptor"));
@@ -274,12 +273,12 @@ TEST_F(BatchEdgesTest, TooFewFileDescriptorsAreNamedBeforeTheWindowSystemStarts)
 #else
     constexpr rlim_t kLimit = 4;
 #endif
-    SpawnOptions options;
+    RunOptions options;
     options.limits = {{RLIMIT_NOFILE, kLimit}};
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>> {
              {"x/a.csv", "--export", "o/a.png"}, {"x/a.csv"}, {"--help"}}) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        const SpawnResult result = Run(args, options);
+        const SorvelRun result = Run(args, options);
         EXPECT_EQ(result.nExitCode, 1);
         EXPECT_THAT(result.strErr,
             HasSubstr(
@@ -307,7 +306,7 @@ TEST_F(BatchEdgesTest, ReadoutTableEscapesControlBytesInNames)
         expected += shown + "\tValue[2] = 3.00\n";
     }
     args.insert(args.end(), {"--single", "2", "--readout"});
-    const SpawnResult result = Run(args);
+    const SorvelRun result = Run(args);
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strOut, expected);
 }

@@ -4,15 +4,14 @@
 // Batch runs of many FILEs, end to end: order and statuses under -j, {stem}, failures among
 // files, standard input, the progress line on a terminal and its absence otherwise, and
 // Ctrl+C with worker processes. The built program runs as a process in the test's own folder.
+#include "RunSorvel.h"
 #include "ScratchFolder.h"
-#include "SpawnSorvel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <pty.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,10 +33,10 @@ protected:
         ASSERT_EQ(::mkdirat(m_scratch.Fd(), "out", 0755), 0);
     }
 
-    SpawnResult Run(const std::vector<std::string>& args, SpawnOptions options = {}) const
+    SorvelRun Run(const std::vector<std::string>& args, RunOptions options = {}) const
     {
         options.nWorkingDirectory = m_scratch.Fd();
-        return SpawnSorvel(args, options);
+        return RunSorvel(args, options);
     }
 
     // File k holds 4 + k % 5 samples, each of value k: its RMS over 0..3 is k.
@@ -71,7 +70,7 @@ TEST_F(BatchFilesTest, OutputOrderMessagesAndStatusAreThoseOfOneJobWhateverJobsS
         args.push_back(name);
         expected += name + "\tRMS[0 to 3] = " + std::to_string(k) + ".00\n";
     }
-    const SpawnResult one = Run([&] {
+    const SorvelRun one = Run([&] {
         std::vector<std::string> withJobs = args;
         withJobs.insert(withJobs.begin(), {"-j", "1"});
         return withJobs;
@@ -89,7 +88,7 @@ TEST_F(BatchFilesTest, OutputOrderMessagesAndStatusAreThoseOfOneJobWhateverJobsS
         SCOPED_TRACE(std::string("-j ") + jobs);
         std::vector<std::string> withJobs = args;
         withJobs.insert(withJobs.begin(), {"--jobs", jobs});
-        const SpawnResult many = Run(withJobs);
+        const SorvelRun many = Run(withJobs);
         EXPECT_EQ(many.nExitCode, one.nExitCode);
         EXPECT_EQ(many.strOut, one.strOut);
         EXPECT_EQ(many.strErr, one.strErr);
@@ -137,7 +136,7 @@ TEST_F(BatchFilesTest, StemNamesEachExportAndUsageErrorsComeBeforeAnyFile)
     };
     for (const StemCase& stemCase : cases) {
         SCOPED_TRACE(stemCase.pszWhat);
-        const SpawnResult result = Run(stemCase.args);
+        const SorvelRun result = Run(stemCase.args);
         EXPECT_EQ(result.nExitCode, stemCase.nExitCode) << result.strErr;
         EXPECT_EQ(Outputs(), stemCase.outputs);
         if (*stemCase.pszMessage)
@@ -159,7 +158,7 @@ TEST_F(BatchFilesTest, HelpExampleForAFolderRunsAsPrinted)
     ASSERT_EQ(::mkdirat(m_scratch.Fd(), "runs", 0755), 0);
     m_scratch.Write("runs/a.csv", "1\n5\n3\n0\n2\n9\n4\n7\n8\n6\n1\n2\n");
     m_scratch.Write("runs/b.csv", "7\n7\n0\n0\n7\n7\n0\n0\n7\n7\n0\n0\n");
-    const SpawnResult help = Run({"--help"});
+    const SorvelRun help = Run({"--help"});
     const std::string prefix = "  sorvel ";
     const std::size_t nStart = help.strOut.find("\n" + prefix);
     ASSERT_NE(nStart, std::string::npos) << help.strOut;
@@ -177,7 +176,7 @@ TEST_F(BatchFilesTest, HelpExampleForAFolderRunsAsPrinted)
             word = word.substr(1, word.size() - 2);
         args.push_back(word);
     }
-    const SpawnResult result = Run(args);
+    const SorvelRun result = Run(args);
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strErr, "");
     EXPECT_THAT(result.strOut, StartsWith("runs/a.csv\t"));
@@ -192,9 +191,9 @@ TEST_F(BatchFilesTest, StandardInputIsOneOfTheFilesCalledStdin)
     ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     ASSERT_EQ(::write(pipe[1], "3\n4\n", 4), 4);
     ::close(pipe[1]);
-    SpawnOptions options;
+    RunOptions options;
     options.nStdin = pipe[0];
-    const SpawnResult result
+    const SorvelRun result
         = Run({"a.csv", "-", "--single", "1", "--readout", "--export", "out/{stem}.csv", "-j", "2"},
             options);
     ::close(pipe[0]);
@@ -204,59 +203,11 @@ TEST_F(BatchFilesTest, StandardInputIsOneOfTheFilesCalledStdin)
     EXPECT_EQ(m_scratch.Read("out/stdin.csv"), "3\n4\n");
 
     // An empty standard input is an empty document: nothing to select, named "stdin".
-    const SpawnResult empty = Run({"a.csv", "-", "--single", "1", "--readout"});
+    const SorvelRun empty = Run({"a.csv", "-", "--single", "1", "--readout"});
     EXPECT_EQ(empty.nExitCode, 2);
     EXPECT_EQ(empty.strOut, "a.csv\tValue[1] = 2.00\n");
     EXPECT_THAT(empty.strErr, HasSubstr("stdin: --single: the document has no samples"));
 }
-
-// Everything a terminal got, read from its other end until every writer has closed it.
-class CTerminal
-{
-public:
-    CTerminal()
-    {
-        if (::openpty(&m_nMaster, &m_nSlave, nullptr, nullptr, nullptr) != 0)
-            return;
-        m_reader = std::thread([this] {
-            char buffer[4096];
-            ssize_t n;
-            while ((n = ::read(m_nMaster, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-                if (n > 0)
-                    m_strText.append(buffer, static_cast<std::size_t>(n));
-        });
-    }
-    ~CTerminal()
-    {
-        CloseSlave();
-        if (m_reader.joinable())
-            m_reader.join();
-        if (m_nMaster >= 0)
-            ::close(m_nMaster);
-    }
-    bool IsValid() const { return m_nMaster >= 0; }
-    int Slave() const { return m_nSlave; }
-    void CloseSlave()
-    {
-        if (m_nSlave >= 0)
-            ::close(m_nSlave);
-        m_nSlave = -1;
-    }
-    // All of it, once the program that wrote it has ended.
-    std::string Text()
-    {
-        CloseSlave();
-        if (m_reader.joinable())
-            m_reader.join();
-        return m_strText;
-    }
-
-private:
-    int m_nMaster = -1;
-    int m_nSlave = -1;
-    std::thread m_reader;
-    std::string m_strText;
-};
 
 TEST_F(BatchFilesTest, ProgressShowsOnATerminalOnlyAndIsClearedAtTheEnd)
 {
@@ -267,12 +218,10 @@ TEST_F(BatchFilesTest, ProgressShowsOnATerminalOnlyAndIsClearedAtTheEnd)
         SCOPED_TRACE(std::string("-j ") + jobs);
         std::vector<std::string> withJobs = args;
         withJobs.insert(withJobs.end(), {"-j", jobs});
-        CTerminal terminal;
-        ASSERT_TRUE(terminal.IsValid());
-        SpawnOptions options;
-        options.nStderr = terminal.Slave();
-        const SpawnResult shown = Run(withJobs, options);
-        const std::string text = terminal.Text();
+        RunOptions options;
+        options.bStderrTerminal = true;
+        const SorvelRun shown = Run(withJobs, options);
+        const std::string& text = shown.strErr;
         EXPECT_EQ(shown.nExitCode, 0);
         EXPECT_EQ(std::count(shown.strOut.begin(), shown.strOut.end(), '\n'), 40);
         // Redrawn in place ("\r", then the line, then erase to its end), never scrolled, and
@@ -283,17 +232,17 @@ TEST_F(BatchFilesTest, ProgressShowsOnATerminalOnlyAndIsClearedAtTheEnd)
         EXPECT_TRUE(text.size() >= 4 && text.substr(text.size() - 4) == "\r\033[K") << text;
 
         // The same run with standard error a pipe: nothing at all.
-        const SpawnResult quiet = Run(withJobs);
+        const SorvelRun quiet = Run(withJobs);
         EXPECT_EQ(quiet.nExitCode, 0);
         EXPECT_EQ(quiet.strErr, "");
         EXPECT_EQ(quiet.strOut, shown.strOut);
     }
     // One FILE on a terminal: no progress line either.
-    CTerminal terminal;
-    SpawnOptions options;
-    options.nStderr = terminal.Slave();
-    EXPECT_EQ(Run({"run100.csv", "--readout"}, options).nExitCode, 0);
-    EXPECT_EQ(terminal.Text(), "");
+    RunOptions options;
+    options.bStderrTerminal = true;
+    const SorvelRun one = Run({"run100.csv", "--readout"}, options);
+    EXPECT_EQ(one.nExitCode, 0);
+    EXPECT_EQ(one.strErr, "");
 }
 
 // Ctrl+C reaches the whole process group, as a terminal sends it; a signal to the starting
@@ -306,7 +255,7 @@ TEST_F(BatchFilesTest, InterruptStopsEveryWorkerAndLeavesNoTemporaryFile)
     for (const bool bWholeGroup : {true, false}) {
         SCOPED_TRACE(bWholeGroup ? "SIGINT to the group" : "SIGTERM to the starting process");
         pid_t group = 0;
-        SpawnOptions options;
+        RunOptions options;
         options.bNewProcessGroup = true;
         options.whileRunning = [&](pid_t pid) {
             group = pid;
@@ -317,7 +266,7 @@ TEST_F(BatchFilesTest, InterruptStopsEveryWorkerAndLeavesNoTemporaryFile)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             ::kill(bWholeGroup ? -pid : pid, bWholeGroup ? SIGINT : SIGTERM);
         };
-        const SpawnResult result = Run(args, options);
+        const SorvelRun result = Run(args, options);
         EXPECT_FALSE(result.bTimedOut);
         EXPECT_EQ(result.nSignal, bWholeGroup ? SIGINT : SIGTERM);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

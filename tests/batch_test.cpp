@@ -3,7 +3,8 @@
 
 // The batch command line, end to end: the built program runs as a process in a folder of its
 // own, with no display and no platform named in its environment.
-#include "RunSorvel.h"
+#include "PlotTestSupport.h"
+#include "RunSorvelQt.h"
 #include "document/TavinDoc.h"
 
 #include <QByteArray>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -88,11 +88,8 @@ protected:
     RunResult Run(const QStringList& args) const
     {
         RunOptions options;
-        options.strWorkingDirectory = m_dir.path();
-        options.environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            options.environment.remove(QString::fromLatin1(name));
-        options.environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        options.strWorkingDirectory = m_dir.path().toStdString();
+        options.strConfigHome = m_config.path().toStdString();
         options.nTimeoutMs = 120000;
         const ProcessResult result = RunSorvel(args, options);
         return {result.nExitCode, result.strOut.toStdString(), result.strErr.toStdString()};
@@ -297,10 +294,10 @@ Stick DecodeStick(const QImage& image, int x, int nBaseline)
 TEST_F(BatchTest, PngShowsTheSticksAtThePlotGeometryWithTheSelectionPens)
 {
     Write(QStringLiteral("in.csv"), kSixSamples);
-    const QRgb background = qRgb(222, 225, 245);
-    const QRgb normal = qRgb(50, 10, 100);
-    const QRgb single = qRgb(120, 120, 160);
-    const QRgb range = qRgb(80, 80, 220);
+    const QRgb background = ToRgb(kBackground);
+    const QRgb normal = ToRgb(kNormal);
+    const QRgb single = ToRgb(kSingle);
+    const QRgb range = ToRgb(kRange);
     const std::vector<int> values = {10, 20, 30, 3, 4, 7};
     struct PictureCase
     {

@@ -3,6 +3,7 @@
 
 // Reading files by their names as bytes, without the window system: the names shown, the
 // identity kept, and reads that wait or never end, ended through the cancel flag.
+#include "ScratchFolder.h"
 #include "framework/core/Archive.h"
 #include "framework/core/Document.h"
 #include "framework/core/File.h"
@@ -83,24 +84,16 @@ public:
 class FileReadTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/sorvel-file-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override
-    {
-        AfxSetReadRunner({});
-        std::filesystem::remove_all(m_folder);
-    }
+    void SetUp() override { ASSERT_TRUE(m_scratch.IsValid()); }
+    void TearDown() override { AfxSetReadRunner({}); }
     std::string Write(const std::string& name, const std::string& bytes) const
     {
         std::ofstream(m_folder / name, std::ios::binary) << bytes;
         return (m_folder / name).string();
     }
 
-    std::filesystem::path m_folder;
+    CScratch m_scratch;
+    std::filesystem::path m_folder = m_scratch.Path();
 };
 
 TEST_F(FileReadTest, IdentityNamesTheFileThroughAnyPath)

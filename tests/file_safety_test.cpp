@@ -5,6 +5,8 @@
 // exports and PDF printing on the same targets, run as a process with a umask, signals and a
 // closed or full standard output of the test's choosing. Every link, FIFO, socket and device
 // node is made in the test's own folder.
+#include "RunSorvel.h"
+#include "ScratchFolder.h"
 #include "framework/core/FileWriter.h"
 
 #include <gmock/gmock.h>
@@ -34,8 +36,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -63,44 +63,6 @@ mode_t ModeOf(const std::string& path)
     };
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
 }
-
-// A folder of the test's own, removed with everything in it.
-class Folder
-{
-public:
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "sorvel-files-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~Folder()
-    {
-        std::error_code error;
-        fs::remove_all(m_path, error);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-    // The names in the folder, hidden ones too, sorted and joined by blanks.
-    std::string Entries() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(m_path))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        std::string joined;
-        for (const std::string& name : names)
-            joined += (joined.empty() ? "" : " ") + name;
-        return joined;
-    }
-
-private:
-    std::string m_path;
-};
 
 bool MakeNode(const std::string& path, mode_t type, unsigned nMajor, unsigned nMinor)
 {
@@ -190,15 +152,15 @@ WriteResult WriteWith(const std::string& path, const std::string& content)
 
 // The protection lasts for the whole process and goes by inode, so the protected file stays
 // until the process ends: no later test's file may take its inode.
-const Folder& ProtectedFolder()
+const CScratch& ProtectedFolder()
 {
-    static const Folder dir;
+    static const CScratch dir;
     return dir;
 }
 
 TEST(FileWriterTest, HostileTargetsAreStreamedRefusedOrReplacedWithoutLeftovers)
 {
-    const Folder& dir = ProtectedFolder();
+    const CScratch& dir = ProtectedFolder();
     ASSERT_FALSE(dir.Path().empty());
     const std::string input = dir / "in.csv";
     WriteAll(input, kSixSamples);
@@ -256,30 +218,29 @@ TEST(FileWriterTest, HostileTargetsAreStreamedRefusedOrReplacedWithoutLeftovers)
         EXPECT_TRUE(S_ISCHR(ModeOf(dir / "null.dev")));
         EXPECT_TRUE(S_ISLNK(ModeOf(dir / "null-link.csv")));
         EXPECT_TRUE(S_ISBLK(ModeOf(dir / "block.dev")));
-        EXPECT_EQ(dir.Entries(),
+        EXPECT_EQ(dir.Listing(),
             "block.dev folder.csv full.dev in-hard.csv in-link.csv in.csv lonely.fifo "
-            "null-link.csv "
-            "null.dev socket.csv sub");
+            "null-link.csv null.dev socket.csv sub");
     } else {
         std::cout << "device nodes cannot be made here: their rows were skipped\n";
         EXPECT_EQ(
-            dir.Entries(), "folder.csv in-hard.csv in-link.csv in.csv lonely.fifo socket.csv sub");
+            dir.Listing(), "folder.csv in-hard.csv in-link.csv in.csv lonely.fifo socket.csv sub");
     }
     ::close(nSocket);
 }
 
 TEST(FileWriterTest, MissingFolderIsNamed)
 {
-    Folder dir;
+    CScratch dir;
     const WriteResult result = WriteWith(dir / "missing/out.csv", "5\n");
     EXPECT_FALSE(result.bOk);
     EXPECT_EQ(result.strError, "the folder \"" + (dir / "missing") + "\" does not exist");
-    EXPECT_EQ(dir.Entries(), "");
+    EXPECT_EQ(dir.Listing(), "");
 }
 
 TEST(FileWriterTest, FifoWithAReaderGetsTheWholeStream)
 {
-    Folder dir;
+    CScratch dir;
     ASSERT_EQ(::mkfifo((dir / "out.csv").c_str(), 0644), 0);
     std::string content;
     for (int i = 0; i < 40000; ++i)
@@ -289,12 +250,12 @@ TEST(FileWriterTest, FifoWithAReaderGetsTheWholeStream)
     EXPECT_TRUE(result.bOk) << result.strError;
     EXPECT_TRUE(reader.Finish() == content) << "not the same bytes";
     EXPECT_TRUE(S_ISFIFO(ModeOf(dir / "out.csv")));
-    EXPECT_EQ(dir.Entries(), "out.csv");
+    EXPECT_EQ(dir.Listing(), "out.csv");
 }
 
 TEST(FileWriterTest, FifoWhoseReaderLeavesIsABrokenPipeNotTheEnd)
 {
-    Folder dir;
+    CScratch dir;
     ASSERT_EQ(::mkfifo((dir / "out.csv").c_str(), 0644), 0);
     const int nReader = ::open((dir / "out.csv").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(nReader, 0);
@@ -311,7 +272,7 @@ TEST(FileWriterTest, FifoWhoseReaderLeavesIsABrokenPipeNotTheEnd)
 
 TEST(FileWriterTest, ReplacedFileKeepsItsPermissionsWithoutSetIdOrStickyBits)
 {
-    Folder dir;
+    CScratch dir;
     struct Case
     {
         mode_t nBefore;
@@ -333,13 +294,13 @@ TEST(FileWriterTest, ReplacedFileKeepsItsPermissionsWithoutSetIdOrStickyBits)
         ASSERT_TRUE(result.bOk) << result.strError;
         EXPECT_EQ(ModeOf(target) & 07777, c.nAfter);
         EXPECT_EQ(ReadAll(target), "5\n");
-        EXPECT_EQ(dir.Entries(), "out.csv");
+        EXPECT_EQ(dir.Listing(), "out.csv");
     }
 }
 
 TEST(FileWriterTest, LinkToARegularFileReplacesTheLinkedFile)
 {
-    Folder dir;
+    CScratch dir;
     ASSERT_EQ(::mkdir((dir / "real").c_str(), 0755), 0);
     WriteAll(dir / "real/data.csv", "old\n");
     ASSERT_EQ(::symlink("real/data.csv", (dir / "link.csv").c_str()), 0);
@@ -350,7 +311,7 @@ TEST(FileWriterTest, LinkToARegularFileReplacesTheLinkedFile)
     EXPECT_TRUE(S_ISLNK(ModeOf(dir / "dangling.csv")));
     EXPECT_EQ(ReadAll(dir / "real/data.csv"), "5\n");
     EXPECT_EQ(ReadAll(dir / "real/new.csv"), "6\n");
-    EXPECT_EQ(dir.Entries(), "dangling.csv link.csv real");
+    EXPECT_EQ(dir.Listing(), "dangling.csv link.csv real");
 }
 
 // While it is written the new file has no name at all (an O_TMPFILE file); on a file system
@@ -361,7 +322,7 @@ TEST(FileWriterTest, CancelAndAnUncommittedWriterLeaveTheOldFile)
         SCOPED_TRACE(bNamed ? "named temporary" : "unnamed file");
         if (bNamed)
             ::setenv("SORVEL_TEST_NAMED_TEMPORARY", "1", 1);
-        Folder dir;
+        CScratch dir;
         const std::string target = dir / "out.csv";
         WriteAll(target, "old\n");
         {
@@ -369,19 +330,19 @@ TEST(FileWriterTest, CancelAndAnUncommittedWriterLeaveTheOldFile)
             ASSERT_TRUE(writer.Open(target, nullptr));
             ASSERT_TRUE(writer.Write("new\n", 4, nullptr));
             if (bNamed)
-                EXPECT_THAT(dir.Entries(), HasSubstr(".out.csv."));
+                EXPECT_THAT(dir.Listing(), HasSubstr(".out.csv."));
             else
-                EXPECT_EQ(dir.Entries(), "out.csv");
+                EXPECT_EQ(dir.Listing(), "out.csv");
         }
         ::unsetenv("SORVEL_TEST_NAMED_TEMPORARY");
         EXPECT_EQ(ReadAll(target), "old\n");
-        EXPECT_EQ(dir.Entries(), "out.csv");
+        EXPECT_EQ(dir.Listing(), "out.csv");
     }
 }
 
 TEST(FileWriterTest, NameOfInvalidUtf8AndALongNameAreWrittenByTheirBytes)
 {
-    Folder dir;
+    CScratch dir;
     const std::string odd = dir / "out\xff.csv";
     WriteAll(dir / "out\xef\xbf\xbd.csv", "look-alike\n");
     ASSERT_TRUE(WriteWith(odd, "5\n").bOk);
@@ -396,183 +357,41 @@ TEST(FileWriterTest, NameOfInvalidUtf8AndALongNameAreWrittenByTheirBytes)
 
 // ---- The program -----------------------------------------------------------------------------
 
-struct ProgramRun
+// The test seams of the file writer, as variables of the program's environment: the writer
+// stops itself (SIGSTOP) once its temporary file is complete, or names its temporary file as
+// on a file system without O_TMPFILE.
+const std::pair<std::string, std::string> kStopBeforeRename {"SORVEL_TEST_STOP_BEFORE_RENAME", "1"};
+const std::pair<std::string, std::string> kNamedTemporary {"SORVEL_TEST_NAMED_TEMPORARY", "1"};
+
+// A run in the program's folder dir with the usual umask.
+RunOptions ProgramOptions(const std::string& dir = {})
 {
-    int nExitCode = -1; // -1 when it ended by a signal
-    int nSignal = 0;
-    std::string strOut;
-    std::string strErr;
-};
-
-enum class Stdout { Capture, Closed, FullDevice };
-
-struct ProgramOptions
-{
-    int nCwdFd = -1; // the folder it starts in, by descriptor
-    std::string strCwd; // or by name
-    mode_t nUmask = 022;
-    Stdout stdoutMode = Stdout::Capture;
-    std::string strFullDevice; // for Stdout::FullDevice
-    bool bStopBeforeRename = false;
-    bool bNamedTemporary = false; // as on a file system without O_TMPFILE
-    std::string strConfigHome;
-    // Whether it runs as a window would, on the offscreen platform, instead of with no display.
-    bool bOffscreenWindow = false;
-};
-
-class Program
-{
-public:
-    // Starts the built program with args; with bStopBeforeRename the writer stops itself
-    // (SIGSTOP) once its temporary file is complete.
-    Program(const std::vector<std::string>& args, const ProgramOptions& options)
-    {
-        std::string pattern = (fs::temp_directory_path() / "sorvel-out-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_strCaptures = pattern;
-        std::vector<std::string> env;
-        for (char** p = environ; *p; ++p) {
-            const std::string entry = *p;
-            if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0
-                || entry.rfind("QT_QPA_PLATFORM=", 0) == 0
-                || entry.rfind("XDG_CONFIG_HOME=", 0) == 0 || entry.rfind("SORVEL_TEST_", 0) == 0)
-                continue;
-            env.push_back(entry);
-        }
-        env.push_back("XDG_CONFIG_HOME="
-            + (options.strConfigHome.empty() ? m_strCaptures : options.strConfigHome));
-        if (options.bStopBeforeRename)
-            env.push_back("SORVEL_TEST_STOP_BEFORE_RENAME=1");
-        if (options.bNamedTemporary)
-            env.push_back("SORVEL_TEST_NAMED_TEMPORARY=1");
-        if (options.bOffscreenWindow)
-            env.push_back("QT_QPA_PLATFORM=offscreen");
-        std::vector<char*> envp;
-        for (std::string& entry : env)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argStrings {SORVEL_BINARY};
-        argStrings.insert(argStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : argStrings)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string outPath = m_strCaptures + "/out";
-        const std::string errPath = m_strCaptures + "/err";
-
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // Only async-signal-safe calls from here to exec.
-            ::umask(options.nUmask);
-            for (int nSignal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-                ::signal(nSignal, SIG_DFL);
-            sigset_t none;
-            sigemptyset(&none);
-            ::sigprocmask(SIG_SETMASK, &none, nullptr);
-            const int nOut = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int nErr = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(nErr, 2);
-            if (options.stdoutMode == Stdout::Capture) {
-                ::dup2(nOut, 1);
-            } else if (options.stdoutMode == Stdout::FullDevice) {
-                const int nFull = ::open(options.strFullDevice.c_str(), O_WRONLY);
-                ::dup2(nFull, 1);
-            } else {
-                ::close(1);
-            }
-            if (options.nCwdFd >= 0)
-                ::fchdir(options.nCwdFd);
-            else if (!options.strCwd.empty())
-                ::chdir(options.strCwd.c_str());
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-    }
-    ~Program()
-    {
-        if (m_pid > 0 && !m_bReaped) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        std::error_code error;
-        fs::remove_all(m_strCaptures, error);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    pid_t Pid() const { return m_pid; }
-
-    // Waits until the program has stopped itself; false when it ended instead.
-    bool WaitUntilStopped()
-    {
-        int nStatus = 0;
-        if (::waitpid(m_pid, &nStatus, WUNTRACED) != m_pid)
-            return false;
-        if (WIFSTOPPED(nStatus))
-            return true;
-        Record(nStatus);
-        return false;
-    }
-
-    // Waits for the end; a run that is still going after a minute is killed as hung.
-    ProgramRun Finish()
-    {
-        if (!m_bReaped) {
-            int nStatus = 0;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            for (;;) {
-                const pid_t nDone = ::waitpid(m_pid, &nStatus, WNOHANG);
-                if (nDone == m_pid)
-                    break;
-                if (std::chrono::steady_clock::now() > deadline) {
-                    ::kill(m_pid, SIGKILL);
-                    ::waitpid(m_pid, &nStatus, 0);
-                    ADD_FAILURE() << "the program did not end";
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            Record(nStatus);
-        }
-        m_result.strOut = ReadAll(m_strCaptures + "/out");
-        m_result.strErr = ReadAll(m_strCaptures + "/err");
-        return m_result;
-    }
-
-private:
-    void Record(int nStatus)
-    {
-        m_bReaped = true;
-        if (WIFEXITED(nStatus))
-            m_result.nExitCode = WEXITSTATUS(nStatus);
-        else if (WIFSIGNALED(nStatus))
-            m_result.nSignal = WTERMSIG(nStatus);
-    }
-
-    pid_t m_pid = -1;
-    bool m_bReaped = false;
-    ProgramRun m_result;
-    std::string m_strCaptures;
-};
-
-ProgramRun RunProgram(const std::vector<std::string>& args, ProgramOptions options)
-{
-    Program program(args, options);
-    return program.Finish();
+    RunOptions options;
+    options.strWorkingDirectory = dir;
+    options.umask = 022;
+    return options;
 }
 
-ProgramRun RunIn(const Folder& dir, const std::vector<std::string>& args)
+// A windowed run, on the offscreen platform, with its profile in config, of a file missing
+// that cannot be opened: it reads the profile first, then ends.
+SorvelRun RunWindowedWithProfile(const CScratch& config, const std::string& missing)
 {
-    ProgramOptions options;
-    options.strCwd = dir.Path();
-    return RunProgram(args, options);
+    RunOptions options = ProgramOptions();
+    options.strConfigHome = config.Path();
+    options.windowSystem = WindowSystem::Offscreen;
+    return RunSorvel({missing}, options);
+}
+
+SorvelRun RunIn(const CScratch& dir, const std::vector<std::string>& args)
+{
+    return RunSorvel(args, ProgramOptions(dir.Path()));
 }
 
 // The same file named as the output by another route: never written, exit 2, for the
 // export and for printing to a PDF.
 TEST(ProgramFileSafetyTest, TheInputIsNeverTheOutput)
 {
-    Folder dir;
+    CScratch dir;
     WriteAll(dir / "d.pdf", kSixSamples);
     ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
     ASSERT_EQ(::symlink("d.pdf", (dir / "link.pdf").c_str()), 0);
@@ -588,17 +407,17 @@ TEST(ProgramFileSafetyTest, TheInputIsNeverTheOutput)
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
-        const ProgramRun run = RunIn(dir, args);
+        const SorvelRun run = RunIn(dir, args);
         EXPECT_EQ(run.nExitCode, 2);
         EXPECT_THAT(run.strErr, HasSubstr("is the input file; it is never overwritten"));
         EXPECT_EQ(ReadAll(dir / "d.pdf"), kSixSamples);
-        EXPECT_EQ(dir.Entries(), "d.pdf hard.pdf link.pdf sub");
+        EXPECT_EQ(dir.Listing(), "d.pdf hard.pdf link.pdf sub");
     }
 }
 
 TEST(ProgramFileSafetyTest, HostileTargetsOfExportAndPrinting)
 {
-    Folder dir;
+    CScratch dir;
     WriteAll(dir / "in.csv", kSixSamples);
     ASSERT_EQ(::mkdir((dir / "folder.pdf").c_str(), 0755), 0);
     ASSERT_EQ(::mkfifo((dir / "lonely.csv").c_str(), 0644), 0);
@@ -637,7 +456,7 @@ TEST(ProgramFileSafetyTest, HostileTargetsOfExportAndPrinting)
         SCOPED_TRACE(::testing::PrintToString(c.args));
         if (c.bNeedsNodes && !bNodes)
             continue;
-        const ProgramRun run = RunIn(dir, c.args);
+        const SorvelRun run = RunIn(dir, c.args);
         EXPECT_EQ(run.nExitCode, c.nExitCode) << run.strErr;
         EXPECT_THAT(run.strErr, HasSubstr(c.pszMessage));
         if (c.nExitCode == 0) {
@@ -655,43 +474,43 @@ TEST(ProgramFileSafetyTest, HostileTargetsOfExportAndPrinting)
         EXPECT_TRUE(S_ISCHR(ModeOf(dir / "null.csv")));
         EXPECT_TRUE(S_ISCHR(ModeOf(dir / "full.pdf")));
         EXPECT_TRUE(S_ISBLK(ModeOf(dir / "block.png")));
-        EXPECT_EQ(dir.Entries(),
+        EXPECT_EQ(dir.Listing(),
             "block.png folder.pdf full.csv full.pdf in.csv lonely.csv lonely.pdf null-link.csv "
             "null.csv null.pdf socket.png");
     } else {
         std::cout << "device nodes cannot be made here: their rows were skipped\n";
-        EXPECT_EQ(dir.Entries(), "folder.pdf in.csv lonely.csv lonely.pdf socket.png");
+        EXPECT_EQ(dir.Listing(), "folder.pdf in.csv lonely.csv lonely.pdf socket.png");
     }
     ::close(nSocket);
 }
 
 TEST(ProgramFileSafetyTest, FifoWithAReaderReceivesTheExportAndThePrint)
 {
-    Folder dir;
+    CScratch dir;
     WriteAll(dir / "in.csv", kSixSamples);
     ASSERT_EQ(::mkfifo((dir / "out.csv").c_str(), 0644), 0);
     ASSERT_EQ(::mkfifo((dir / "out.pdf").c_str(), 0644), 0);
     {
         FifoReader reader(dir / "out.csv");
-        const ProgramRun run = RunIn(dir, {"in.csv", "--export", "out.csv"});
+        const SorvelRun run = RunIn(dir, {"in.csv", "--export", "out.csv"});
         EXPECT_EQ(run.nExitCode, 0) << run.strErr;
         EXPECT_EQ(reader.Finish(), kSixSamples);
     }
     {
         FifoReader reader(dir / "out.pdf");
-        const ProgramRun run = RunIn(dir, {"--print-to", "in.csv", "out.pdf"});
+        const SorvelRun run = RunIn(dir, {"--print-to", "in.csv", "out.pdf"});
         EXPECT_EQ(run.nExitCode, 0) << run.strErr;
         const std::string pdf = reader.Finish();
         EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
         EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
     }
-    EXPECT_EQ(dir.Entries(), "in.csv out.csv out.pdf");
+    EXPECT_EQ(dir.Listing(), "in.csv out.csv out.pdf");
     EXPECT_TRUE(S_ISFIFO(ModeOf(dir / "out.pdf")));
 }
 
 TEST(ProgramFileSafetyTest, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirBitsWithoutSetId)
 {
-    Folder dir;
+    CScratch dir;
     WriteAll(dir / "in.csv", kSixSamples);
     WriteAll(dir / "old.csv", "old\n");
     ASSERT_EQ(::chmod((dir / "old.csv").c_str(), 06755), 0);
@@ -713,34 +532,33 @@ TEST(ProgramFileSafetyTest, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirBitsWi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        ProgramOptions options;
-        options.strCwd = dir.Path();
-        options.nUmask = c.nUmask;
-        const ProgramRun run = RunProgram(c.args, options);
+        RunOptions options = ProgramOptions(dir.Path());
+        options.umask = c.nUmask;
+        const SorvelRun run = RunSorvel(c.args, options);
         EXPECT_EQ(run.nExitCode, 0) << run.strErr;
         EXPECT_EQ(ModeOf(dir / c.pszOutput) & 07777, c.nMode);
     }
     EXPECT_EQ(ReadAll(dir / "old.csv"), kSixSamples);
     EXPECT_EQ(ReadAll(dir / "old.pdf").rfind("%PDF-", 0), 0u);
-    EXPECT_EQ(dir.Entries(), "in.csv new.csv new.pdf new.png old.csv old.pdf");
+    EXPECT_EQ(dir.Listing(), "in.csv new.csv new.pdf new.png old.csv old.pdf");
 }
 
 TEST(ProgramFileSafetyTest, ReadOnlyTargetIsRefusedAndKept)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "a read-only file is writable for root";
-    Folder dir;
+    CScratch dir;
     WriteAll(dir / "in.csv", kSixSamples);
     WriteAll(dir / "locked.pdf", "old\n");
     ASSERT_EQ(::chmod((dir / "locked.pdf").c_str(), 0444), 0);
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>> {
              {"in.csv", "--export", "locked.pdf"}, {"--print-to", "in.csv", "locked.pdf"}}) {
-        const ProgramRun run = RunIn(dir, args);
+        const SorvelRun run = RunIn(dir, args);
         EXPECT_EQ(run.nExitCode, 1);
         EXPECT_THAT(run.strErr, HasSubstr(std::strerror(EACCES)));
         EXPECT_EQ(ReadAll(dir / "locked.pdf"), "old\n");
     }
-    EXPECT_EQ(dir.Entries(), "in.csv locked.pdf");
+    EXPECT_EQ(dir.Listing(), "in.csv locked.pdf");
 }
 
 // A signal, SIGKILL included, once the new file is complete and before it is put in place:
@@ -748,7 +566,7 @@ TEST(ProgramFileSafetyTest, ReadOnlyTargetIsRefusedAndKept)
 // Where a named temporary is used instead (no O_TMPFILE), INT, TERM and HUP remove it.
 TEST(ProgramFileSafetyTest, SignalBeforeTheRenameLeavesNoTemporaryFile)
 {
-    Folder dir;
+    CScratch dir;
     WriteAll(dir / "in.csv", kSixSamples);
     WriteAll(dir / "out.csv", "old\n");
     struct Case
@@ -770,13 +588,13 @@ TEST(ProgramFileSafetyTest, SignalBeforeTheRenameLeavesNoTemporaryFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args) + " " + strsignal(c.nSignal)
             + (c.bNamed ? ", named temporary" : ""));
-        ProgramOptions options;
-        options.strCwd = dir.Path();
-        options.bStopBeforeRename = true;
-        options.bNamedTemporary = c.bNamed;
-        Program program(c.args, options);
+        RunOptions options = ProgramOptions(dir.Path());
+        options.environment.push_back(kStopBeforeRename);
+        if (c.bNamed)
+            options.environment.push_back(kNamedTemporary);
+        CSorvelProcess program(c.args, options);
         ASSERT_TRUE(program.WaitUntilStopped()) << program.Finish().strErr;
-        const std::string entries = dir.Entries();
+        const std::string entries = dir.Listing();
         if (c.bNamed) {
             // The complete temporary file is there, hidden beside its target.
             EXPECT_EQ(entries.front(), '.') << entries;
@@ -786,9 +604,9 @@ TEST(ProgramFileSafetyTest, SignalBeforeTheRenameLeavesNoTemporaryFile)
         }
         ::kill(program.Pid(), c.nSignal);
         ::kill(program.Pid(), SIGCONT);
-        const ProgramRun run = program.Finish();
+        const SorvelRun run = program.Finish();
         EXPECT_EQ(run.nSignal, c.nSignal);
-        EXPECT_EQ(dir.Entries(), "in.csv out.csv");
+        EXPECT_EQ(dir.Listing(), "in.csv out.csv");
         EXPECT_EQ(ReadAll(dir / "out.csv"), "old\n");
     }
 }
@@ -799,20 +617,20 @@ TEST(ProgramFileSafetyTest, CompletedWritesLeaveOnlyTheirTargets)
 {
     for (const bool bNamed : {false, true}) {
         SCOPED_TRACE(bNamed ? "named temporary" : "unnamed file");
-        Folder dir;
+        CScratch dir;
         WriteAll(dir / "in.csv", kSixSamples);
         WriteAll(dir / "out.csv", "old\n");
         ASSERT_EQ(::chmod((dir / "out.csv").c_str(), 0640), 0);
         for (const std::string target : {"out.csv", "new.csv"}) {
-            ProgramOptions options;
-            options.strCwd = dir.Path();
-            options.nUmask = 027;
-            options.bNamedTemporary = bNamed;
-            const ProgramRun run = Program({"in.csv", "--export", target}, options).Finish();
+            RunOptions options = ProgramOptions(dir.Path());
+            options.umask = 027;
+            if (bNamed)
+                options.environment.push_back(kNamedTemporary);
+            const SorvelRun run = RunSorvel({"in.csv", "--export", target}, options);
             EXPECT_EQ(run.nExitCode, 0) << run.strErr;
             EXPECT_EQ(ReadAll(dir / target), kSixSamples);
         }
-        EXPECT_EQ(dir.Entries(), "in.csv new.csv out.csv");
+        EXPECT_EQ(dir.Listing(), "in.csv new.csv out.csv");
         EXPECT_EQ(ModeOf(dir / "out.csv") & 07777, 0640u);
         EXPECT_EQ(ModeOf(dir / "new.csv") & 07777, 0640u);
     }
@@ -822,7 +640,7 @@ TEST(ProgramFileSafetyTest, CompletedWritesLeaveOnlyTheirTargets)
 // replaced whole; a link to the input that appeared there is refused, and the input stays.
 TEST(ProgramFileSafetyTest, TargetThatAppearsWhileTheFileIsWrittenDecidesAtTheEnd)
 {
-    Folder dir;
+    CScratch dir;
     WriteAll(dir / "in.csv", kSixSamples);
     struct Case
     {
@@ -832,23 +650,22 @@ TEST(ProgramFileSafetyTest, TargetThatAppearsWhileTheFileIsWrittenDecidesAtTheEn
     };
     for (const Case& c : {Case {"a regular file", false, 0}, Case {"the input", true, 1}}) {
         SCOPED_TRACE(c.pszName);
-        ProgramOptions options;
-        options.strCwd = dir.Path();
-        options.bStopBeforeRename = true;
-        Program program({"in.csv", "--export", "new.csv"}, options);
+        RunOptions options = ProgramOptions(dir.Path());
+        options.environment.push_back(kStopBeforeRename);
+        CSorvelProcess program({"in.csv", "--export", "new.csv"}, options);
         ASSERT_TRUE(program.WaitUntilStopped()) << program.Finish().strErr;
         if (c.bLinkToInput)
             ASSERT_EQ(::link((dir / "in.csv").c_str(), (dir / "new.csv").c_str()), 0);
         else
             WriteAll(dir / "new.csv", "meanwhile\n");
         ::kill(program.Pid(), SIGCONT);
-        const ProgramRun run = program.Finish();
+        const SorvelRun run = program.Finish();
         EXPECT_EQ(run.nExitCode, c.nExitCode) << run.strErr;
         EXPECT_EQ(ReadAll(dir / "in.csv"), kSixSamples);
         EXPECT_EQ(ReadAll(dir / "new.csv"), kSixSamples);
         if (c.bLinkToInput)
             EXPECT_THAT(run.strErr, HasSubstr("it is the input file"));
-        EXPECT_EQ(dir.Entries(), "in.csv new.csv");
+        EXPECT_EQ(dir.Listing(), "in.csv new.csv");
         ::unlink((dir / "new.csv").c_str());
     }
 }
@@ -857,16 +674,15 @@ TEST(ProgramFileSafetyTest, TargetThatAppearsWhileTheFileIsWrittenDecidesAtTheEn
 // is stuck writing into a FIFO whose reader takes nothing.
 TEST(ProgramFileSafetyTest, SignalEndsARunStuckWritingIntoAStream)
 {
-    Folder dir;
+    CScratch dir;
     ASSERT_EQ(::mkfifo((dir / "out.png").c_str(), 0644), 0);
     for (int nSignal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(nSignal));
         const int nReader = ::open((dir / "out.png").c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(nReader, 0);
         const int nCapacity = ::fcntl(nReader, F_GETPIPE_SZ);
-        ProgramOptions options;
-        options.strCwd = dir.Path();
-        Program program({SORVEL_EXAMPLES_DIR "/sweep.csv", "--export", "out.png"}, options);
+        RunOptions options = ProgramOptions(dir.Path());
+        CSorvelProcess program({SORVEL_EXAMPLES_DIR "/sweep.csv", "--export", "out.png"}, options);
         // The picture (about 70 KB) is larger than the FIFO holds: once the FIFO is full, the
         // program is waiting in its write.
         int nQueued = 0;
@@ -876,25 +692,24 @@ TEST(ProgramFileSafetyTest, SignalEndsARunStuckWritingIntoAStream)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_EQ(nQueued, nCapacity) << "the program never filled the FIFO";
         ::kill(program.Pid(), nSignal);
-        const ProgramRun run = program.Finish();
+        const SorvelRun run = program.Finish();
         ::close(nReader);
         EXPECT_EQ(run.nSignal, nSignal);
-        EXPECT_EQ(dir.Entries(), "out.png");
+        EXPECT_EQ(dir.Listing(), "out.png");
         EXPECT_TRUE(S_ISFIFO(ModeOf(dir / "out.png")));
     }
 }
 
 TEST(ProgramFileSafetyTest, ReadoutThatCannotBeWrittenFails)
 {
-    Folder dir;
+    CScratch dir;
     WriteAll(dir / "in.csv", kSixSamples);
     const bool bFull = MakeNode(dir / "full", S_IFCHR, 1, 7);
     const std::vector<std::string> args = {"in.csv", "--single", "2", "--readout"};
     {
-        ProgramOptions options;
-        options.strCwd = dir.Path();
+        RunOptions options = ProgramOptions(dir.Path());
         options.stdoutMode = Stdout::Closed;
-        const ProgramRun run = RunProgram(args, options);
+        const SorvelRun run = RunSorvel(args, options);
         EXPECT_EQ(run.nExitCode, 1);
         EXPECT_THAT(run.strErr,
             HasSubstr("--readout: cannot write to standard output: "
@@ -902,10 +717,9 @@ TEST(ProgramFileSafetyTest, ReadoutThatCannotBeWrittenFails)
     }
     {
         // With standard output closed, no file the program opens may take its place.
-        ProgramOptions options;
-        options.strCwd = dir.Path();
+        RunOptions options = ProgramOptions(dir.Path());
         options.stdoutMode = Stdout::Closed;
-        const ProgramRun run = RunProgram({"in.csv", "--readout", "--export", "out.csv"}, options);
+        const SorvelRun run = RunSorvel({"in.csv", "--readout", "--export", "out.csv"}, options);
         EXPECT_EQ(run.nExitCode, 1);
         EXPECT_EQ(ReadAll(dir / "in.csv"), kSixSamples);
         EXPECT_FALSE(fs::exists(dir / "out.csv"));
@@ -914,11 +728,13 @@ TEST(ProgramFileSafetyTest, ReadoutThatCannotBeWrittenFails)
         GTEST_SKIP() << "device nodes cannot be made here";
     for (const std::vector<std::string>& fullArgs :
         {args, std::vector<std::string> {"--version"}}) {
-        ProgramOptions options;
-        options.strCwd = dir.Path();
-        options.stdoutMode = Stdout::FullDevice;
-        options.strFullDevice = dir / "full";
-        const ProgramRun run = RunProgram(fullArgs, options);
+        RunOptions options = ProgramOptions(dir.Path());
+        const int nFull = ::open((dir / "full").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(nFull, 0);
+        options.stdoutMode = Stdout::Descriptor;
+        options.nStdout = nFull;
+        const SorvelRun run = RunSorvel(fullArgs, options);
+        ::close(nFull);
         EXPECT_EQ(run.nExitCode, 1);
         EXPECT_THAT(run.strErr,
             HasSubstr("cannot write to standard output: " + std::string(std::strerror(ENOSPC))));
@@ -929,7 +745,7 @@ TEST(ProgramFileSafetyTest, ReadoutThatCannotBeWrittenFails)
 // name would be longer than a path may be.
 TEST(ProgramFileSafetyTest, LongRelativeTargetIsWrittenAsGiven)
 {
-    Folder dir;
+    CScratch dir;
     WriteAll(dir / "in.csv", kSixSamples);
     const std::string part(200, 'd');
     int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
@@ -953,9 +769,9 @@ TEST(ProgramFileSafetyTest, LongRelativeTargetIsWrittenAsGiven)
     ::close(below);
     relative += "out.csv";
     ASSERT_LT(relative.size(), static_cast<std::size_t>(PATH_MAX));
-    ProgramOptions options;
-    options.nCwdFd = fd;
-    const ProgramRun run = RunProgram({"--dummy", "--export", relative}, options);
+    RunOptions options = ProgramOptions();
+    options.nWorkingDirectory = fd;
+    const SorvelRun run = RunSorvel({"--dummy", "--export", relative}, options);
     EXPECT_EQ(run.nExitCode, 0) << run.strErr;
     const int out = ::openat(fd, relative.c_str(), O_RDONLY);
     EXPECT_GE(out, 0);
@@ -971,8 +787,8 @@ TEST(ProgramFileSafetyTest, LongRelativeTargetIsWrittenAsGiven)
 // permitted; elsewhere the test is skipped.
 TEST(ProgramFileSafetyTest, FullFileSystemKeepsTheOldFile)
 {
-    Folder dir;
-    Folder scripts;
+    CScratch dir;
+    CScratch scripts;
     WriteAll(dir / "in.csv", kSixSamples);
     ASSERT_EQ(::mkdir((dir / "small").c_str(), 0755), 0);
     WriteAll(scripts / "full.sh",
@@ -1000,7 +816,7 @@ TEST(ProgramFileSafetyTest, FullFileSystemKeepsTheOldFile)
     EXPECT_THAT(
         output, HasSubstr("cannot write \"small/out.png\": " + std::string(std::strerror(ENOSPC))));
     EXPECT_THAT(output, HasSubstr("status=1\nfiller out.png \nold\n"));
-    EXPECT_EQ(dir.Entries(), "in.csv small");
+    EXPECT_EQ(dir.Listing(), "in.csv small");
 }
 
 // ---- The profile ----------------------------------------------------------------------------
@@ -1009,7 +825,7 @@ TEST(ProgramFileSafetyTest, FullFileSystemKeepsTheOldFile)
 // does) ends, says what it skipped, and leaves a node that is not a regular file as it was.
 TEST(ProgramProfileTest, ProfileThatIsNotARegularFileIsNeitherReadNorWritten)
 {
-    Folder config;
+    CScratch config;
     const std::string folder = config / "Local AppWizard-Generated Applications";
     const std::string profile = folder + "/Sorvel.conf";
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
@@ -1049,11 +865,7 @@ TEST(ProgramProfileTest, ProfileThatIsNotARegularFileIsNeitherReadNorWritten)
             std::cout << c.pszKind << ": cannot be made here, skipped\n";
             continue;
         }
-        ProgramOptions options;
-        options.strConfigHome = config.Path();
-        options.bOffscreenWindow = true;
-        // A windowed run reads the profile first; one whose file cannot be opened then ends.
-        const ProgramRun run = RunProgram({config / "missing.csv"}, options);
+        const SorvelRun run = RunWindowedWithProfile(config, config / "missing.csv");
         EXPECT_EQ(run.nExitCode, 1) << run.strErr;
         EXPECT_THAT(run.strErr, HasSubstr("Sorvel.conf\" is not used"));
         EXPECT_THAT(run.strErr, HasSubstr("missing.csv"));
@@ -1063,8 +875,8 @@ TEST(ProgramProfileTest, ProfileThatIsNotARegularFileIsNeitherReadNorWritten)
 
 TEST(ProgramProfileTest, CorruptProfileIsReadWithinTheListsBounds)
 {
-    Folder config;
-    Folder files;
+    CScratch config;
+    CScratch files;
     const std::string folder = config / "Local AppWizard-Generated Applications";
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     WriteAll(files / "a.csv", kSixSamples);
@@ -1075,11 +887,7 @@ TEST(ProgramProfileTest, CorruptProfileIsReadWithinTheListsBounds)
         text += std::to_string(i) + "\\path=/" + huge + "\n";
     text += "3\\path=" + (files / "a.csv") + "\n4\\path=/" + huge + "\n5\\path=/elsewhere.csv\n";
     WriteAll(folder + "/Sorvel.conf", text);
-    ProgramOptions options;
-    options.strConfigHome = config.Path();
-    options.bOffscreenWindow = true;
-    // A windowed run reads the profile first; one whose file cannot be opened then ends.
-    const ProgramRun run = RunProgram({files / "missing.csv"}, options);
+    const SorvelRun run = RunWindowedWithProfile(config, files / "missing.csv");
     EXPECT_EQ(run.nExitCode, 1) << run.strErr;
     EXPECT_THAT(run.strErr, HasSubstr("missing.csv"));
     // Written back as soon as it was read, with what was kept: the one entry of a path's

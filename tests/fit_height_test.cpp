@@ -28,10 +28,6 @@
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(222, 225, 245);
-constexpr COLORREF kNormal = RGB(50, 10, 100);
-constexpr COLORREF kSingle = RGB(120, 120, 160);
-
 // The integer samples of a file of plain lines, read here without the program's reader.
 std::vector<std::uint16_t> FileSamples(const char* name)
 {

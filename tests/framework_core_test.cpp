@@ -1,5 +1,6 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScratchFolder.h"
 #include "TestStreamBufs.h"
 #include "framework/WinApp.h"
 #include "framework/core/AfxRes.h"
@@ -379,24 +380,15 @@ TEST(Document, CloseDocumentWhenFramesDestroyTheirViews)
     EXPECT_TRUE(bDestroyed);
 }
 
+// A file of the given bytes in a folder of its own.
 class TempFile
 {
 public:
-    explicit TempFile(const std::string& bytes)
-        : m_path(std::filesystem::temp_directory_path()
-            / ("sorvel-core-test-" + std::to_string(::getpid()) + ".csv"))
-    {
-        std::ofstream(m_path, std::ios::binary) << bytes;
-    }
-    ~TempFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove(m_path, ignored);
-    }
-    std::string Path() const { return m_path.string(); }
+    explicit TempFile(const std::string& bytes) { m_scratch.Write("in.csv", bytes); }
+    std::string Path() const { return m_scratch / "in.csv"; }
 
 private:
-    std::filesystem::path m_path;
+    CScratch m_scratch;
 };
 
 TEST(Document, OpenDocumentHandsTheFileToSerialize)
@@ -420,10 +412,8 @@ TEST(Document, EmptyFileIsNotSerialized)
 
 TEST(Document, OpenFailuresNameTheFile)
 {
-    const std::string missing
-        = (std::filesystem::temp_directory_path() / "sorvel-surely-missing.csv").string();
-    const std::string folder = std::filesystem::temp_directory_path().string();
-    for (const std::string& path : {missing, folder}) {
+    const CScratch scratch;
+    for (const std::string& path : {scratch / "missing.csv", scratch.Path()}) {
         LogDocument doc;
         EXPECT_FALSE(doc.OnOpenDocument(path.c_str())) << path;
         EXPECT_EQ(doc.serializeCalls, 0);

@@ -7,8 +7,9 @@
 // the built program as a process in the test's own folder; the window cases drive the progress
 // dialog of the real application in this process. Nothing is made outside the test's folder.
 #include "AppTestSupport.h"
+#include "Feeder.h"
+#include "RunSorvel.h"
 #include "ScratchFolder.h"
-#include "SpawnSorvel.h"
 #include "document/TavinDoc.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/ReadProgress.h"
@@ -51,11 +52,11 @@ class HostileBatchTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_scratch.IsValid()); }
 
-    SpawnResult Run(const std::vector<std::string>& args, SpawnOptions options = {}) const
+    SorvelRun Run(const std::vector<std::string>& args, RunOptions options = {}) const
     {
         if (options.nWorkingDirectory < 0)
             options.nWorkingDirectory = m_scratch.Fd();
-        return SpawnSorvel(args, options);
+        return RunSorvel(args, options);
     }
 
     CScratch m_scratch;
@@ -98,7 +99,7 @@ TEST_F(HostileBatchTest, NamesReachTheFileSystemAsBytesAndMessagesQuoteThemAsTyp
     const std::set<std::string> before = m_scratch.Entries();
     for (const NameCase& nameCase : cases) {
         SCOPED_TRACE(nameCase.pszWhat);
-        const SpawnResult result = Run(nameCase.args);
+        const SorvelRun result = Run(nameCase.args);
         EXPECT_EQ(result.nExitCode, nameCase.nExitCode) << result.strErr;
         EXPECT_EQ(result.strOut, nameCase.strOut);
         for (const std::string& message : nameCase.messages)
@@ -116,7 +117,7 @@ TEST_F(HostileBatchTest, ANameThatIsNotUtf8OpensItselfAndNotItsLookAlike)
 {
     // U+FFFD, which a lossy decoding of \xFF gives: the name the program must not reach.
     m_scratch.Write("in\xEF\xBF\xBD.csv", "9\n9\n");
-    SpawnResult result = Run({"in\xFF.csv", "--readout"});
+    SorvelRun result = Run({"in\xFF.csv", "--readout"});
     EXPECT_EQ(result.nExitCode, 1);
     EXPECT_THAT(result.strErr, HasSubstr("\"in\\xFF.csv\": No such file or directory"));
 
@@ -154,9 +155,9 @@ TEST_F(HostileBatchTest, ARelativeNameIsOpenedAsGivenWhenItsAbsoluteFormIsTooLon
     ASSERT_GT(
         m_scratch.Path().size() + (part.size() + 1) * kDepth, static_cast<std::size_t>(PATH_MAX));
 
-    SpawnOptions options;
+    RunOptions options;
     options.nWorkingDirectory = folders[kStart];
-    const SpawnResult result = Run({relative, "--single", "1", "--readout"}, options);
+    const SorvelRun result = Run({relative, "--single", "1", "--readout"}, options);
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strOut, "Value[1] = 12.00\n");
     EXPECT_EQ(result.strErr, "");
@@ -196,7 +197,7 @@ TEST_F(HostileBatchTest, BatchReadsAFifoToItsEndOrItsLastLineAndEnds)
             = CFeeder::ToFifo(m_scratch / "fifo", source.strChunk, source.nRepeats, source.strTail);
         std::vector<std::string> args {"fifo"};
         args.insert(args.end(), source.args.begin(), source.args.end());
-        const SpawnResult result = Run(args);
+        const SorvelRun result = Run(args);
         feeder.Stop();
         EXPECT_EQ(result.nExitCode, 0) << result.strErr;
         EXPECT_EQ(result.strOut, source.strOut);
@@ -212,10 +213,10 @@ TEST_F(HostileBatchTest, EndlessStandardInputEndsAfterItsLastLine)
     int pipe[2];
     ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     CFeeder feeder = CFeeder::ToDescriptor(pipe[1], "5\n", -1, "");
-    SpawnOptions options;
+    RunOptions options;
     options.nStdin = pipe[0];
     options.whileRunning = [&](pid_t) { ::close(pipe[0]); };
-    const SpawnResult result = Run({"/dev/stdin", "--readout", "--single", "3"}, options);
+    const SorvelRun result = Run({"/dev/stdin", "--readout", "--single", "3"}, options);
     feeder.Stop();
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strOut, "Value[3] = 5.00\n");
@@ -231,12 +232,12 @@ TEST_F(HostileBatchTest, InterruptEndsARunWaitingOnAFifo)
         std::optional<CFeeder> feeder;
         if (bWriter)
             feeder.emplace(CFeeder::ToFifo(m_scratch / "fifo", std::string(4096, '1'), -1, ""));
-        SpawnOptions options;
+        RunOptions options;
         options.whileRunning = [&](pid_t pid) {
             EXPECT_TRUE(WaitUntilOpen(pid, m_scratch / "fifo"));
             ::kill(pid, SIGINT);
         };
-        const SpawnResult result = Run({"fifo", "--readout", "--export", "out.csv"}, options);
+        const SorvelRun result = Run({"fifo", "--readout", "--export", "out.csv"}, options);
         EXPECT_FALSE(result.bTimedOut);
         EXPECT_EQ(result.nSignal, SIGINT);
         EXPECT_EQ(result.strOut, "");

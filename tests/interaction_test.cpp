@@ -43,9 +43,6 @@
 
 namespace {
 
-constexpr COLORREF kNormalPen = RGB(50, 10, 100);
-constexpr COLORREF kRangePen = RGB(80, 80, 220);
-
 // The six commands in the order of the state rows below.
 constexpr UINT kCommands[] = {ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,
     ID_CALC_FOURIER, ID_LOAD_DUMMY_DATA};
@@ -532,10 +529,10 @@ TEST_F(SelectionInAppTest, DraggedRangeShowsInTheRangeColour)
     ASSERT_GT(shown.height(), nBaseline);
     for (int x : {300, 350, 400}) {
         ASSERT_GT(m_values[std::size_t(x - 101)], 1) << x;
-        EXPECT_EQ(shown.pixel(x, nBaseline - 1), ToRgb(kRangePen)) << x;
+        EXPECT_EQ(shown.pixel(x, nBaseline - 1), ToRgb(kRange)) << x;
     }
     for (int x : {299, 401, 600})
-        EXPECT_EQ(shown.pixel(x, nBaseline - 1), ToRgb(kNormalPen)) << x;
+        EXPECT_EQ(shown.pixel(x, nBaseline - 1), ToRgb(kNormal)) << x;
 }
 
 // After Load Dummy Data a 1023-sample file has 800 samples: a marker beyond them gives a

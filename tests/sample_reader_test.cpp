@@ -1,5 +1,6 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScratchFolder.h"
 #include "TestStreamBufs.h"
 #include "document/SampleReader.h"
 #include "document/TavinDoc.h"
@@ -61,36 +62,6 @@ std::uint16_t MaxOf(const std::vector<std::uint16_t>& samples)
 {
     return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
 }
-
-// A folder of its own under the system's temporary folder, removed at the end.
-class TempFolder
-{
-public:
-    TempFolder()
-        : m_path(fs::temp_directory_path()
-            / ("sorvel-reader-test-" + std::to_string(::getpid()) + "-"
-                + std::to_string(s_nNext++)))
-    {
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(m_path, ignored);
-    }
-    fs::path Write(const std::string& name, const std::string& bytes) const
-    {
-        const fs::path path = m_path / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    static inline int s_nNext = 0;
-    fs::path m_path;
-};
 
 struct ReaderCase
 {
@@ -196,8 +167,9 @@ TEST_P(ReaderTable, ThroughAnArchive)
 TEST_P(ReaderTable, ThroughAFile)
 {
     const ReaderCase& c = GetParam();
-    const TempFolder folder;
-    const fs::path path = folder.Write("case.csv", c.bytes);
+    const CScratch folder;
+    folder.Write("case.csv", c.bytes);
+    const fs::path path = folder / "case.csv";
     CTavinDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path.c_str())) << doc.GetOpenError();
     const Loaded loaded = Snapshot(doc);
@@ -348,8 +320,9 @@ TEST(ReaderFiles, Fixtures)
 
 TEST(ReaderFiles, EmptyFileLeavesNoArray)
 {
-    const TempFolder folder;
-    const fs::path path = folder.Write("empty.csv", "");
+    const CScratch folder;
+    folder.Write("empty.csv", "");
+    const fs::path path = folder / "empty.csv";
     CTavinDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path.c_str())) << doc.GetOpenError();
     EXPECT_EQ(doc.GetSamples(), nullptr);
@@ -359,9 +332,9 @@ TEST(ReaderFiles, EmptyFileLeavesNoArray)
 
 TEST(ReaderFiles, FilesThatCannotBeOpened)
 {
-    const TempFolder folder;
-    const std::string missing = (folder.Path() / "missing.csv").string();
-    const std::string folderPath = folder.Path().string();
+    const CScratch folder;
+    const std::string missing = folder / "missing.csv";
+    const std::string folderPath = folder.Path();
     for (const std::string& path : {missing, folderPath}) {
         CTavinDoc doc;
         EXPECT_FALSE(doc.OnOpenDocument(path.c_str())) << path;
@@ -374,8 +347,9 @@ TEST(ReaderFiles, UnreadableFile)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
-    const TempFolder folder;
-    const fs::path path = folder.Write("locked.csv", "5\n");
+    const CScratch folder;
+    folder.Write("locked.csv", "5\n");
+    const fs::path path = folder / "locked.csv";
     fs::permissions(path, fs::perms::none);
     CTavinDoc doc;
     EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));

@@ -6,7 +6,7 @@
 // compared with the samples and the selection's colours.
 
 #include "PlotTestSupport.h"
-#include "RunSorvel.h"
+#include "RunSorvelQt.h"
 #include "document/TavinDoc.h"
 #include "framework/DC.h"
 #include "framework/FileDialog.h"
@@ -48,11 +48,6 @@
 #include <vector>
 
 namespace {
-
-constexpr COLORREF kNormal = RGB(50, 10, 100);
-constexpr COLORREF kSingle = RGB(120, 120, 160);
-constexpr COLORREF kRange = RGB(80, 80, 220);
-constexpr COLORREF kAxes = RGB(50, 0, 60);
 
 // One decoded stick: its height in units and its colour.
 struct Stick
@@ -855,7 +850,7 @@ TEST_F(WindowExportTest, ShortSeriesReadoutIsWholeInEveryPictureAndOnThePage)
     ASSERT_TRUE(m_pView->PrintDirect(&info));
     const QImage page = RenderPdfPage(printed, 150);
     ASSERT_FALSE(page.isNull());
-    const QRgb background = qRgb(222, 225, 245);
+    const QRgb background = ToRgb(kBackground);
     const QRect picture = BoxOf(page, page.rect(), [&](QRgb c) { return c == background; });
     ASSERT_FALSE(picture.isEmpty());
     const double unit = double(picture.height()) / nHeight;

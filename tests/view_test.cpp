@@ -45,12 +45,6 @@
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(222, 225, 245);
-constexpr COLORREF kAxes = RGB(50, 0, 60);
-constexpr COLORREF kNormal = RGB(50, 10, 100);
-constexpr COLORREF kSingle = RGB(120, 120, 160);
-constexpr COLORREF kRange = RGB(80, 80, 220);
-
 // ---------------------------------------------------------------------------------------------
 // Plot windows
 
@@ -355,8 +349,8 @@ TEST_F(PlotTest, PreviewShowsTheSticksInTheirPensColoursSolid)
     w.Move(1000);
     w.Release(1000);
     ASSERT_EQ(w.View().GetRangeStartX(), 401);
-    const QRgb normal = qRgb(50, 10, 100);
-    const QRgb range = qRgb(80, 80, 220);
+    const QRgb normal = ToRgb(kNormal);
+    const QRgb range = ToRgb(kRange);
     std::vector<QImage> shown;
     QTimer::singleShot(0, [&] {
         QWidget* pDialog = QApplication::activeModalWidget();
