@@ -68,6 +68,20 @@ TEST(FileName, ExtensionIsTheLastPartsLastDotInLowerCase)
         EXPECT_EQ(AfxFileExtension(name), extension) << name;
 }
 
+// Switches and extensions are ASCII: bytes outside it are never changed, whatever the locale.
+TEST(FileName, LowerAsciiChangesOnlyAsciiCapitals)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/PT", "/pt"},
+        {"Print-To", "print-to"},
+        {"az@[`{09", "az@[`{09"},
+        {"\xC4\xD6.CSV", "\xC4\xD6.csv"},
+        {"", ""},
+    };
+    for (const auto& [text, lower] : cases)
+        EXPECT_EQ(AfxLowerAscii(text), lower) << text;
+}
+
 // Keeps every byte Serialize is given.
 class ByteDocument : public CDocument
 {
