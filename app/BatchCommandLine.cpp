@@ -18,13 +18,6 @@ namespace {
 // this bound keeps that x far from overflowing.
 constexpr int kMaxIndex = 1000000000;
 
-CString Lower(CString text)
-{
-    std::transform(
-        text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // A whole number; one past every series clamps to the last sample, as a click right of the
 // plot does, however many digits it has.
 std::optional<int> ParseIndex(const CString& text)
@@ -151,7 +144,7 @@ bool CBatchCommandLine::IsBatch() const
 
 void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
 {
-    const CString flag = bFlag ? Lower(param) : CString();
+    const CString flag = bFlag ? AfxLowerAscii(param) : CString();
     // -j8 is -j 8.
     const bool bJoinedJobs = flag.size() > 1 && flag[0] == 'j'
         && std::all_of(
