@@ -3,10 +3,12 @@
 #include "analysis/CorrectlyRoundedSpectrum.h"
 
 #include "analysis/MpfrThreadCache.h"
+#include "analysis/QuickSinCos.h"
 
 #include <mpfr.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -39,6 +41,46 @@ private:
     mpfr_t m_cos;
 };
 
+// The loop of one bin, over the terms with x[i] != 0 only, their sines and cosines four at a
+// time from the quick evaluation, and from MPFR where it does not decide.
+double QuickBin(int n, const double* x, double k)
+{
+    const double r = 1.0 / n;
+    const double w = k * (6.28318530718 * r);
+    double re = 0.0;
+    double im = 0.0;
+    int i = 0;
+    std::optional<SinCos> mpfr;
+    while (i < n) {
+        int index[4];
+        double a[4];
+        int count = 0;
+        for (; i < n && count < 4; ++i) {
+            if (x[i] == 0.0)
+                continue; // as in Bin: such a term leaves both sums as they are
+            index[count] = i;
+            a[count] = i * w;
+            ++count;
+        }
+        for (int lane = count; lane < 4; ++lane)
+            a[lane] = 0.0;
+        double s[4];
+        double c[4];
+        const unsigned decided = TryQuickSinCosFour(a, s, c);
+        for (int lane = 0; lane < count; ++lane) {
+            if (!(decided & (1u << lane))) {
+                if (!mpfr)
+                    mpfr.emplace();
+                mpfr->Evaluate(a[lane], &s[lane], &c[lane]);
+            }
+            const double v = x[index[lane]];
+            re = re + v * c[lane];
+            im = im - s[lane] * v;
+        }
+    }
+    return r * std::sqrt(im * im + re * re);
+}
+
 // Bin k's loop; k is held as a double, as the spectrum's loop holds it.
 double Bin(SinCos& sinCos, int n, const double* x, double k)
 {
@@ -70,6 +112,11 @@ void CorrectlyRoundedSinCos(double a, double* pSin, double* pCos)
 }
 
 double ComputeCorrectlyRoundedBin(int n, const double* x, int k)
+{
+    return QuickBin(n, x, k);
+}
+
+double ComputeCorrectlyRoundedBinByMpfr(int n, const double* x, int k)
 {
     SinCos sinCos;
     return Bin(sinCos, n, x, k);

@@ -56,7 +56,8 @@
 //    |S_k| <= X1. X1, X2 and XI are sums in doubles, a relative n u (< 3e-8 for any count this
 //    path takes) off; E_k is widened by a relative 1e-6 for them and for the rounding of the
 //    bound's own arithmetic. For 1023 samples of 0 .. 2000, E_k is about 1e-8 at worst.
-// 5. Guard: a bin is recomputed with the loop itself (ComputeCorrectlyRoundedBin) when
+// 5. Guard: a bin is recomputed with the loop itself (ComputeCorrectlyRoundedBin, whose sines
+//    and cosines are correctly rounded: QuickSinCos.cpp proves its own part) when
 //    [f - G, f + G] holds an integer m >= 1, with G = 2 E_k + 4u f (twice the bound, so that a
 //    fast value off by its whole bound once more is still safe, plus the rounding of f +- G).
 //    Otherwise out_c lies in the same [m, m + 1) as f, or both lie in [0, 1) (out_c >= 0, so 0
@@ -94,10 +95,18 @@ bool NeedsExactBin(double f, double guard)
     return std::floor(high) >= std::ceil(f - guard);
 }
 
-int ComputeAllExactly(int n, const double* x, double* out)
+bool Cancelled(const std::atomic<bool>* pCancel)
 {
-    for (int k = 2; k < n; ++k)
+    return pCancel && pCancel->load(std::memory_order_relaxed);
+}
+
+int ComputeAllExactly(int n, const double* x, double* out, const std::atomic<bool>* pCancel)
+{
+    for (int k = 2; k < n; ++k) {
+        if (Cancelled(pCancel))
+            return -1;
         out[k] = ComputeCorrectlyRoundedBin(n, x, k);
+    }
     return n - 2;
 }
 
@@ -108,7 +117,8 @@ void SetFastSpectrumPerturbationForTesting(double factor)
     g_perturbation = factor;
 }
 
-int ComputeFastMagnitudeSpectrum(int n, const double* x, double* out)
+int ComputeFastMagnitudeSpectrum(
+    int n, const double* x, double* out, const std::atomic<bool>* pCancel)
 {
     if (n > 0)
         out[0] = 0.0;
@@ -117,7 +127,7 @@ int ComputeFastMagnitudeSpectrum(int n, const double* x, double* out)
     if (n <= 2)
         return 0;
     if (n > kMaxChirpCount)
-        return ComputeAllExactly(n, x, out);
+        return ComputeAllExactly(n, x, out, pCancel);
 
     const std::shared_ptr<const ChirpTables> tables = GetChirpTables(n);
     const int size = tables->size;
@@ -181,6 +191,8 @@ int ComputeFastMagnitudeSpectrum(int n, const double* x, double* out)
         double f = scale * std::sqrt(a[k][0] * a[k][0] + a[k][1] * a[k][1]);
         f += perturbation * bound;
         if (NeedsExactBin(f, 2.0 * bound + 4.0 * kU * std::fabs(f))) {
+            if (Cancelled(pCancel))
+                return -1;
             out[k] = ComputeCorrectlyRoundedBin(n, x, k);
             ++exactBins;
         } else {

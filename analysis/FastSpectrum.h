@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
+
 // The magnitude spectrum of x[0..n) in O(n log n), for callers that truncate it: every out[k]
 // truncates toward zero to the same integer as the exact result of ComputeMagnitudeSpectrum's
 // arithmetic with a correctly rounded sine and cosine (ComputeCorrectlyRoundedSpectrum), on
@@ -11,8 +13,12 @@
 // samples: 32 KB a call, and the shared tables of the last few counts (48 KB each).
 //
 // Returns how many bins were computed exactly, term by term (they are rare outside built
-// inputs whose bins land on integers). Throws std::bad_alloc when memory runs out.
-int ComputeFastMagnitudeSpectrum(int n, const double* x, double* out);
+// inputs whose bins land on integers; even when every bin is, the whole costs about as much as
+// ComputeMagnitudeSpectrumReference). When pCancel is set and becomes true, stops before the
+// next such bin and returns -1, out then holding anything. Throws std::bad_alloc when memory
+// runs out.
+int ComputeFastMagnitudeSpectrum(
+    int n, const double* x, double* out, const std::atomic<bool>* pCancel = nullptr);
 
 // For tests only: moves every fast value by factor times its error bound before the bin is
 // checked against the integers (0 turns it off). A factor of +-1 must leave every truncation

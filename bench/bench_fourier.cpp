@@ -6,18 +6,23 @@
 // new document's view. In the same run, for ratios: the plain loop with the C library's sin and
 // cos (BM_SpectrumReference), and the bare vector sine and cosine calls at the loop's angles,
 // the least any method that evaluates every term's sine and cosine can take (BM_SinCosLimit).
-// The inputs are those of bench_spectrum.
+// The inputs are those of bench_spectrum, and (BM_FourierCommandWorst) the 1023-sample inputs
+// whose every bin is computed term by term, and the bundled examples.
 
 #include "analysis/MagnitudeSpectrum.h"
 #include "document/TavinDoc.h"
 #include "framework/core/DocTemplate.h"
 #include "framework/core/View.h"
+#include "tests/SpectrumWorstCases.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <immintrin.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,10 +82,19 @@ private:
     std::unique_ptr<BareView> m_pView;
 };
 
-void BM_FourierCommand(benchmark::State& state)
+// A bundled example's samples, one per line.
+std::vector<std::uint16_t> ExampleSamples(const char* name)
 {
-    const int n = static_cast<int>(state.range(0));
-    const std::vector<std::uint16_t> samples = NoisySamples(n);
+    std::ifstream file(std::string(SORVEL_EXAMPLES_DIR) + "/" + name);
+    std::vector<std::uint16_t> samples;
+    for (std::string line; std::getline(file, line) && samples.size() < 1023;)
+        samples.push_back(static_cast<std::uint16_t>(std::atoi(line.c_str())));
+    return samples;
+}
+
+void RunFourierCommand(benchmark::State& state, const std::vector<std::uint16_t>& samples)
+{
+    const int n = static_cast<int>(samples.size());
     BareTemplate docTemplate;
     CTavinDoc source;
     source.m_bAutoDelete = FALSE;
@@ -104,6 +118,24 @@ void BM_FourierCommand(benchmark::State& state)
     state.counters["terms/s"]
         = benchmark::Counter(terms, benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_FourierCommand(benchmark::State& state)
+{
+    RunFourierCommand(state, NoisySamples(static_cast<int>(state.range(0))));
+}
+
+// Every worst case and example as an entry of its own, beside BM_SpectrumReference/1023.
+const bool g_bWorstCasesRegistered = [] {
+    auto cases = SpectrumWorstCases();
+    for (const char* example : {"sweep.csv", "testcurve.csv", "decay.csv", "pulse.csv"})
+        cases.emplace_back(example, ExampleSamples(example));
+    for (const auto& [name, samples] : cases) {
+        benchmark::RegisterBenchmark(("BM_FourierCommandWorst/" + name).c_str(),
+            [samples = samples](benchmark::State& state) { RunFourierCommand(state, samples); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 void BM_SpectrumReference(benchmark::State& state)
 {

@@ -60,7 +60,8 @@ void BM_SpectrumScalar(benchmark::State& state)
 // The chirp-z path with its tables cached, as for a batch of files of one length.
 void BM_FastSpectrum(benchmark::State& state)
 {
-    RunSpectrum(state, ComputeFastMagnitudeSpectrum);
+    RunSpectrum(state,
+        [](int n, const double* x, double* out) { ComputeFastMagnitudeSpectrum(n, x, out); });
 }
 
 // The same when the count changes every call among more counts than are cached, so that every

@@ -4,9 +4,12 @@
 // The plot's drawing costs on the offscreen platform, each measured through a real paint of
 // the view's window: all three layers (BM_FullRedraw, also with Fit Height on, which is what a
 // rescale on a resize or a toggle costs) and one handled drag step in range mode (BM_DragStep:
-// the sample layer, the readout and the one block copy).
+// the sample layer, the readout and the one block copy). BM_StickRows times the inner loop of
+// a full redraw's sample layer alone, once per build of it (four lanes, and eight on AVX2).
 
 #include "document/TavinDoc.h"
+#include "framework/core/CpuFeatures.h"
+#include "framework/qt/DCRaster.h"
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ViewHost.h"
 #include "view/TavinView.h"
@@ -102,6 +105,35 @@ void BM_DragStep(benchmark::State& state)
         state.SkipWithError("the moves were not handled or not painted");
 }
 BENCHMARK(BM_DragStep)->ArgName("all_at_maximum")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The rows BM_FullRedraw's sample layer writes: 1023 columns of random heights up to 2000, every
+// row from the tallest line's top to the baseline, each row written fresh over the cleared block.
+void BM_StickRows(benchmark::State& state)
+{
+    const bool bAvx2 = state.range(0) != 0;
+    if (bAvx2 && !AfxCpuHasAvx2()) {
+        state.SkipWithError("this CPU has no AVX2");
+        return;
+    }
+    const auto pSelect = bAvx2 ? AfxSelectNewRowAvx2 : AfxSelectNewRow;
+    constexpr int kColumns = 1023;
+    constexpr int kRows = 2001;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> value(0, 2000);
+    std::vector<int> tops(kColumns);
+    for (int& top : tops)
+        top = kRows - value(random);
+    const std::vector<QRgb> colours(kColumns, qRgb(50, 10, 100));
+    std::vector<QRgb> pixels(std::size_t(kColumns) * kRows);
+    for (auto _ : state) {
+        for (int y = 0; y < kRows; ++y)
+            pSelect(pixels.data() + std::size_t(y) * kColumns, tops.data(), colours.data(),
+                qRgb(222, 225, 245), y, kColumns);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_StickRows)->ArgName("avx2")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -14,7 +14,11 @@
 
 CTavinDoc::CTavinDoc() = default;
 
-CTavinDoc::~CTavinDoc() = default;
+CTavinDoc::~CTavinDoc()
+{
+    if (m_pComputing)
+        *m_pComputing = true;
+}
 
 void CTavinDoc::Serialize(CArchive& ar)
 {

@@ -4,9 +4,9 @@
 
 #include "framework/core/Document.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-
 
 // Selection and statistic modes of a document.
 enum : int { SelectSingle = 0, SelectRange = 1 };
@@ -53,7 +53,11 @@ public:
     // Command handlers and their update handlers. OnCalcFourier opens a new document through
     // this document's template and fills it with the truncated magnitude spectrum of these
     // samples, titled after this document's path; when the template gives no sample document
-    // or memory runs out, it stops with nothing opened and this document unchanged.
+    // or memory runs out, it stops with nothing opened and this document unchanged. The
+    // spectrum is computed through the busy runner (AfxRunBusyWork), so the windows may run
+    // their events meanwhile: when the computation is cancelled, or this document or one of its
+    // views is closed before it ends, nothing is opened (and nothing of a closed document is
+    // touched again).
     void OnSelectSingle();
     void OnSelectRange();
     void OnCalcAverage();
@@ -99,4 +103,10 @@ private:
     CString m_strStatLabel = "Average";
     int m_nSelectMode = SelectSingle;
     int m_nStatMode = StatAverage;
+    // Expires when the document goes: a command that let events run checks it before it goes
+    // on.
+    std::shared_ptr<char> m_pLifetime = std::make_shared<char>();
+    // The cancel flag of the spectrum being computed for this document, if any: the document
+    // sets it when it goes, so that the computation stops soon.
+    std::atomic<bool>* m_pComputing = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "analysis/FastSpectrum.h"
 #include "analysis/SpectrumTitle.h"
+#include "framework/core/BusyWork.h"
 #include "framework/core/DocTemplate.h"
 #include "res/Resource.h"
 
@@ -90,8 +91,43 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
         std::vector<double> magnitudes(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             input[static_cast<std::size_t>(i)] = static_cast<double>(m_pSamples[i]);
-        // Truncates exactly as the spectrum's own loop with correctly rounded sines would.
-        ComputeFastMagnitudeSpectrum(n, input.data(), magnitudes.data());
+        // The work reads only its own copies: the windows' events may close this document, or
+        // one of its views (whose command this may be), while it runs.
+        const std::weak_ptr<char> alive = m_pLifetime;
+        const std::vector<CView*> views = GetViews();
+        std::atomic<bool> cancel {false};
+        bool bOutOfMemory = false;
+        int exactBins = 0;
+        const CString shown = "the spectrum of " + GetTitle();
+        // m_pComputing points at cancel exactly while the work may run, however this block
+        // ends, and is left alone once the document has gone.
+        struct Computing
+        {
+            CTavinDoc* pDoc;
+            const std::weak_ptr<char>& alive;
+            ~Computing()
+            {
+                if (!alive.expired())
+                    pDoc->m_pComputing = nullptr;
+            }
+        } computing {this, alive};
+        m_pComputing = &cancel;
+        AfxRunBusyWork(
+            [&] {
+                try {
+                    // Truncates exactly as the spectrum's own loop with correctly rounded
+                    // sines would.
+                    exactBins
+                        = ComputeFastMagnitudeSpectrum(n, input.data(), magnitudes.data(), &cancel);
+                } catch (const std::bad_alloc&) {
+                    bOutOfMemory = true;
+                }
+            },
+            cancel, shown);
+        if (alive.expired())
+            return nullptr;
+        if (bOutOfMemory || exactBins < 0 || cancel || GetViews() != views)
+            return nullptr;
         pSpectrum = std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(n));
         for (int j = 0; j < n; ++j)
             pSpectrum[j] = MagnitudeToSample(magnitudes[static_cast<std::size_t>(j)]);

@@ -13,8 +13,11 @@ class CPen;
 class CScrollView;
 
 // A drawing surface: a window being painted, a memory surface holding a CBitmap, a printer or
-// preview page, or a picture file. Coordinates are logical units (one unit one device-
-// independent pixel); the viewport origin maps logical (0, 0) to the device.
+// preview page, or a picture file. CDC keeps the settings every surface shares (viewport
+// origin, current position, pen, colours, clip rectangle) and hands the drawing to the surface
+// it was made as (CreateCompatibleDC here, CDCPaintDevice, CDCSvg); a CDC made as none of them
+// draws nothing. Coordinates are logical units (one unit one device-independent pixel); the
+// viewport origin maps logical (0, 0) to the device.
 //
 // Exact pixels: LineTo leaves out its end point; FillRect leaves out the right and bottom
 // edges; TextOut puts the text's top-left corner at the point on an opaque background of the
@@ -27,8 +30,10 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
-    // Makes this a memory surface with the resolution of pDC (nullptr: the screen's).
+    // Makes this a memory surface with the resolution of pDC (nullptr or a printer: the
+    // screen's), with no bitmap selected yet.
     BOOL CreateCompatibleDC(CDC* pDC);
+    // Drops the surface, letting a memory surface's bitmap go: afterwards nothing draws.
     BOOL DeleteDC();
     BOOL IsPrinting() const;
     // TRUE for a page, a preview page or a picture file: it takes the whole drawing, made
@@ -44,7 +49,8 @@ public:
     // ClearClip. GetClipBox reports it.
     void IntersectClipRect(const CRect& rect);
     void ClearClip();
-    // Select return the object selected before (nullptr for the stock one).
+    // Each Select returns the object selected before (nullptr for the stock one). Only a
+    // memory surface takes a bitmap; elsewhere selecting one does nothing and returns nullptr.
     CPen* SelectObject(CPen* pPen);
     CBitmap* SelectObject(CBitmap* pBitmap);
 
@@ -73,7 +79,6 @@ public:
     // The colour of one logical pixel of a memory surface (for checks), or (COLORREF)-1.
     COLORREF GetPixel(int x, int y) const;
 
-    int SetMapMode(int nMapMode);
     CPoint GetViewportOrg() const;
     CPoint SetViewportOrg(int x, int y);
     // Device to logical points and back: logical = device - viewport origin.
@@ -88,7 +93,8 @@ protected:
     std::unique_ptr<Private> d;
 };
 
-// A surface for a view's window outside painting: only coordinate conversion works on it.
+// A surface for a view's window outside painting, prepared by the view's OnPrepareDC (pView
+// nullptr: not prepared): only coordinate conversion works on it.
 class CClientDC : public CDC
 {
 public:

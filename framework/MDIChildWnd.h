@@ -21,7 +21,7 @@ public:
 
     // pParentWnd is the main frame; pContext names the document and the view maker.
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
-                   CCreateContext* pContext = nullptr) override;
+        CCreateContext* pContext = nullptr) override;
     // Makes the view from pContext and puts its window in this frame.
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     CMenu* GetMenu() const override;
@@ -33,6 +33,7 @@ public:
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     // Shows, and with bMakeVisible activates, the window after the view's initial update.
     void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    // Makes this the active window, brought back from its icon first if it is minimised.
     void MDIActivate();
 
     // Routes to the active view, then its document, then this frame's own table.

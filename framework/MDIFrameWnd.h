@@ -22,10 +22,11 @@ public:
     ~CMDIFrameWnd() override;
 
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
-                   CCreateContext* pContext = nullptr) override;
+        CCreateContext* pContext = nullptr) override;
     CMenu* GetMenu() const override;
 
-    // The active child window, or nullptr.
+    // The active child window, minimised or not (it stays active until another is activated;
+    // with others in view, minimising it activates the one used before); nullptr when none.
     CMDIChildWnd* MDIGetActive() const;
     std::vector<CMDIChildWnd*> GetChildren() const;
     CView* GetActiveView() const override;

@@ -23,6 +23,7 @@ public:
 
     static constexpr CSize sizeDefault {-1, -1};
     // Total logical size; a default page is a tenth of the total, a line a tenth of a page.
+    // The mapping mode is always MM_TEXT, one unit one pixel; nMapMode is not kept.
     void SetScrollSizes(int nMapMode, CSize sizeTotal, const CSize& sizePage = sizeDefault,
         const CSize& sizeLine = sizeDefault);
     CSize GetTotalSize() const;

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/core/AfxRes.h"
 #include "framework/ControlBar.h"
+#include "framework/core/AfxRes.h"
 
 #include <memory>
 
@@ -11,7 +11,10 @@
 // highlighted menu item or tool-bar button, then indicator panes (CAP, NUM, SCRL) whose text
 // shows while their key lock is on. A pane of any other id is the program's own: its string
 // gives its width, and at idle its update handler, found through the frame's command route,
-// sets its text with SetText (blank while disabled or while nothing handles it).
+// sets its text with SetText (blank while disabled or while nothing handles it). Where the
+// window is too narrow for every pane, the indicators and the program's panes give up width
+// (their text cut off) and the message pane keeps room for about 20 characters, so that the
+// bar never makes the window wider than a small screen.
 class CStatusBar : public CControlBar
 {
 public:
@@ -19,7 +22,7 @@ public:
     ~CStatusBar() override;
 
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
-                UINT nID = AFX_IDW_STATUS_BAR);
+        UINT nID = AFX_IDW_STATUS_BAR);
     BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
     int GetCount() const;
     UINT GetItemID(int nIndex) const;

@@ -6,10 +6,10 @@
 // window sized to a client area, real mouse events on its viewport, and the pixels of its back
 // buffer and of what it shows.
 
+#include "SurfacePixels.h"
 #include "document/TavinDoc.h"
 #include "framework/Bitmap.h"
 #include "framework/DC.h"
-#include "framework/qt/DCPrivate.h"
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ViewHost.h"
 #include "view/TavinView.h"
@@ -22,28 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-// The bounding box of the pixels of region that are not background.
-inline QRect InkBox(const QImage& image, const QRect& region, QRgb background)
-{
-    QRect box;
-    for (int y = region.top(); y <= region.bottom(); ++y) {
-        for (int x = region.left(); x <= region.right(); ++x) {
-            if (image.valid(x, y) && image.pixel(x, y) != background)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
-// A copy of the pixels of a memory surface.
-inline QImage Pixels(const CDC* pDC)
-{
-    const CDC::Private* p = pDC ? AfxPrivateOf(*pDC) : nullptr;
-    if (!p || !p->pBitmap)
-        return {};
-    return AfxPrivateOf(*p->pBitmap)->image.copy();
-}
 
 class PlotWindow
 {

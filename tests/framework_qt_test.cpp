@@ -1158,7 +1158,7 @@ TEST_F(FrameworkQtTest, MaximisedChildShowsItsTitleInBrackets)
 }
 
 // Closing or minimising the active window activates the one used before it that is not
-// minimised, in its own state; with only minimised ones left, none is active for the commands.
+// minimised, in its own state; with only minimised ones left, a minimised one stays active.
 TEST_F(FrameworkQtTest, ActivationFollowsTheOrderOfUse)
 {
     for (int i = 0; i < 5; ++i)
@@ -1191,12 +1191,15 @@ TEST_F(FrameworkQtTest, ActivationFollowsTheOrderOfUse)
     EXPECT_TRUE(QTest::qWaitFor([&] { return title() == "Data3"; })) << title();
     EXPECT_TRUE(w[3]->GetSafeHwnd()->isMinimized());
 
-    // Only minimised windows left: no active document, the main menu, disabled commands.
+    // Only minimised windows left: the last one minimised stays active, with its menu and
+    // commands, until another is activated.
     w[2]->GetSafeHwnd()->showMinimized();
-    EXPECT_EQ(m_pFrame->MDIGetActive(), nullptr);
-    EXPECT_EQ(title(), "none");
-    EXPECT_EQ(BarTitles(), kMainTitles);
-    EXPECT_FALSE(m_pFrame->IsCommandEnabled(ID_WINDOW_NEW));
+    Idle();
+    EXPECT_EQ(m_pFrame->MDIGetActive(), w[2]);
+    EXPECT_EQ(title(), "Data3");
+    EXPECT_EQ(BarTitles(), kDocTitles);
+    EXPECT_TRUE(m_pFrame->IsCommandEnabled(ID_WINDOW_NEW));
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - Data3");
     // Restoring one makes it the active one again.
     w[4]->GetSafeHwnd()->showNormal();
     w[4]->MDIActivate();
@@ -1498,6 +1501,68 @@ TEST_F(FrameworkQtTest, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne)
     ShowPopup(pWindow);
     EXPECT_TRUE(pWindow->GetWindowListActions().empty());
     EXPECT_EQ(pWindow->GetQMenu()->actions().size(), nItems - 1);
+}
+
+// With every window minimised one of them stays active, as the document windows of other
+// programs do: the document menu, its commands, the caption and the Window menu's check mark
+// stay with it, and a press on another icon leaves it active. Closing it hands over to the
+// minimised window used last; choosing one from the Window menu brings it back first.
+TEST_F(FrameworkQtTest, MinimisedWindowStaysActiveUntilAnotherIsActivated)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(NewDoc(), nullptr);
+    const std::vector<CMDIChildWnd*> w = m_pFrame->GetChildren();
+    const auto sub = [&](int i) { return qobject_cast<QMdiSubWindow*>(w[i]->GetSafeHwnd()); };
+    const auto title = [this] {
+        const CDocument* pDoc = m_pFrame->GetActiveDocument();
+        return pDoc ? pDoc->GetTitle() : CString("none");
+    };
+    sub(2)->showMinimized();
+    sub(1)->showMinimized();
+    EXPECT_EQ(title(), "Data1");
+    sub(0)->showMinimized();
+    Idle();
+    EXPECT_EQ(title(), "Data1");
+    EXPECT_TRUE(sub(0)->isMinimized());
+    EXPECT_EQ(BarTitles(), kDocTitles);
+    EXPECT_TRUE(m_pFrame->IsCommandEnabled(ID_WINDOW_NEW));
+    EXPECT_EQ(Window()->windowTitle(), "Sorvel - Data1");
+    CQtMenu* pWindowMenu = Popup(3);
+    ShowPopup(pWindowMenu);
+    EXPECT_EQ(ShownWindowList(pWindowMenu).checked, (std::vector<bool> {true, false, false}));
+
+    sub(0)->close();
+    Idle();
+    EXPECT_EQ(title(), "Data2");
+    EXPECT_EQ(BarTitles(), kDocTitles);
+
+    QMdiArea* pArea = Window()->findChild<QMdiArea*>();
+    ASSERT_NE(pArea, nullptr);
+    pArea->setActiveSubWindow(sub(2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title() == "Data2"; })) << title();
+    EXPECT_TRUE(sub(2)->isMinimized());
+
+    // New Window on the minimised active document opens in view and takes over.
+    ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_NEW));
+    EXPECT_EQ(m_pFrame->GetChildren().size(), 3u);
+    ASSERT_NE(m_pFrame->MDIGetActive(), nullptr);
+    EXPECT_FALSE(m_pFrame->MDIGetActive()->GetSafeHwnd()->isMinimized());
+    EXPECT_EQ(title(), "Data2");
+    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    Idle();
+    EXPECT_EQ(title(), "Data2");
+
+    ShowPopup(pWindowMenu);
+    ASSERT_EQ(pWindowMenu->GetWindowListActions().size(), 3u);
+    pWindowMenu->GetWindowListActions()[2]->trigger();
+    EXPECT_EQ(title(), "Data3");
+    EXPECT_FALSE(sub(2)->isMinimized());
+
+    sub(1)->close();
+    sub(2)->close();
+    Idle();
+    EXPECT_EQ(title(), "none");
+    EXPECT_EQ(BarTitles(), kMainTitles);
 }
 
 TEST_F(FrameworkQtTest, DroppedSampleFilesOpen)

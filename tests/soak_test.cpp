@@ -5,7 +5,7 @@
 // releases anywhere on the plots and beyond them, the program's six commands through the tool
 // bar, the View menu and the frame's routing, New Window, Close, File New, File Close, opening
 // files, and activating, minimising, maximising, restoring, cascading, tiling and arranging
-// windows. After every step the windows, documents, views and tool bar
+// windows. After every step the windows, documents, views, menu bar, tool bar and readout pane
 // must agree with each other and with what the step should have done.
 #include "AppTestSupport.h"
 #include "app/TavinApp.h"
@@ -13,6 +13,7 @@
 #include "frames/MainFrame.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
+#include "framework/StatusBar.h"
 #include "framework/core/AfxRes.h"
 #include "res/Resource.h"
 #include "view/TavinView.h"
@@ -21,12 +22,12 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -81,6 +82,10 @@ protected:
     }
 
     std::vector<CMDIChildWnd*> Children() const { return Frame()->GetChildren(); }
+    CStatusBar* StatusBar() const
+    {
+        return dynamic_cast<CStatusBar*>(Frame()->GetControlBar(AFX_IDW_STATUS_BAR));
+    }
 
     static void Idle()
     {
@@ -362,10 +367,10 @@ std::string SoakTest::Check()
                      << "; ";
     }
     CMDIChildWnd* pActive = Frame()->MDIGetActive();
-    // Minimised windows are never the active one; while any other is open, one is active.
+    // While any window is open, one is active; a minimised one only while every one is.
     const bool bAnyNormal = std::any_of(children.begin(), children.end(),
         [](const CMDIChildWnd* p) { return !SubWindowOf(p)->isMinimized(); });
-    if ((pActive == nullptr) == bAnyNormal) {
+    if ((pActive == nullptr) != children.empty()) {
         problems << (pActive ? "an active window" : "no active window") << " among "
                  << children.size() << " (";
         for (const CMDIChildWnd* p : children)
@@ -373,18 +378,23 @@ std::string SoakTest::Check()
                      << (SubWindowOf(p) == Area()->currentSubWindow() ? " current" : "") << ", ";
         problems << "); ";
     }
-    if (pActive && SubWindowOf(pActive)->isMinimized())
-        problems << "a minimised window is active; ";
+    if (pActive && SubWindowOf(pActive)->isMinimized() && bAnyNormal)
+        problems << "a minimised window is active while another is in view; ";
     // A window dragged by its title bar may leave the area's visible part; the area's scroll
-    // bars must then reach it.
+    // bars must then reach it. While the current window is maximised, the area's scroll range
+    // is that window's alone: the others lie behind it, come up (maximised) when activated, and
+    // are in the range again once it is restored, when this check runs again.
+    const QMdiSubWindow* pCurrent = Area()->currentSubWindow();
+    const bool bMaximisedShown = pCurrent && pCurrent->isMaximized();
     const QScrollBar* pH = Area()->horizontalScrollBar();
     const QScrollBar* pV = Area()->verticalScrollBar();
     const QRect area = Area()->viewport()->rect().adjusted(pH->minimum() - pH->value(),
         pV->minimum() - pV->value(), pH->maximum() - pH->value(), pV->maximum() - pV->value());
-    for (CMDIChildWnd* pChild : children) {
+    for (CMDIChildWnd* pChild : bMaximisedShown ? std::vector<CMDIChildWnd*> {} : children) {
         const QMdiSubWindow* pSub = SubWindowOf(pChild);
         if (!pSub->isMinimized() && !pSub->isMaximized() && !area.intersects(pSub->geometry()))
-            problems << DocOf(pChild)->GetTitle() << " lies outside the area and its scroll range; ";
+            problems << DocOf(pChild)->GetTitle()
+                     << " lies outside the area and its scroll range; ";
     }
     if (const CTavinDoc* pDoc = pActive ? DocOf(pActive) : nullptr) {
         if (!pDoc->IsSourceData()) {
@@ -402,6 +412,16 @@ std::string SoakTest::Check()
         if (Window()->windowTitle().toStdString() != expected)
             problems << "caption \"" << Window()->windowTitle().toStdString() << "\"; ";
     }
+    // The menu bar and the readout pane follow the active window, minimised or not.
+    const QList<QAction*> titles = Window()->menuBar()->actions();
+    const bool bDocumentMenu = std::any_of(
+        titles.begin(), titles.end(), [](const QAction* p) { return p->text() == "&Window"; });
+    if (bDocumentMenu != (pActive != nullptr))
+        problems << (bDocumentMenu ? "the document menu" : "the main menu") << " shows; ";
+    const CString readout = pActive && ViewOf(pActive) ? ViewOf(pActive)->GetReadout() : CString();
+    const CString shown = StatusBar() ? StatusBar()->GetPaneText(1) : CString("(no status bar)");
+    if (shown != readout.substr(0, readout.find_last_not_of(' ') + 1))
+        problems << "the readout pane shows \"" << shown << "\"; ";
     return problems.str();
 }
 

@@ -3,8 +3,10 @@
 #include "analysis/CorrectlyRoundedSpectrum.h"
 #include "analysis/FastSpectrum.h"
 #include "analysis/MagnitudeSpectrum.h"
+#include "analysis/QuickSinCos.h"
 #include "analysis/SpectrumKernel.h"
 #include "analysis/SpectrumTitle.h"
+#include "tests/SpectrumWorstCases.h"
 
 #include <gtest/gtest.h>
 
@@ -664,6 +666,215 @@ TEST(CorrectlyRoundedSinCos, GivesTheNearestDoubles)
         EXPECT_EQ(s, c.sin) << c.a;
         EXPECT_EQ(co, c.cos) << c.a;
     }
+}
+
+// ---- The quick correctly rounded sine and cosine, and the worst inputs ----------------------
+
+// Where the quick evaluation answers, MPFR gives the same doubles, from the scalar, the plain
+// (no FMA) and the four-lane way alike (which answer the same arguments); it refuses what it cannot
+// prove, and that is rare on the spectrum's own angles.
+TEST(QuickSinCos, AnswersOnlyWithTheNearestDoubles)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Family
+    {
+        const char* name;
+        std::vector<double> angles;
+        double maxRefused; // the share of arguments it may leave to MPFR
+    };
+    std::vector<Family> families;
+    Lcg random {0xC0FFEE};
+    const auto uniform = [&](double high) {
+        return high * static_cast<double>(random.Next()) / static_cast<double>(1ULL << 31);
+    };
+    {
+        std::vector<double> a;
+        for (int i = 0; i < 100000; ++i)
+            a.push_back(uniform(0x1p20) * (i % 2 ? 1.0 : -1.0));
+        families.push_back({"uniform to 2^20, both signs", a, 0.005});
+    }
+    {
+        std::vector<double> a;
+        for (int n : {1023, 800, 97}) {
+            const double w0 = 6.28318530718 * (1.0 / n);
+            for (int t = 0; t < 40000; ++t) {
+                const double w = random.Between(2, n - 1) * w0;
+                a.push_back(random.Between(0, n - 1) * w);
+            }
+        }
+        families.push_back({"the spectrum's angles", a, 0.005});
+    }
+    {
+        // Next to multiples of pi/2, where the reduction cancels, and the multiples of 2 pi that
+        // the spectrum's constant misses by its excess.
+        std::vector<double> a;
+        for (int m = 1; m < 4000; m += 7) {
+            const double near = m * 1.5707963267948966;
+            for (double d = -4; d <= 4; ++d)
+                a.push_back(near + d * std::abs(std::nextafter(near, inf) - near));
+            a.push_back(m * 6.28318530718);
+        }
+        families.push_back({"next to multiples of pi/2", a, 1.0});
+    }
+    families.push_back({"edges",
+        {0.0, -0.0, 1e-300, 0x1p-43, 0x1p-42, 0x1p-20, 0.7853981633974483, 0x1p20, -0x1p20,
+            std::nextafter(0x1p20, inf), 1e22, inf, -inf, std::numeric_limits<double>::quiet_NaN()},
+        1.0});
+
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        std::vector<double> angles = family.angles;
+        while (angles.size() % 4 != 0)
+            angles.push_back(1.0);
+        long refused = 0;
+        for (std::size_t i = 0; i < angles.size(); i += 4) {
+            double four[2][4];
+            const unsigned mask = TryQuickSinCosFour(&angles[i], four[0], four[1]);
+            for (int lane = 0; lane < 4; ++lane) {
+                const double a = angles[i + static_cast<std::size_t>(lane)];
+                double s = -7.0;
+                double c = -7.0;
+                const bool answered = TryQuickSinCos(a, &s, &c);
+                ASSERT_EQ(answered, ((mask >> lane) & 1) != 0) << a;
+                double plainSin = -7.0;
+                double plainCos = -7.0;
+                ASSERT_EQ(TryQuickSinCosPlain(a, &plainSin, &plainCos), answered) << a;
+                if (!answered) {
+                    ++refused;
+                    EXPECT_EQ(s, -7.0) << "an answer left behind for " << a;
+                    continue;
+                }
+                double ms;
+                double mc;
+                CorrectlyRoundedSinCos(a, &ms, &mc);
+                ASSERT_EQ(s, ms) << "sin " << a;
+                ASSERT_EQ(c, mc) << "cos " << a;
+                ASSERT_EQ(std::signbit(s), std::signbit(ms)) << a;
+                EXPECT_EQ(four[0][lane], s) << a;
+                EXPECT_EQ(four[1][lane], c) << a;
+                EXPECT_EQ(plainSin, s) << a;
+                EXPECT_EQ(plainCos, c) << a;
+            }
+        }
+        EXPECT_LE(refused, family.maxRefused * static_cast<double>(angles.size()));
+    }
+    // What it must refuse: beyond its range, and what is not a number.
+    double s = 0.0;
+    double c = 0.0;
+    for (double a :
+        {std::nextafter(0x1p20, inf), -1e22, inf, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(TryQuickSinCos(a, &s, &c)) << a;
+}
+
+// The error bound is what keeps the quick answers right: values moved by the bound either way
+// are still judged rightly; moved by eight times the bound, some answers are wrong doubles
+// (about 400 of these angles; by four times, about 130).
+class PerturbedQuickSinCos : public testing::Test
+{
+protected:
+    void TearDown() override { SetQuickSinCosPerturbationForTesting(0.0); }
+
+    // Of the spectrum's angles for 1023 samples, how many answers differ from MPFR's.
+    static int WrongAnswers()
+    {
+        int wrong = 0;
+        const double w0 = 6.28318530718 * (1.0 / 1023);
+        for (int k = 2; k < 1023; k += 3) {
+            const double w = k * w0;
+            for (int i = 1; i < 1023; i += 4) {
+                double a[4];
+                double s[4];
+                double c[4];
+                for (int lane = 0; lane < 4; ++lane)
+                    a[lane] = (i + lane) * w;
+                const unsigned decided = TryQuickSinCosFour(a, s, c);
+                for (int lane = 0; lane < 4; ++lane) {
+                    if (!(decided & (1u << lane)))
+                        continue;
+                    double ms;
+                    double mc;
+                    CorrectlyRoundedSinCos(a[lane], &ms, &mc);
+                    wrong += s[lane] != ms || c[lane] != mc;
+                }
+            }
+        }
+        return wrong;
+    }
+};
+
+TEST_F(PerturbedQuickSinCos, ByItsBoundStillAnswersRightly)
+{
+    for (double factor : {1.0, -1.0}) {
+        SetQuickSinCosPerturbationForTesting(factor);
+        EXPECT_EQ(WrongAnswers(), 0) << "moved by " << factor << " times the bound";
+    }
+}
+
+TEST_F(PerturbedQuickSinCos, ByEightTimesItsBoundIsCaught)
+{
+    SetQuickSinCosPerturbationForTesting(-8.0);
+    EXPECT_GT(WrongAnswers(), 0);
+}
+
+// Each bin with the quick sines and cosines, bit for bit the bin with MPFR's, over counts whose
+// largest angle stays in the quick range and over series whose terms are all counted.
+TEST(CorrectlyRoundedSpectrum, QuickBinsAreTheMpfrBinsBitForBit)
+{
+    for (int n : {3, 5, 64, 257, 1023}) {
+        SCOPED_TRACE(testing::Message() << "n = " << n);
+        for (const std::vector<double>& x :
+            {Noise(n, 31u + n, 0, 2000), Noise(n, 77u + n, -65535, 65535)}) {
+            for (int k = 2; k<n; k += n> 300 ? 37 : 1)
+                EXPECT_EQ(ComputeCorrectlyRoundedBin(n, x.data(), k),
+                    ComputeCorrectlyRoundedBinByMpfr(n, x.data(), k))
+                    << "bin " << k;
+        }
+    }
+    // Counts past the quick range (angles above 2^20) take MPFR for those terms.
+    const std::vector<double> x = Noise(200000, 5, 1, 2000);
+    EXPECT_EQ(ComputeCorrectlyRoundedBin(200000, x.data(), 199999),
+        ComputeCorrectlyRoundedBinByMpfr(200000, x.data(), 199999));
+}
+
+// The inputs whose every bin lands on an integer: the same samples as the whole loop with MPFR,
+// every bin of them computed term by term (so their doubles are that loop's too). The MPFR
+// reference takes seconds a series: the series run side by side.
+TEST(FastSpectrum, WorstCasesGiveTheReferenceSamples)
+{
+    const auto cases = SpectrumWorstCases();
+    std::vector<std::vector<double>> inputs;
+    for (const auto& [name, samples] : cases)
+        inputs.emplace_back(samples.begin(), samples.end());
+    std::vector<std::vector<double>> references(inputs.size());
+    std::vector<std::thread> workers;
+    for (std::size_t c = 0; c < inputs.size(); ++c)
+        workers.emplace_back(
+            [&, c] { references[c] = Spectrum(Path::CorrectlyRounded, inputs[c]); });
+    for (std::thread& worker : workers)
+        worker.join();
+    for (std::size_t c = 0; c < inputs.size(); ++c) {
+        SCOPED_TRACE(cases[c].first);
+        int exact = 0;
+        const std::vector<double> fast = FastSpectrum(inputs[c], &exact);
+        EXPECT_EQ(Truncated(fast), Truncated(references[c]));
+        int sameDoubles = 0;
+        for (std::size_t k = 0; k < fast.size(); ++k)
+            sameDoubles += fast[k] == references[c][k];
+        EXPECT_GE(sameDoubles, exact + 2); // bins 0 and 1, and every exact bin
+    }
+}
+
+// A long exact computation stops at the next bin once asked to, and says so.
+TEST(FastSpectrum, StopsWhenCancelled)
+{
+    const std::vector<std::uint16_t> samples = SpectrumWorstCases().front().second;
+    const std::vector<double> x(samples.begin(), samples.end());
+    std::vector<double> out(x.size());
+    std::atomic<bool> cancel {true};
+    EXPECT_EQ(ComputeFastMagnitudeSpectrum(1023, x.data(), out.data(), &cancel), -1);
+    cancel = false;
+    EXPECT_GT(ComputeFastMagnitudeSpectrum(1023, x.data(), out.data(), &cancel), 1000);
+    EXPECT_EQ(Truncated(out), Truncated(FastSpectrum(x)));
 }
 
 // ---- The spectrum title --------------------------------------------------------------------

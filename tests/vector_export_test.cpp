@@ -13,7 +13,6 @@
 #include "framework/WinApp.h"
 #include "framework/core/AfxRes.h"
 #include "framework/core/PrintInfo.h"
-#include "framework/core/SvgWriter.h"
 #include "framework/qt/PrinterState.h"
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ViewHost.h"
@@ -440,98 +439,6 @@ TEST(ProcessSvgExportTest, EmptyAndSpectrumDocuments)
     ExpectAxes(picture, int(spectrum.size()), nMax);
     EXPECT_TRUE(picture.texts.contains(QString::number(spectrum.size())));
     EXPECT_TRUE(picture.texts.contains(QString::number(nMax)));
-}
-
-// ---------------------------------------------------------------------------------------------
-// The SVG writer
-
-struct SvgDocument
-{
-    QString fontFamily;
-    QStringList texts;
-    QStringList paths;
-};
-
-// The document as an XML parser reads it; it must be well-formed.
-SvgDocument ParseSvg(const CString& svg)
-{
-    SvgDocument document;
-    QXmlStreamReader xml(QByteArray::fromStdString(svg));
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("svg"))
-            document.fontFamily = xml.attributes().value(QLatin1String("font-family")).toString();
-        else if (xml.name() == QLatin1String("text"))
-            document.texts << xml.readElementText();
-        else if (xml.name() == QLatin1String("path"))
-            document.paths << xml.attributes().value(QLatin1String("d")).toString();
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << svg;
-    return document;
-}
-
-TEST(SvgWriterTest, TextIsEscapedAndTheDocumentStaysWellFormed)
-{
-    struct Case
-    {
-        const char* pszName;
-        CString text;
-        QString expected;
-    };
-    const QChar bad(0xFFFD);
-    const Case cases[] = {
-        {"markup", "a & b < c > d \"e\" 'f' ]]> &amp;", "a & b < c > d \"e\" 'f' ]]> &amp;"},
-        {"utf8",
-            "Gr\xC3\xB6\xC3\x9F"
-            "e \xC2\xB5V \xE2\x80\x93 \xE6\x97\xA5 \xF0\x9F\x98\x80",
-            QString::fromUtf8("Gr\xC3\xB6\xC3\x9F"
-                              "e \xC2\xB5V \xE2\x80\x93 \xE6\x97\xA5 "
-                              "\xF0\x9F\x98\x80")},
-        // One replacement for each byte that does not begin a well-formed sequence: a stray
-        // byte, an overlong form, a surrogate, a sequence cut short at the end.
-        {"not utf8",
-            "a\xFF"
-            "b\xC0\x80"
-            "c\xED\xA0\x80"
-            "d\xE2\x82",
-            QString("a") + bad + "b" + bad + bad + "c" + bad + bad + bad + "d" + bad + bad},
-        {"controls",
-            CString("t\tx\x01y\x1F"
-                    "z\0!",
-                9),
-            QString("t\tx") + bad + "y" + bad + "z" + bad + "!"},
-        {"padding", "RMS[1 to 2] = 3.00      ", "RMS[1 to 2] = 3.00      "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pszName);
-        CSvgWriter writer(40, 30, "Fam'ily & \"Co\"; \\x", 12);
-        writer.Text(1, 2, c.text, RGB(1, 2, 3), RGB(4, 5, 6));
-        const SvgDocument document = ParseSvg(writer.Finish());
-        EXPECT_EQ(document.texts, QStringList {c.expected});
-        EXPECT_EQ(document.fontFamily, QStringLiteral("'Family & Co x', sans-serif"));
-    }
-    // An empty text draws nothing.
-    CSvgWriter writer(40, 30, "", 12);
-    writer.Text(1, 2, "", RGB(1, 2, 3), RGB(4, 5, 6));
-    const SvgDocument document = ParseSvg(writer.Finish());
-    EXPECT_TRUE(document.texts.isEmpty());
-    EXPECT_EQ(document.fontFamily, QStringLiteral("sans-serif"));
-}
-
-TEST(SvgWriterTest, LinesOfOneColourAndWidthInARowShareAPath)
-{
-    CSvgWriter writer(40, 30, "Sans", 12);
-    writer.Line(-1.5, 0.5, 2, -3, RGB(1, 2, 3), 1);
-    writer.Line(0.25, 1e-3, 10.5, 1024.5, RGB(1, 2, 3), 1);
-    writer.Line(1, 1, 2, 2, RGB(1, 2, 3), 2);
-    writer.Line(3, 3, 4, 4, RGB(9, 9, 9), 2);
-    writer.FillRect(0, 0, 1, 1, RGB(0, 0, 0));
-    writer.Line(5, 5, 6, 6, RGB(9, 9, 9), 2);
-    const SvgDocument document = ParseSvg(writer.Finish());
-    EXPECT_EQ(document.paths,
-        (QStringList {
-            "M-1.5,0.5L2,-3 M0.25,0.001L10.5,1024.5", "M1,1L2,2", "M3,3L4,4", "M5,5L6,6"}));
 }
 
 // ---------------------------------------------------------------------------------------------

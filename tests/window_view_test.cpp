@@ -15,14 +15,21 @@
 #include "view/TavinView.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -161,6 +168,18 @@ TEST_F(WindowViewTest, ReadoutPaneFollowsTheActiveViewsReadout)
     Activate(pSecond);
     EXPECT_EQ(ReadoutPane(), "");
 
+    // Every window minimised: the one minimised last stays active, its readout in the pane
+    // and its document's commands on the tool bar.
+    Activate(pFirst);
+    SubWindowOf(pSecond)->showMinimized();
+    SubWindowOf(pFirst)->showMinimized();
+    Idle();
+    EXPECT_EQ(Active(), pFirst);
+    EXPECT_EQ(ReadoutPane(),
+        Trimmed(RangeReadout("Average", 199, 249, pDoc->ComputeStatistic(199, 249))));
+    EXPECT_TRUE(ButtonAction(ID_CALC_FOURIER)->isEnabled());
+    EXPECT_TRUE(ButtonAction(ID_SELECT_RANGE)->isChecked());
+
     // No document window: nothing to show.
     SubWindowOf(pSecond)->close();
     SubWindowOf(pFirst)->close();
@@ -231,6 +250,135 @@ TEST_F(WindowViewTest, HoverShowsTheSampleUnderThePointerAndChangesNothingElse)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(pViewport, &leave);
     EXPECT_EQ(MessagePane(), "Ready");
+}
+
+// The plot moving under a pointer at rest, by any scroll, names the sample now under it, clamped
+// as a click is; the selection stays. A press ends the message: a drag scrolls the plot on.
+TEST_F(WindowViewTest, ValueUnderAPointerAtRestFollowsEveryScroll)
+{
+    Start("sweep.csv");
+    CTavinDoc* pDoc = ActiveDoc();
+    CTavinView* pView = ActiveView();
+    QWidget* pViewport = ActiveViewport();
+    QWidget* pScrollArea = pViewport->parentWidget();
+    QMdiSubWindow* pSub = SubWindowOf(Active());
+    pSub->resize(600, 700);
+    Idle();
+    Drag({300});
+    const CString readout = pView->GetReadout();
+    QScrollBar* pBar = qobject_cast<QAbstractScrollArea*>(pScrollArea)->horizontalScrollBar();
+    ASSERT_GT(pBar->maximum(), 300);
+    const QPoint pointer(118, 150);
+    // Two moves: a move to where the pointer last was (another test's) would be no move.
+    QTest::mouseMove(pViewport, pointer + QPoint(0, 20));
+    QTest::mouseMove(pViewport, pointer);
+    const auto shown = [&] {
+        const int i = std::min(pointer.x() + pView->GetScrollPosition().x - 101, 1022);
+        return "Sample " + std::to_string(i) + ": " + std::to_string(int(pDoc->GetValue(i)));
+    };
+    ASSERT_EQ(MessagePane(), shown());
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"Right key", [&] { QTest::keyClick(pScrollArea, Qt::Key_Right); }},
+        {"page click on the scroll bar",
+            [&] { pBar->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
+        {"wheel",
+            [&] {
+                QWheelEvent wheel(QPointF(pointer), QPointF(pViewport->mapToGlobal(pointer)),
+                    QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+                QApplication::sendEvent(pViewport, &wheel);
+            }},
+        {"thumb dragged to the end", [&] { pBar->setValue(pBar->maximum()); }},
+        {"window widened at the end", [&] { pSub->resize(900, 700); }},
+        {"Fit Height at the end",
+            [&] {
+                pBar->setValue(pBar->maximum());
+                Idle();
+                Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = pView->GetScrollPosition().x;
+        c.act();
+        Idle();
+        EXPECT_NE(pView->GetScrollPosition().x, before);
+        EXPECT_EQ(MessagePane(), shown());
+    }
+    EXPECT_EQ(pView->GetSingleX(), 300);
+    EXPECT_EQ(pView->GetReadout(), readout);
+
+    // Past the pointer's rest: a scroll after it left, or while the button is down, names
+    // nothing.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(pViewport, &leave);
+    pBar->setValue(0);
+    Idle();
+    EXPECT_EQ(MessagePane(), "Ready");
+    // Back, a little lower: a move to the place of the last one would be no move.
+    QTest::mouseMove(pViewport, pointer + QPoint(0, 10));
+    ASSERT_EQ(MessagePane(), shown());
+    QTest::mousePress(pViewport, Qt::LeftButton, {}, pointer + QPoint(0, 10));
+    EXPECT_EQ(MessagePane(), "Ready");
+    pBar->setValue(200);
+    Idle();
+    EXPECT_EQ(MessagePane(), "Ready");
+    QTest::mouseRelease(pViewport, Qt::LeftButton, {}, pointer + QPoint(0, 10));
+
+    // Another window moved over the plot at the pointer: the plot scrolling beneath it is not
+    // what the pointer points at.
+    Frame()->ExecuteCommand(ID_WINDOW_NEW);
+    Idle();
+    QMdiSubWindow* pOther = SubWindowOf(Active());
+    ASSERT_NE(pOther, pSub);
+    const QPoint atPointer = pViewport->mapTo(Area()->viewport(), pointer);
+    pOther->setGeometry(QRect(atPointer + QPoint(200, 0), QSize(150, 150)));
+    Idle();
+    QTest::mouseMove(pViewport, pointer);
+    ASSERT_EQ(MessagePane(), shown());
+    pOther->move(atPointer - QPoint(50, 50));
+    Idle();
+    ASSERT_EQ(QApplication::widgetAt(pViewport->mapToGlobal(pointer)), ActiveViewport());
+    const CString before = MessagePane();
+    pBar->setValue(pBar->value() + 100);
+    Idle();
+    EXPECT_EQ(MessagePane(), before);
+}
+
+// The main window starts inside the screen's available area and can be made no larger; the
+// message pane keeps room for the longest value under the pointer, the other panes give way.
+// Run at scale factors 1 and 3 (where the offscreen screen is 266 x 200 pixels).
+TEST_F(WindowViewTest, MainWindowFitsTheScreenAndTheMessagePaneStaysReadable)
+{
+    m_pApp = std::make_unique<CTavinApp>();
+    m_pApp->SetArguments({ExamplePath("sweep.csv").toStdString()});
+    ASSERT_TRUE(m_pApp->InitInstance());
+    QApplication::setActiveWindow(Window());
+    Idle();
+    const QSize screen = Window()->screen()->availableGeometry().size();
+    EXPECT_LE(Window()->width(), screen.width());
+    EXPECT_LE(Window()->height(), screen.height());
+    EXPECT_LE(Window()->minimumSizeHint().width(), screen.width());
+    EXPECT_LE(Window()->minimumSizeHint().height(), screen.height());
+    // The document window lies inside the area, so its buttons and scroll bars show.
+    EXPECT_TRUE(Area()->viewport()->rect().contains(SubWindowOf(Active())->geometry()));
+
+    Window()->resize(Window()->minimumSizeHint());
+    Idle();
+    const QLabel* pMessage = nullptr;
+    for (const QLabel* pLabel : StatusBar()->GetSafeHwnd()->findChildren<QLabel*>()) {
+        if (pLabel->text() == "Ready")
+            pMessage = pLabel;
+    }
+    ASSERT_NE(pMessage, nullptr);
+    const QFontMetrics metrics(pMessage->font());
+    EXPECT_GE(pMessage->contentsRect().width(), metrics.horizontalAdvance("Sample 1022: 2000"));
 }
 
 TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInheritsIt)

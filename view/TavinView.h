@@ -87,11 +87,13 @@ public:
     // Declines the erase (FALSE): the copy in OnDraw covers the whole client area.
     BOOL OnEraseBkgnd(CDC* pDC) override;
     // A press marks the sample under the pointer (single mode) or starts a range there; it is
-    // handled even at the x of the last handled press or move.
+    // handled even at the x of the last handled press or move. The message pane goes back to
+    // its idle text if it showed the sample under the pointer.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     // With the left button held, moves the marker or stretches the range from its anchor, in
     // either direction; a move at the x of the last handled one changes nothing. Without a
-    // button, shows the sample under the pointer in the status bar and changes nothing else.
+    // button, shows the sample under the pointer in the status bar and changes nothing else
+    // (the window sends such a move too when the plot moves under a pointer at rest).
     void OnMouseMove(UINT nFlags, CPoint point) override;
     // Rebuilds the readout from the selection.
     void OnLButtonUp(UINT nFlags, CPoint point) override;

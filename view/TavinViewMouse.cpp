@@ -32,6 +32,9 @@ int CTavinView::LogicalX(CPoint point)
 
 void CTavinView::OnLButtonDown(UINT, CPoint point)
 {
+    // A drag may scroll the plot under the pointer (beyond an edge): the sample named before
+    // the press would soon be another one's place.
+    OnMouseLeave();
     const int x = LogicalX(point);
     if (m_nCount == 0 || !m_pDoc)
         return;

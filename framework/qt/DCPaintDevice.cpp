@@ -2,25 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/DCPaintDevice.h"
 
+#include "framework/qt/DCPainterSurface.h"
 #include "framework/qt/DCPrivate.h"
 
 CDCPaintDevice::CDCPaintDevice(QPainter* pPainter, Target target)
 {
-    SetTarget(target);
-    if (pPainter && pPainter->isActive()) {
-        d->pPainter = pPainter;
-        d->InitPainter();
-    }
+    d->pSurface = std::make_unique<CDCPainterSurface>(
+        d->state, pPainter, target == Target::Page, target != Target::Window);
 }
 
 CDCPaintDevice::CDCPaintDevice(QPaintDevice* pDevice, Target target)
 {
-    SetTarget(target);
-    d->pOwnedPainter = std::make_unique<QPainter>();
-    if (pDevice && d->pOwnedPainter->begin(pDevice)) {
-        d->pPainter = d->pOwnedPainter.get();
-        d->InitPainter();
-    }
+    d->pSurface = std::make_unique<CDCPainterSurface>(
+        d->state, pDevice, target == Target::Page, target != Target::Window);
 }
 
 CDCPaintDevice::CDCPaintDevice(QPainter* pPainter, bool bPrinting)
@@ -33,21 +27,9 @@ CDCPaintDevice::CDCPaintDevice(QPaintDevice* pDevice, bool bPrinting)
 {
 }
 
-CDCPaintDevice::~CDCPaintDevice()
-{
-    // A lent painter gets its own transform back; the caller may go on drawing with it.
-    if (d->pPainter && !d->pOwnedPainter)
-        d->pPainter->setWorldTransform(d->baseTransform);
-}
-
-void CDCPaintDevice::SetTarget(Target target)
-{
-    d->kind = Private::Kind::Painter;
-    d->bPrinting = target == Target::Page;
-    d->bPicture = target != Target::Window;
-}
-
 bool CDCPaintDevice::IsValid() const
 {
-    return d->pPainter != nullptr;
+    // The surface is a painter's until DeleteDC or CreateCompatibleDC replace it.
+    const auto* pSurface = static_cast<const CDCPainterSurface*>(d->pSurface.get());
+    return pSurface && pSurface->IsValid();
 }

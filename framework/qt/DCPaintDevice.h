@@ -7,10 +7,11 @@
 class QPainter;
 class QPaintDevice;
 
-// A CDC that draws with Qt on any paint device: a widget being painted, a printer or preview
-// page, an image, a PDF writer (SVG pictures have their own surface, DCSvg.h). Logical units
-// map to the painter's coordinates before its own transform, so a caller may scale the whole
-// picture (a page, an export).
+// A CDC that draws with Qt on any paint device (DCPainterSurface.h): a widget being painted, a
+// printer or preview page, an image, a PDF writer (SVG pictures have their own surface,
+// DCSvg.h). Logical units map to the painter's coordinates before its own transform, so a
+// caller may scale the whole picture (a page, an export). A lent painter gets its own
+// transform back when the surface goes.
 class CDCPaintDevice : public CDC
 {
 public:
@@ -26,10 +27,6 @@ public:
     // bPrinting chooses Page, else Window.
     CDCPaintDevice(QPainter* pPainter, bool bPrinting);
     CDCPaintDevice(QPaintDevice* pDevice, bool bPrinting);
-    ~CDCPaintDevice() override;
 
     bool IsValid() const;
-
-private:
-    void SetTarget(Target target);
 };

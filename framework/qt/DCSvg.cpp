@@ -9,23 +9,54 @@
 #include <algorithm>
 #include <vector>
 
-CDCSvg::CDCSvg(CSvgWriter& writer, CSize size)
+namespace {
+
+// The surface of CDCSvg: every operation becomes an element of the writer's document, at the
+// logical point plus the viewport origin.
+class CDCSvgSurface : public CDCSurface
 {
-    d->bPicture = true;
-    d->pSvg = &writer;
-    d->svgSize = size;
+public:
+    CDCSvgSurface(CDCState& state, CSvgWriter& writer, CSize size)
+        : CDCSurface(state, false, true)
+        , m_writer(writer)
+        , m_size(size)
+    {
+    }
+
+    bool IsVectorDevice() const override { return true; }
+    bool GetClipBox(CRect* pRect) const override;
+    bool Line(CPoint from, CPoint to) override;
+    void Fill(const QRect& rect, COLORREF c) override;
+    bool Text(int x, int y, const CString& str) override;
+    void Sticks(int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens,
+        int nCount, COLORREF crClear, const QRect& clear) override;
+
+private:
+    CSvgWriter& m_writer;
+    const CSize m_size;
+};
+
+bool CDCSvgSurface::GetClipBox(CRect* pRect) const
+{
+    if (!pRect)
+        return false;
+    const CPoint org = m_state.viewportOrg;
+    *pRect = {-org.x, -org.y, m_size.cx - org.x, m_size.cy - org.y};
+    return true;
 }
 
-void CDC::Private::SvgLine(CPoint from, CPoint to)
+bool CDCSvgSurface::Line(CPoint from, CPoint to)
 {
     if (from.x == to.x && from.y == to.y)
-        return;
+        return true;
+    const CPen* pPen = m_state.pPen;
     const COLORREF c = pPen ? pPen->GetColor() : RGB(0, 0, 0);
     const int width = pPen ? pPen->GetWidth() : 1;
-    double x1 = from.x + viewportOrg.x;
-    double y1 = from.y + viewportOrg.y;
-    double x2 = to.x + viewportOrg.x;
-    double y2 = to.y + viewportOrg.y;
+    const CPoint org = m_state.viewportOrg;
+    double x1 = from.x + org.x;
+    double y1 = from.y + org.y;
+    double x2 = to.x + org.x;
+    double y2 = to.y + org.y;
     if (width <= 1 && (from.x == to.x || from.y == to.y)) {
         // The raster line's pixels, end point left out, as a segment along their middle: a
         // line running up or left covers the pixels one further on.
@@ -39,26 +70,32 @@ void CDC::Private::SvgLine(CPoint from, CPoint to)
                 ++x1, ++x2;
         }
     }
-    pSvg->Line(x1, y1, x2, y2, c, width);
+    m_writer.Line(x1, y1, x2, y2, c, width);
+    return true;
 }
 
-void CDC::Private::SvgFill(const QRect& r, COLORREF c)
+void CDCSvgSurface::Fill(const QRect& r, COLORREF c)
 {
     if (!r.isEmpty())
-        pSvg->FillRect(r.x() + viewportOrg.x, r.y() + viewportOrg.y, r.width(), r.height(), c);
+        m_writer.FillRect(
+            r.x() + m_state.viewportOrg.x, r.y() + m_state.viewportOrg.y, r.width(), r.height(), c);
 }
 
-void CDC::Private::SvgText(int x, int y, const CString& str)
+bool CDCSvgSurface::Text(int x, int y, const CString& str)
 {
-    pSvg->Text(x + viewportOrg.x, y + viewportOrg.y, str, crText, crBk);
+    m_writer.Text(
+        x + m_state.viewportOrg.x, y + m_state.viewportOrg.y, str, m_state.crText, m_state.crBk);
+    return true;
 }
 
-void CDC::Private::SvgSticks(
-    int x0, int nBaseline, const std::uint16_t* pHeights, CPen* const* ppPens, int nCount)
+void CDCSvgSurface::Sticks(int x0, int nBaseline, const std::uint16_t* pHeights,
+    CPen* const* ppPens, int nCount, COLORREF crClear, const QRect& clear)
 {
-    // Pen by pen, in the order the pens first appear: the writer makes one path of each.
+    Fill(clear, crClear);
+    // Pen by pen, in the order the pens first appear, so that the writer puts each pen's
+    // lines in a row (SvgWriter.h).
     std::vector<const CPen*> done;
-    const double bottom = nBaseline + 1 + viewportOrg.y;
+    const double bottom = nBaseline + 1 + m_state.viewportOrg.y;
     for (int i = 0; i < nCount; ++i) {
         CPen* pFirst = ppPens[i];
         if (!pFirst || std::find(done.begin(), done.end(), pFirst) != done.end())
@@ -70,23 +107,21 @@ void CDC::Private::SvgSticks(
                 continue;
             const int x = x0 + j;
             if (width > 1) {
-                CPen* pOld = pPen;
-                pPen = pFirst;
-                SvgLine({x, nBaseline}, {x, nBaseline - pHeights[j]});
-                pPen = pOld;
+                CPen* pOld = m_state.pPen;
+                m_state.pPen = pFirst;
+                Line({x, nBaseline}, {x, nBaseline - pHeights[j]});
+                m_state.pPen = pOld;
                 continue;
             }
-            const double column = x + viewportOrg.x + 0.5;
-            pSvg->Line(column, bottom, column, bottom - pHeights[j], pFirst->GetColor(), 1);
+            const double column = x + m_state.viewportOrg.x + 0.5;
+            m_writer.Line(column, bottom, column, bottom - pHeights[j], pFirst->GetColor(), 1);
         }
     }
 }
 
-BOOL CDC::Private::SvgClipBox(CRect* pRect) const
+} // namespace
+
+CDCSvg::CDCSvg(CSvgWriter& writer, CSize size)
 {
-    if (!pRect)
-        return FALSE;
-    *pRect
-        = {-viewportOrg.x, -viewportOrg.y, svgSize.cx - viewportOrg.x, svgSize.cy - viewportOrg.y};
-    return TRUE;
+    d->pSurface = std::make_unique<CDCSvgSurface>(d->state, writer, size);
 }

@@ -2,16 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/MDIChildWnd.h"
 
-#include "framework/core/Document.h"
 #include "framework/MDIFrameWnd.h"
-#include "framework/core/Resources.h"
 #include "framework/ScrollView.h"
 #include "framework/WinApp.h"
+#include "framework/core/Document.h"
+#include "framework/core/Resources.h"
+#include "framework/qt/IconFile.h"
 #include "framework/qt/MDIChildPrivate.h"
 #include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/MdiGeometry.h"
 #include "framework/qt/ViewHost.h"
-#include "framework/qt/IconFile.h"
 #include "framework/qt/WindowlessRun.h"
 
 #include <QCoreApplication>
@@ -57,7 +57,8 @@ QRect NewWindowPlace(QMdiArea* pArea, QMdiSubWindow* pNew, QSize wanted)
     const int nStep = pNew->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pNew);
     // Before the main window first shows, the area has its size from the layout but its
     // viewport is laid out only on showing: the area's inside is the viewport's size then.
-    const QSize area = pArea->isVisible() ? pArea->viewport()->size() : pArea->contentsRect().size();
+    const QSize area
+        = pArea->isVisible() ? pArea->viewport()->size() : pArea->contentsRect().size();
     return MdiNewWindowPlace(area, nStep, wanted, occupied);
 }
 
@@ -135,8 +136,8 @@ BOOL CMDIChildWnd::LoadFrame(
 
     auto* pSub = new CChildSubWindow(this);
     const CResourceSet& resources = AfxGetResources();
-    if (const auto it = resources.iconPaths.find(nIDResource); !AfxIsWindowlessRun()
-        && it != resources.iconPaths.end())
+    if (const auto it = resources.iconPaths.find(nIDResource);
+        !AfxIsWindowlessRun() && it != resources.iconPaths.end())
         pSub->setWindowIcon(SharedIcon(it->second));
     pFramePrivate->pArea->addSubWindow(pSub);
     pSub->hide();
@@ -145,7 +146,8 @@ BOOL CMDIChildWnd::LoadFrame(
     pSub->onDestroyedOpen = [pFramePrivate, pSub] { pFramePrivate->Destroyed(pSub); };
     pSub->onClosed = [this, pSub] {
         d->pView = nullptr;
-        if (CMDIFrameWnd::Private* pFrame = d->pMainFrame ? AfxPrivateOf(*d->pMainFrame) : nullptr) {
+        if (CMDIFrameWnd::Private* pFrame
+            = d->pMainFrame ? AfxPrivateOf(*d->pMainFrame) : nullptr) {
             pFrame->ActivatePrevious(pSub);
             pFrame->RefreshCaptions();
             pFrame->ArmIdle();
@@ -277,7 +279,7 @@ void CMDIChildWnd::MDIActivate()
     if (!d->pSubWindow || !d->pMainFrame)
         return;
     CMDIFrameWnd::Private* pFrame = AfxPrivateOf(*d->pMainFrame);
-    // A minimised window is never the active one: it comes back first.
+    // The program activates it (the Window menu, its file opened again): the user goes to it.
     if (d->pSubWindow->isMinimized())
         d->pSubWindow->showNormal();
     if (pFrame->pArea)

@@ -44,6 +44,9 @@ struct CMDIFrameWnd::Private
     // The windows from bottom to top as they were then: the area raises the window it
     // activates meanwhile, which is not the one that ends up active.
     std::vector<QPointer<QMdiSubWindow>> stackingBeforeLeaving;
+    // The window this layer activated last, while it still is the active one: activating it
+    // while minimised is no press on its icon.
+    QPointer<QMdiSubWindow> pChosen;
 
     // Asks for the idle update (tool-bar states, indicators, captions).
     void ArmIdle()
@@ -63,11 +66,17 @@ struct CMDIFrameWnd::Private
     // pSub is about to close or to be minimised.
     void BeginLeaving(QMdiSubWindow* pSub);
     // pSub closed or was minimised: if it was the current window, the one used before it that
-    // is not minimised becomes active in its own state; none when every other is minimised.
+    // is not minimised becomes active in its own state. When every other is minimised, a
+    // minimised pSub stays active, and a closed one hands over to the minimised one used last.
     void ActivatePrevious(QMdiSubWindow* pSub);
-    // Activates the window used last that is shown, not minimised and not pExcluded; none
-    // when there is no such window.
+    // The window used last that is shown, not closing, not pExcluded, and minimised or not as
+    // bMinimised says; nullptr when there is none.
+    QMdiSubWindow* LastUsed(const QMdiSubWindow* pExcluded, bool bMinimised) const;
+    // Activates the window used last that is shown and not pExcluded, one in view before a
+    // minimised one; none when there is no such window (a current pExcluded then stays).
     void ActivateLastUsed(const QMdiSubWindow* pExcluded);
+    // Makes pSub (nullptr for none) the active window, minimised or not.
+    void Activate(QMdiSubWindow* pSub);
     // The windows from bottom to top, as the area stacks them now.
     std::vector<QPointer<QMdiSubWindow>> Stacking() const;
     // Puts the windows back in the order of stacking, the active one on top of them.

@@ -171,14 +171,17 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
             history.erase(std::remove(history.begin(), history.end(), pSub), history.end());
             history.emplace_back(pSub);
         }
-        // A press on a window's icon makes the area activate it, but a minimised window is never
-        // the active one: the one used before stays active (the icon's restore button brings
-        // the window back). After the area's own handling of the press.
-        if (pSub && pSub->isMinimized()) {
+        const bool bChosen = pSub && pSub == d->pChosen;
+        if (!bChosen)
+            d->pChosen = nullptr;
+        // A press on a window's icon makes the area activate it, but that press only picks the
+        // icon: the one used before stays active (the icon's restore button brings the window
+        // back). After the area's own handling of the press.
+        if (pSub && pSub->isMinimized() && !bChosen) {
             QMetaObject::invokeMethod(
                 d->pArea,
                 [this, pIcon = QPointer<QMdiSubWindow>(pSub)] {
-                    if (pIcon && pIcon->isMinimized() && d->pArea
+                    if (pIcon && pIcon->isMinimized() && pIcon != d->pChosen && d->pArea
                         && d->pArea->currentSubWindow() == pIcon)
                         d->ActivateLastUsed(pIcon);
                 },
@@ -233,8 +236,8 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
     // The current window, not the active one: the area has no active window while another
     // top-level window (a dialog, a message box) has the focus.
     auto* pSub = dynamic_cast<CChildSubWindow*>(d->pArea->currentSubWindow());
-    // A minimised window is no window the commands could act on.
-    if (!pSub || pSub->IsClosing() || pSub->isMinimized())
+    // A minimised window counts too: it stays active until another window is activated.
+    if (!pSub || pSub->IsClosing())
         return nullptr;
     return pSub->Owner();
 }
@@ -411,23 +414,50 @@ void CMDIFrameWnd::Private::ActivatePrevious(QMdiSubWindow* pSub)
     // The area may also have made a window current as it was minimised.
     if (bDestroying || !pArea || (!bWasCurrent && pArea->currentSubWindow() != pSub))
         return;
-    ActivateLastUsed(pSub);
+    const auto* pChild = dynamic_cast<const CChildSubWindow*>(pSub);
+    const bool bClosed = !pSub->isVisible() || (pChild && pChild->IsClosing());
+    if (bClosed) {
+        ActivateLastUsed(pSub);
+    } else {
+        // Minimised with no other window in view: it stays the active one.
+        QMdiSubWindow* pNext = LastUsed(pSub, false);
+        Activate(pNext ? pNext : pSub);
+    }
     if (bWasCurrent)
         RestoreStacking(stacking);
 }
 
-void CMDIFrameWnd::Private::ActivateLastUsed(const QMdiSubWindow* pExcluded)
+QMdiSubWindow* CMDIFrameWnd::Private::LastUsed(
+    const QMdiSubWindow* pExcluded, bool bMinimised) const
 {
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
         QMdiSubWindow* pCandidate = *it;
         auto* pChild = dynamic_cast<CChildSubWindow*>(pCandidate);
         if (!pCandidate || pCandidate == pExcluded || !pCandidate->isVisible()
-            || pCandidate->isMinimized() || (pChild && pChild->IsClosing()))
+            || pCandidate->isMinimized() != bMinimised || (pChild && pChild->IsClosing()))
             continue;
-        pArea->setActiveSubWindow(pCandidate);
-        return;
+        return pCandidate;
     }
-    pArea->setActiveSubWindow(nullptr);
+    return nullptr;
+}
+
+void CMDIFrameWnd::Private::Activate(QMdiSubWindow* pSub)
+{
+    if (!pArea)
+        return;
+    pChosen = pSub;
+    pArea->setActiveSubWindow(pSub);
+}
+
+void CMDIFrameWnd::Private::ActivateLastUsed(const QMdiSubWindow* pExcluded)
+{
+    QMdiSubWindow* pNext = LastUsed(pExcluded, false);
+    if (!pNext)
+        pNext = LastUsed(pExcluded, true);
+    // Only pExcluded is left: a press on its icon leaves it active.
+    if (!pNext && pExcluded && pExcluded == pArea->currentSubWindow())
+        return;
+    Activate(pNext);
 }
 
 void CMDIFrameWnd::Private::Destroyed(const QMdiSubWindow* pSub)

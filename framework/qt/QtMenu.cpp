@@ -344,16 +344,8 @@ void CQtMenu::FillWindowList()
     const CMDIFrameWnd* pFrame = m_pRoot->m_pFrame;
     if (!bHoldsWindowNew || !pFrame)
         return;
+    // The active window, minimised or not: the list shows where the user is.
     const CMDIChildWnd* pActive = pFrame->MDIGetActive();
-    // The current window even while it is minimised: the list shows where the user is.
-    if (!pActive) {
-        if (QMdiArea* pArea = AfxAreaOf(pFrame)) {
-            for (const CMDIChildWnd* pChild : pFrame->GetChildren()) {
-                if (pChild->GetSafeHwnd() == static_cast<QWidget*>(pArea->currentSubWindow()))
-                    pActive = pChild;
-            }
-        }
-    }
     std::vector<const CMDIChildWnd*> shown;
     for (const CMDIChildWnd* pChild : pFrame->GetChildren()) {
         // A child not shown yet (or shown no more) is no window a user can go to.

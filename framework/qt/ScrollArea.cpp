@@ -6,6 +6,7 @@
 #include "framework/qt/DCPaintDevice.h"
 #include "framework/qt/ScrollViewPrivate.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -82,9 +83,8 @@ void CScrollArea::UpdateScrollBars()
     // A plot that fits the window without scroll bars gets none, even while bars shown
     // for an earlier, smaller size still take room from the viewport.
     const QSize whole = maximumViewportSize();
-    const QSize client = total.cx <= whole.width() && total.cy <= whole.height()
-        ? whole
-        : viewport()->size();
+    const QSize client
+        = total.cx <= whole.width() && total.cy <= whole.height() ? whole : viewport()->size();
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
     (void)page; // page clicks step by it (see the constructor); the thumb shows the client
@@ -115,16 +115,41 @@ void CScrollArea::resizeEvent(QResizeEvent*)
     // Last: the view may change its scroll sizes, and with them this window's layout.
     if (m_pView)
         m_pView->OnSize(0, viewport()->width(), viewport()->height());
+    RefreshPointer();
 }
 
 void CScrollArea::scrollContentsBy(int, int)
 {
     // The view copies the visible block at the new position; no pixels are moved here.
     viewport()->update();
+    RefreshPointer();
+}
+
+void CScrollArea::TrackPointer(const QMouseEvent* event)
+{
+    m_pointer = event->globalPosition().toPoint();
+    m_bPointerOver = viewport()->rect().contains(event->position().toPoint());
+    m_bButtonHeld = (event->buttons() & Qt::LeftButton) != 0;
+}
+
+void CScrollArea::RefreshPointer()
+{
+    if (!m_pView || !m_bPointerOver || m_bButtonHeld || !viewport()->isVisible())
+        return;
+    // Held elsewhere since (a press that this view never saw released): no rest.
+    if (QApplication::mouseButtons() & Qt::LeftButton)
+        return;
+    // The window may have moved since: the pointer must still be over this plot, with no
+    // other window on top of it there.
+    const QPoint pos = viewport()->mapFromGlobal(m_pointer);
+    if (!viewport()->rect().contains(pos) || QApplication::widgetAt(m_pointer) != viewport())
+        return;
+    m_pView->OnMouseMove(0, CPoint {pos.x(), pos.y()});
 }
 
 void CScrollArea::mousePressEvent(QMouseEvent* event)
 {
+    TrackPointer(event);
     if (event->button() == Qt::LeftButton)
         Dispatch(event, &CScrollView::OnLButtonDown);
     else
@@ -139,6 +164,7 @@ void CScrollArea::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CScrollArea::mouseMoveEvent(QMouseEvent* event)
 {
+    TrackPointer(event);
     Dispatch(event, &CScrollView::OnMouseMove);
     FollowDrag(event);
 }
@@ -146,6 +172,7 @@ void CScrollArea::mouseMoveEvent(QMouseEvent* event)
 void CScrollArea::mouseReleaseEvent(QMouseEvent* event)
 {
     m_autoScroll.stop();
+    TrackPointer(event);
     if (event->button() == Qt::LeftButton)
         Dispatch(event, &CScrollView::OnLButtonUp);
     else
@@ -154,6 +181,8 @@ void CScrollArea::mouseReleaseEvent(QMouseEvent* event)
 
 bool CScrollArea::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::Leave)
+        m_bPointerOver = false;
     if (event->type() == QEvent::Leave && m_pView)
         m_pView->OnMouseLeave();
     return QAbstractScrollArea::viewportEvent(event);

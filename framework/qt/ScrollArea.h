@@ -19,7 +19,9 @@ class QScrollBar;
 // viewport, never preceded by a background fill; left-button presses, moves and releases go
 // to the view's handlers in viewport (client) coordinates, and after a press the moves and the
 // release keep coming to this view even outside it. Moves without a button come too, and the
-// view hears when the pointer leaves.
+// view hears when the pointer leaves. When the plot moves under a pointer at rest over the
+// viewport with no button held (any scroll, a resize), the view gets a move without a button
+// at the pointer's place, as if the pointer had moved there.
 class CScrollArea : public QAbstractScrollArea
 {
 public:
@@ -51,6 +53,11 @@ private:
     // pointer at a steady pace and the view gets a move at the pointer after each step.
     void FollowDrag(QMouseEvent* event);
     void AutoScrollStep();
+    // Notes where the pointer is and whether the left button is held.
+    void TrackPointer(const QMouseEvent* event);
+    // The plot moved under the pointer: a move without a button where it rests, if it rests
+    // over the viewport with no button held.
+    void RefreshPointer();
     // The view's page step along bar's direction.
     int PageStepOf(const QScrollBar* bar) const;
 
@@ -59,6 +66,9 @@ private:
     QTimer m_autoScroll;
     QPoint m_dragPointer; // the pointer's last place in viewport coordinates
     UINT m_nDragFlags = 0;
+    QPoint m_pointer; // the pointer's last place in global coordinates
+    bool m_bPointerOver = false; // ... lies over the viewport
+    bool m_bButtonHeld = false; // the left button is down since a press on this view
 
 public:
     // Pixels and milliseconds of one autoscroll step.

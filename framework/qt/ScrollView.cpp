@@ -23,10 +23,8 @@ CScrollView::~CScrollView()
         d->pArea->ReleaseView();
 }
 
-void CScrollView::SetScrollSizes(
-    int nMapMode, CSize sizeTotal, const CSize& sizePage, const CSize& sizeLine)
+void CScrollView::SetScrollSizes(int, CSize sizeTotal, const CSize& sizePage, const CSize& sizeLine)
 {
-    d->nMapMode = nMapMode;
     d->total = {std::max(0, sizeTotal.cx), std::max(0, sizeTotal.cy)};
     d->page = sizePage == sizeDefault ? CSize {d->total.cx / 10, d->total.cy / 10} : sizePage;
     d->line = sizeLine == sizeDefault ? CSize {d->page.cx / 10, d->page.cy / 10} : sizeLine;
@@ -68,7 +66,6 @@ void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo*)
 {
     if (!pDC)
         return;
-    pDC->SetMapMode(d->nMapMode);
     if (pDC->IsPrinting())
         return;
     const CPoint pos = GetScrollPosition();

@@ -11,7 +11,6 @@ struct CScrollView::Private
 {
     // The view's window; nullptr for a view without one (tests, batch runs).
     CScrollArea* pArea = nullptr;
-    int nMapMode = MM_TEXT;
     CSize total;
     CSize page;
     CSize line;

@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
+#include <algorithm>
+
 namespace {
 
 // Shows the prompts meant for the window's status bar in the message pane itself, so that a
@@ -42,6 +44,34 @@ private:
     QPointer<QLabel> m_pPane;
     QString m_idle;
 };
+
+// A pane of fixed content (an indicator, a readout): it asks for the width its longest text
+// needs, but gives it up, text cut off, where the window is too narrow for every pane, so that
+// the bar never makes the window wider than the screen.
+class CPaneLabel : public QLabel
+{
+public:
+    CPaneLabel(int nWidth, QWidget* pParent)
+        : QLabel(pParent)
+        , m_nWidth(nWidth)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setMinimumWidth(0);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {std::max(m_nWidth, QLabel::sizeHint().width()), QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_nWidth;
+};
+
+// The message pane is never narrower than this many average characters (or its idle text):
+// a prompt or "Sample 1022: 2000" stays readable while the other panes give way.
+constexpr int kReadableChars = 20;
 
 } // namespace
 
@@ -117,14 +147,17 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
     for (int i = 0; i < nIDCount; ++i) {
         Private::Pane pane;
         pane.nID = lpIDArray[i];
-        pane.pLabel = new QLabel(d->pBar);
         if (pane.nID == ID_SEPARATOR && !bHaveMessagePane) {
             bHaveMessagePane = true;
+            pane.pLabel = new QLabel(d->pBar);
             pane.strText = AfxLoadString(AFX_IDS_IDLEMESSAGE);
             pane.pLabel->setText(QString::fromStdString(pane.strText));
             // A prompt longer than the pane is cut off at its right edge: the pane's text must
             // never make the window wider.
             pane.pLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            const QFontMetrics metrics(pane.pLabel->font());
+            pane.pLabel->setMinimumWidth(std::max(kReadableChars * metrics.averageCharWidth(),
+                metrics.horizontalAdvance(pane.pLabel->text()) + pane.pLabel->margin() * 2));
             d->pBar->addWidget(pane.pLabel, 1);
             if (QWidget* pWindow = d->pBar->window()) {
                 delete d->pPrompts;
@@ -136,13 +169,13 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
             if (pane.nID != ID_SEPARATOR && pane.strText.empty())
                 return FALSE;
             const QString text = QString::fromStdString(pane.strText);
+            const QFontMetrics metrics(d->pBar->font());
+            pane.pLabel = new CPaneLabel(
+                metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth(), d->pBar);
             pane.pLabel->setText(text);
             pane.pLabel->setAlignment(
                 IsKeyIndicator(pane.nID) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
             pane.pLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            const QFontMetrics metrics(pane.pLabel->font());
-            pane.pLabel->setMinimumWidth(
-                metrics.horizontalAdvance(text) + 2 * metrics.averageCharWidth());
             d->pBar->addPermanentWidget(pane.pLabel);
         }
         d->panes.push_back(pane);

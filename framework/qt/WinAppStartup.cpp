@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/WinAppPrivate.h"
 
+#include "framework/BusyWork.h"
 #include "framework/ReadProgress.h"
 #include "framework/Wnd.h"
 #include "framework/core/FileWriter.h"
@@ -134,6 +135,8 @@ int CWinApp::Run(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QString::fromStdString(AfxGetResources().strVersion));
     // Files open without stopping the windows; a program may put another runner in place.
     const AfxReadRunner previousRunner = AfxSetReadRunner(AfxWindowReadRunner());
+    // Long computations too (a batch run, with its main window hidden, still computes at once).
+    const AfxBusyRunner previousBusyRunner = AfxSetBusyRunner(AfxWindowBusyRunner());
 
     if (InitInstance()) {
         const int nCode = QApplication::exec();
@@ -150,6 +153,7 @@ int CWinApp::Run(int argc, char** argv)
     d->templates.clear();
     d->pSettings.reset();
     AfxSetReadRunner(previousRunner);
+    AfxSetBusyRunner(previousBusyRunner);
     if (d->pQtApp)
         AfxSetWindowlessRun(false);
     d->pQtApp.reset();

@@ -1,0 +1,34 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The correctly rounded sine and cosine without MPFR, for nearly every argument: a double-double
+// evaluation whose error is proved below kQuickSinCosBound (relative), and a test that the
+// nearest double is the same at both ends of that error.
+
+// The proved relative error bound of the evaluation, with a margin (see QuickSinCos.cpp).
+constexpr double kQuickSinCosBound = 0x1p-66;
+
+// Sets *pSin and *pCos to the doubles nearest to sin(a) and cos(a) and returns true, or returns
+// false with both untouched when it cannot decide: |a| > 2^20, a NaN, a within 2^-42 of a
+// multiple of pi/2, or a value too near the middle between two doubles (about one argument in
+// a thousand). relativeBound is the error the decision allows for: anything below
+// kQuickSinCosBound is only for tests that show the decision can then be wrong. Thread-safe;
+// the first call builds a small table with MPFR.
+bool TryQuickSinCos(double a, double* pSin, double* pCos, double relativeBound = kQuickSinCosBound);
+
+// TryQuickSinCos as it runs on a CPU without FMA (its exact products by Dekker's split), with
+// the same answers; TryQuickSinCos picks it there.
+bool TryQuickSinCosPlain(
+    double a, double* pSin, double* pCos, double relativeBound = kQuickSinCosBound);
+
+// TryQuickSinCos on a[0..4) into pSin[0..4) and pCos[0..4), with the same answers: bit i of the
+// result tells whether lane i was answered (the other lanes hold anything). Four lanes at once
+// on a CPU with AVX2 and FMA.
+unsigned TryQuickSinCosFour(
+    const double* a, double* pSin, double* pCos, double relativeBound = kQuickSinCosBound);
+
+// Only in builds with the tests (SORVEL_TEST_HOOKS): moves every evaluated value by factor times
+// relativeBound, relative, before it is judged (0 turns it off; the four-lane form then runs
+// lane by lane). A factor of +-1 must leave every answer right; -8 must be seen to break some.
+void SetQuickSinCosPerturbationForTesting(double factor);
