@@ -66,10 +66,9 @@ public:
     // The work of OnCalcFourier: the new spectrum document, or nullptr when none was opened.
     CTavinDoc* OpenSpectrumDocument();
     void OnLoadDummyData();
-    void OnUpdateSelectSingle(CCmdUI* pCmdUI);
-    void OnUpdateSelectRange(CCmdUI* pCmdUI);
-    void OnUpdateCalcAverage(CCmdUI* pCmdUI);
-    void OnUpdateCalcRms(CCmdUI* pCmdUI);
+    // Select Single, Select Range, Average and RMS: enabled unless WhyDisabled blocks them,
+    // with the radio mark where they are not.
+    void OnUpdateModeCommand(CCmdUI* pCmdUI);
     void OnUpdateCalcFourier(CCmdUI* pCmdUI);
     void OnUpdateLoadDummyData(CCmdUI* pCmdUI);
 

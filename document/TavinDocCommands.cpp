@@ -12,10 +12,10 @@
 #include <vector>
 
 BEGIN_COMMAND_TABLE(CTavinDoc, CDocument)
-ON_COMMAND_AND_UPDATE(ID_SELECT_SINGLE, OnSelectSingle, OnUpdateSelectSingle)
-ON_COMMAND_AND_UPDATE(ID_SELECT_RANGE, OnSelectRange, OnUpdateSelectRange)
-ON_COMMAND_AND_UPDATE(ID_CALC_AVERAGE, OnCalcAverage, OnUpdateCalcAverage)
-ON_COMMAND_AND_UPDATE(ID_CALC_RMS, OnCalcRms, OnUpdateCalcRms)
+ON_COMMAND_AND_UPDATE(ID_SELECT_SINGLE, OnSelectSingle, OnUpdateModeCommand)
+ON_COMMAND_AND_UPDATE(ID_SELECT_RANGE, OnSelectRange, OnUpdateModeCommand)
+ON_COMMAND_AND_UPDATE(ID_CALC_AVERAGE, OnCalcAverage, OnUpdateModeCommand)
+ON_COMMAND_AND_UPDATE(ID_CALC_RMS, OnCalcRms, OnUpdateModeCommand)
 ON_COMMAND_AND_UPDATE(ID_CALC_FOURIER, OnCalcFourier, OnUpdateCalcFourier)
 ON_COMMAND_AND_UPDATE(ID_LOAD_DUMMY_DATA, OnLoadDummyData, OnUpdateLoadDummyData)
 END_COMMAND_TABLE()
@@ -194,32 +194,13 @@ CTavinDoc::CommandBlock CTavinDoc::WhyDisabled(UINT nID) const
     }
 }
 
-void CTavinDoc::OnUpdateSelectSingle(CCmdUI* pCmdUI)
+// One handler for the two selection modes and the two statistics. A mode in force is disabled
+// but keeps its radio mark, so that the menu and the tool bar show which one is chosen.
+void CTavinDoc::OnUpdateModeCommand(CCmdUI* pCmdUI)
 {
-    const bool f = WhyDisabled(ID_SELECT_SINGLE) == CommandBlock::None;
-    pCmdUI->SetRadio(!f);
-    pCmdUI->Enable(f);
-}
-
-void CTavinDoc::OnUpdateSelectRange(CCmdUI* pCmdUI)
-{
-    const bool f = WhyDisabled(ID_SELECT_RANGE) == CommandBlock::None;
-    pCmdUI->SetRadio(!f);
-    pCmdUI->Enable(f);
-}
-
-void CTavinDoc::OnUpdateCalcAverage(CCmdUI* pCmdUI)
-{
-    const bool f = WhyDisabled(ID_CALC_AVERAGE) == CommandBlock::None;
-    pCmdUI->SetRadio(!f);
-    pCmdUI->Enable(f);
-}
-
-void CTavinDoc::OnUpdateCalcRms(CCmdUI* pCmdUI)
-{
-    const bool f = WhyDisabled(ID_CALC_RMS) == CommandBlock::None;
-    pCmdUI->SetRadio(!f);
-    pCmdUI->Enable(f);
+    const bool bAvailable = WhyDisabled(pCmdUI->m_nID) == CommandBlock::None;
+    pCmdUI->SetRadio(!bAvailable);
+    pCmdUI->Enable(bAvailable);
 }
 
 void CTavinDoc::OnUpdateCalcFourier(CCmdUI* pCmdUI)

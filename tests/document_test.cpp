@@ -38,8 +38,7 @@ void SetSamples(CTavinDoc& doc, const std::vector<std::uint16_t>& values)
 // the update first, the command only when the update left it enabled.
 bool Route(CTavinDoc& doc, UINT nID)
 {
-    CCmdUI probe(nID);
-    probe.m_bEnabled = true;
+    CProbeCmdUI probe(nID);
     if (!doc.OnCmdMsg(nID, &probe) || !probe.m_bEnabled)
         return false;
     return doc.OnCmdMsg(nID, nullptr) != FALSE;

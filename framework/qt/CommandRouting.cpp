@@ -3,24 +3,10 @@
 #include "framework/qt/CommandRouting.h"
 
 #include "framework/core/CmdTarget.h"
+#include "framework/core/CmdUI.h"
 #include "framework/qt/ActionCmdUI.h"
 
 #include <QAction>
-
-namespace {
-
-// Records what the update handlers say without touching any element.
-class CProbeCmdUI : public CCmdUI
-{
-public:
-    explicit CProbeCmdUI(UINT nID)
-        : CCmdUI(nID)
-    {
-        m_bEnabled = true;
-    }
-};
-
-} // namespace
 
 BOOL AfxIsRoutedCommandEnabled(CCmdTarget* pTarget, UINT nID)
 {

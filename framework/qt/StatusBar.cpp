@@ -96,18 +96,6 @@ bool IsKeyIndicator(UINT nID)
     return nID == ID_INDICATOR_CAPS || nID == ID_INDICATOR_NUM || nID == ID_INDICATOR_SCRL;
 }
 
-// What the update handler of one of the program's own panes leaves: its text, shown only while
-// the pane is enabled.
-class CPaneCmdUI : public CCmdUI
-{
-public:
-    explicit CPaneCmdUI(UINT nID)
-        : CCmdUI(nID)
-    {
-        m_bEnabled = true;
-    }
-};
-
 } // namespace
 
 CStatusBar::CStatusBar()
@@ -221,7 +209,8 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget)
         const Private::Pane& pane = d->panes[i];
         if (pane.nID == ID_SEPARATOR || IsKeyIndicator(pane.nID))
             continue;
-        CPaneCmdUI state(pane.nID);
+        // A pane shows its text only while its handler leaves it enabled.
+        CProbeCmdUI state(pane.nID);
         const bool bHandled = pTarget && pTarget->OnCmdMsg(pane.nID, &state);
         const QString text
             = bHandled && state.m_bEnabled ? QString::fromStdString(state.m_strText) : QString();
