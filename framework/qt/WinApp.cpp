@@ -11,7 +11,6 @@
 #include "framework/core/File.h"
 #include "framework/core/FileName.h"
 #include "framework/core/Resources.h"
-#include "framework/qt/PrinterState.h"
 
 #include <QFile>
 #include <QFileDialog>
