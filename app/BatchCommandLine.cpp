@@ -18,13 +18,6 @@ namespace {
 // this bound keeps that x far from overflowing.
 constexpr int kMaxIndex = 1000000000;
 
-CString Lower(CString text)
-{
-    std::transform(
-        text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 // A whole number; one past every series clamps to the last sample, as a click right of the
 // plot does, however many digits it has.
 std::optional<int> ParseIndex(const CString& text)
@@ -151,7 +144,7 @@ bool CBatchCommandLine::IsBatch() const
 
 void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
 {
-    const CString flag = bFlag ? Lower(param) : CString();
+    const CString flag = bFlag ? AfxLowerAscii(param) : CString();
     // -j8 is -j 8.
     const bool bJoinedJobs = flag.size() > 1 && flag[0] == 'j'
         && std::all_of(
@@ -176,7 +169,7 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
                 : m_pending == Pending::Range                  ? "a range A:B"
                 : m_pending == Pending::Jobs                   ? "a number of jobs"
                                                                : "a file name";
-            Fail(option + " needs " + value + ", not " + m_strArgument);
+            BadUsage(option + " needs " + value + ", not " + m_strArgument);
             m_pending = Pending::None;
         } else if (!bFlag) {
             TakeValue(param);
@@ -187,7 +180,7 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
     } else if (IsBatchFlag(flag) && IsPrintSwitchWaiting()) {
         // The print switch would otherwise never learn that its file is missing.
         m_bAnyBatchOption = true;
-        Fail("--print and --print-to need a file name, not " + m_strArgument);
+        BadUsage("--print and --print-to need a file name, not " + m_strArgument);
     } else if (bFlag
         && (flag == "dummy" || flag == "fourier" || flag == "rms" || flag == "average"
             || flag == "readout")) {
@@ -201,22 +194,22 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         } else {
             const Statistic statistic = flag == "rms" ? Statistic::Rms : Statistic::Average;
             if (m_statistic != Statistic::None && m_statistic != statistic)
-                Fail("--rms and --average cannot be combined: the readout shows one statistic");
+                BadUsage("--rms and --average cannot be combined: the readout shows one statistic");
             m_statistic = statistic;
         }
     } else if (bFlag && (flag == "j" || flag == "jobs")) {
         m_bAnyBatchOption = true;
         if (m_nJobs != 0)
-            Fail("--jobs can be given only once");
+            BadUsage("--jobs can be given only once");
         m_pending = Pending::Jobs;
     } else if (bFlag && (flag == "single" || flag == "range" || flag == "export")) {
         m_bAnyBatchOption = true;
         const bool bRepeated
             = flag == "export" ? !m_strExport.empty() : m_selection != Selection::None;
         if (bRepeated)
-            Fail(flag == "export" ? "--export can be given only once"
-                                  : "--single and --range can be given only once, and not "
-                                    "together: a view holds one selection");
+            BadUsage(flag == "export" ? "--export can be given only once"
+                                      : "--single and --range can be given only once, and not "
+                                        "together: a view holds one selection");
         m_pending = flag == "single" ? Pending::Single
             : flag == "range"        ? Pending::Range
                                      : Pending::Export;
@@ -227,9 +220,9 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
     if (!bLast)
         return;
     if (m_bAnyBatchOption && IsPrintSwitchWaiting())
-        Fail("--print and --print-to need a file name");
+        BadUsage("--print and --print-to need a file name");
     if (m_pending != Pending::None) {
-        Fail(m_pending == Pending::Single     ? "--single needs a sample index"
+        BadUsage(m_pending == Pending::Single ? "--single needs a sample index"
                 : m_pending == Pending::Range ? "--range needs a range A:B"
                 : m_pending == Pending::Jobs  ? "--jobs needs a number of jobs"
                                               : "--export needs a file name");
@@ -246,7 +239,7 @@ void CBatchCommandLine::TakeValue(const CString& value)
     if (pending == Pending::Single) {
         const std::optional<int> index = ParseIndex(value);
         if (!index) {
-            Fail("--single: \"" + AfxDisplayName(value)
+            BadUsage("--single: \"" + AfxDisplayName(value)
                 + "\" is not a sample index (a whole number from 0)");
             return;
         }
@@ -259,7 +252,7 @@ void CBatchCommandLine::TakeValue(const CString& value)
         const std::optional<int> to
             = nColon == CString::npos ? std::nullopt : ParseIndex(value.substr(nColon + 1));
         if (!from || !to) {
-            Fail("--range: \"" + AfxDisplayName(value)
+            BadUsage("--range: \"" + AfxDisplayName(value)
                 + "\" is not a range (two sample indices A:B, each a whole number from 0)");
             return;
         }
@@ -269,7 +262,7 @@ void CBatchCommandLine::TakeValue(const CString& value)
     } else if (pending == Pending::Jobs) {
         const std::optional<int> jobs = ParseIndex(value);
         if (!jobs || *jobs == 0) {
-            Fail("--jobs: \"" + value + "\" is not a number of jobs (a whole number from 1)");
+            BadUsage("--jobs: \"" + value + "\" is not a number of jobs (a whole number from 1)");
             return;
         }
         m_nJobs = *jobs;
@@ -279,7 +272,7 @@ void CBatchCommandLine::TakeValue(const CString& value)
             && extension != ".csv") {
             // "-" is a name here, not standard input, so it is shown as typed.
             const CString shown = value == kStandardInputName ? value : AfxDisplayName(value);
-            Fail("--export: \"" + shown + "\" must end in .png, .svg, .pdf or .csv");
+            BadUsage("--export: \"" + shown + "\" must end in .png, .svg, .pdf or .csv");
             return;
         }
         m_strExport = value;
@@ -291,10 +284,10 @@ void CBatchCommandLine::CheckCombination()
     if (!m_bAnyBatchOption)
         return;
     if (m_statistic != Statistic::None && m_selection != Selection::Range)
-        Fail(CString(m_statistic == Statistic::Rms ? "--rms" : "--average")
+        BadUsage(CString(m_statistic == Statistic::Rms ? "--rms" : "--average")
             + " needs --range: the statistic is taken over a range of samples");
     if (m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo)
-        Fail("--print and --print-to cannot be combined with the batch options");
+        BadUsage("--print and --print-to cannot be combined with the batch options");
 }
 
 void CBatchCommandLine::CheckFiles()
@@ -302,7 +295,7 @@ void CBatchCommandLine::CheckFiles()
     if (m_nShellCommand != FileNew && m_nShellCommand != FileOpen)
         return;
     if (std::count(m_files.begin(), m_files.end(), CString("-")) > 1)
-        Fail("- (standard input) can be named only once");
+        BadUsage("- (standard input) can be named only once");
     // Without batch options every FILE opens in a window of its own.
     if (!m_bAnyBatchOption)
         return;
@@ -310,19 +303,20 @@ void CBatchCommandLine::CheckFiles()
         return;
     const bool bStem = m_strExport.find(kStem) != CString::npos;
     if (bStem && m_files.empty())
-        Fail("--export: " + CString(kStem) + " needs a FILE to take its name from");
+        BadUsage("--export: " + CString(kStem) + " needs a FILE to take its name from");
     if (m_files.size() < 2)
         return;
     if (!bStem) {
-        Fail("--export: with several FILEs, \"" + AfxDisplayName(m_strExport) + "\" must contain "
-            + kStem + ", which stands for each FILE's name (e.g. 'out/" + kStem + ".png')");
+        BadUsage("--export: with several FILEs, \"" + AfxDisplayName(m_strExport)
+            + "\" must contain " + kStem + ", which stands for each FILE's name (e.g. 'out/" + kStem
+            + ".png')");
         return;
     }
     std::set<CString> names;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         const CString name = ExportNameFor(i);
         if (!names.insert(name).second) {
-            Fail("--export: two FILEs would both write \"" + AfxDisplayName(name)
+            BadUsage("--export: two FILEs would both write \"" + AfxDisplayName(name)
                 + "\" (FILE names with the same stem, such as \"" + ShownName(i)
                 + "\"); export them in separate runs or folders");
             return;

@@ -61,7 +61,6 @@ private:
     void TakeValue(const CString& value);
     void CheckCombination();
     void CheckFiles();
-    void Fail(const CString& message) { BadUsage(message); }
 
     Pending m_pending = Pending::None;
     bool m_bAnyBatchOption = false;

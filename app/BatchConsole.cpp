@@ -1,6 +1,6 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/BatchOutput.h"
+#include "app/BatchConsole.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -16,6 +16,7 @@
 #include "framework/core/FileWriter.h"
 #include "res/Resource.h"
 #include "view/PlotExport.h"
+#include "view/Readout.h"
 #include "view/TavinView.h"
 
 #include <new>
@@ -36,13 +37,6 @@ CWriteTarget InputTargetOf(const CString& name)
     target.nDevice = identity.nDevice;
     target.nInode = identity.nInode;
     return target;
-}
-
-CString WithoutTrailingBlanks(CString text)
-{
-    const std::size_t nEnd = text.find_last_not_of(' ');
-    text.erase(nEnd == CString::npos ? 0 : nEnd + 1);
-    return text;
 }
 
 CString ReasonText(CTavinDoc::CommandBlock block)
@@ -207,7 +201,7 @@ int CBatchRun::Open(const CBatchCommandLine& cmdLine, std::size_t nFile)
 
 int CBatchRun::Readout(const CBatchCommandLine& cmdLine, std::size_t nFile)
 {
-    CString line = WithoutTrailingBlanks(ActiveView()->GetReadout()) + "\n";
+    CString line = TrimmedReadout(ActiveView()->GetReadout()) + "\n";
     // The FILE as typed, with the bytes that would break the table's lines and columns or reach
     // the terminal as controls (newline, TAB, CR, ESC, bytes that are not UTF-8) written as the
     // messages write them.

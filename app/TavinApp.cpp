@@ -4,8 +4,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/BatchCommandLine.h"
+#include "app/BatchConsole.h"
 #include "app/BatchJobs.h"
-#include "app/BatchOutput.h"
 #include "app/BatchRun.h"
 #include "document/TavinDoc.h"
 #include "frames/ChildFrame.h"
@@ -96,19 +96,7 @@ BOOL CTavinApp::InitInstance()
     // A run that opens no window leaves the user's recent-file list as it was: a script's batch
     // runs, even those that end in a usage error, the print switches, whether the print
     // succeeds or not, and --help, --version and a usage error.
-    bool bWindowless = cmdInfo.IsBatch();
-    switch (cmdInfo.m_nShellCommand) {
-    case CCommandLineInfo::FilePrint:
-    case CCommandLineInfo::FilePrintTo:
-    case CCommandLineInfo::AppHelp:
-    case CCommandLineInfo::AppVersion:
-    case CCommandLineInfo::AppBadUsage:
-        bWindowless = true;
-        break;
-    default:
-        break;
-    }
-    if (!bWindowless)
+    if (!cmdInfo.IsBatch() && !cmdInfo.IsPrintSwitch() && !cmdInfo.WritesOnlyText())
         LoadStdProfileSettings(4);
 
     m_pDocTemplate

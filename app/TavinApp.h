@@ -39,7 +39,6 @@ protected:
     std::unique_ptr<CCommandLineInfo> CreateCommandLineInfo() const override;
     // TRUE for a batch command line too: a batch run needs no display.
     BOOL UseOffscreenPlatform(const CCommandLineInfo& info) const override;
-    using CWinApp::UseOffscreenPlatform;
     // A batch run needs fonts only for a PNG or PDF export; an SVG names its font.
     BOOL DrawsWithFonts(const CCommandLineInfo& info) const override;
     // A batch run of several FILEs with more than one job forks its workers here, before the

@@ -18,15 +18,16 @@ public:
     virtual ~CCommandLineInfo() = default;
 
     enum {
-        FileNew,      // no file: a new empty document
-        FileOpen,     // open m_strFileName (m_files holds every FILE named)
-        FilePrint,    // print m_strFileName to the default printer, then exit
-        FilePrintTo,  // print m_strFileName to m_strPrinterName, then exit
-        FileNothing,  // open no document
-        AppHelp,      // --help was given: m_strMessage holds the text, exit 0
-        AppVersion,   // --version was given: m_strMessage holds the text, exit 0
-        AppBadUsage,  // m_strMessage says what was wrong, exit 2
-    } m_nShellCommand = FileNew;
+        FileNew, // no file: a new empty document
+        FileOpen, // open m_strFileName (m_files holds every FILE named)
+        FilePrint, // print m_strFileName to the default printer, then exit
+        FilePrintTo, // print m_strFileName to m_strPrinterName, then exit
+        FileNothing, // open no document
+        AppHelp, // --help was given: m_strMessage holds the text, exit 0
+        AppVersion, // --version was given: m_strMessage holds the text, exit 0
+        AppBadUsage, // m_strMessage says what was wrong, exit 2
+    } m_nShellCommand
+        = FileNew;
 
     // The first file named, as bytes; with FileOpen it may be empty (an empty argument),
     // which opening reports as a missing file name.
@@ -35,6 +36,12 @@ public:
     std::vector<CString> m_files;
     CString m_strPrinterName;
     CString m_strMessage;
+
+    // Whether the run only writes a text and ends, with no document: --help, --version or a
+    // usage error. Start-up, the window system's choice and its fonts all ask this.
+    bool WritesOnlyText() const;
+    // Whether a print switch was given (FilePrint or FilePrintTo).
+    bool IsPrintSwitch() const;
 
     // Called by AfxParseCommandLine for every argument after the program name, in order.
     // bFlag is TRUE for a switch (its leading '/' or '-'s removed), bLast for the last argument.

@@ -43,7 +43,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -482,6 +484,50 @@ TEST_F(AppTest, AcceleratorsAreTheWindowsOwnShortcuts)
     QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Documents().size(), 2u);
     EXPECT_TRUE(m_messages.empty());
+}
+
+// The selection and statistic items show the active document's state each time the View popup
+// opens: the choice in force is marked and disabled, one that cannot apply is disabled, and a
+// spectrum or a new document without samples offers none of them.
+TEST_F(AppTest, ViewMenuMarksTheActiveDocumentsSelectionAndStatistic)
+{
+    ASSERT_TRUE(Start({ExamplePath("pulse.csv").toStdString()}));
+    CMDIChildWnd* pSource = Active();
+    ASSERT_NE(pSource, nullptr);
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        // Per item of "Select Single", "Select Range", "Average", "RMS", "Fourier": marked,
+        // enabled.
+        std::array<std::pair<bool, bool>, 5> items;
+    };
+    const Step steps[] = {
+        {"file opened", [] {},
+            {{{true, false}, {false, true}, {true, false}, {true, false}, {false, true}}}},
+        {"Select Range", [this] { Frame()->ExecuteCommand(ID_SELECT_RANGE); },
+            {{{false, true}, {true, false}, {true, false}, {false, true}, {false, true}}}},
+        {"Fourier", [this] { Frame()->ExecuteCommand(ID_CALC_FOURIER); },
+            {{{true, false}, {true, false}, {true, false}, {true, false}, {false, false}}}},
+        {"source active again",
+            [this, pSource] { Area()->setActiveSubWindow(SubWindowOf(pSource)); },
+            {{{false, true}, {true, false}, {true, false}, {false, true}, {false, true}}}},
+        {"File New", [this] { Frame()->ExecuteCommand(ID_FILE_NEW); },
+            {{{true, false}, {true, false}, {true, false}, {true, false}, {false, false}}}},
+    };
+    const QString items[] = {"Select Single", "Select Range", "Average", "RMS", "Fourier"};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        QMenu* pView = Popup("&View");
+        ASSERT_NE(pView, nullptr);
+        for (std::size_t i = 0; i < std::size(items); ++i) {
+            const QAction* pItem = ItemOf(pView, items[i]);
+            ASSERT_NE(pItem, nullptr);
+            EXPECT_EQ(pItem->isChecked(), step.items[i].first) << items[i].toStdString();
+            EXPECT_EQ(pItem->isEnabled(), step.items[i].second) << items[i].toStdString();
+        }
+    }
 }
 
 TEST_F(AppTest, ViewItemsToggleTheirBarsAndMarkThemWhileVisible)

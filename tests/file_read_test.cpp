@@ -54,19 +54,32 @@ TEST(FileName, AbsoluteNamesJoinTheCurrentFolderWithoutResolvingLinks)
     EXPECT_EQ(AfxFileNamePart("b.csv"), "b.csv");
 }
 
-TEST(FileName, ExtensionIsTheLastPartsLastDotInLowerCase)
+// Names and switches are lower-cased in ASCII only: other bytes never change, whatever the
+// locale. The extension is the last part's last dot on, lower-cased so.
+TEST(FileName, ExtensionIsTheLastPartsLastDotInAsciiLowerCase)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"runs/A.CSV", ".csv"},
-        {"a.tar.Gz", ".gz"},
-        {".csv", ".csv"},
-        {"dir.d/plot", ""},
-        {"plot", ""},
-        {"", ""},
-        {"x.\xFF", ".\xff"},
+    struct Case
+    {
+        const char* name;
+        const char* lower;
+        const char* extension;
     };
-    for (const auto& [name, extension] : cases)
-        EXPECT_EQ(AfxFileExtension(name), extension) << name;
+    const Case cases[] = {
+        {"runs/A.CSV", "runs/a.csv", ".csv"},
+        {"a.tar.Gz", "a.tar.gz", ".gz"},
+        {".csv", ".csv", ".csv"},
+        {"dir.d/plot", "dir.d/plot", ""},
+        {"plot", "plot", ""},
+        {"/PT", "/pt", ""},
+        {"az@[`{09", "az@[`{09", ""},
+        {"", "", ""},
+        {"x.\xFF", "x.\xff", ".\xff"},
+        {"\xC4\xD6.CSV", "\xC4\xD6.csv", ".csv"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AfxLowerAscii(c.name), c.lower) << c.name;
+        EXPECT_EQ(AfxFileExtension(c.name), c.extension) << c.name;
+    }
 }
 
 // Keeps every byte Serialize is given.

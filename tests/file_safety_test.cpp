@@ -821,8 +821,9 @@ TEST(ProgramFileSafetyTest, FullFileSystemKeepsTheOldFile)
 
 // ---- The profile ----------------------------------------------------------------------------
 
-// The profile as a hostile file: a start-up (--version reads the profile as every window run
-// does) ends, says what it skipped, and leaves a node that is not a regular file as it was.
+// The profile as a hostile file: a run that opens windows reads the profile (--version, the print
+// switches and batch runs never do), says what it skipped, and leaves a node that is not a
+// regular file as it was.
 TEST(ProgramProfileTest, ProfileThatIsNotARegularFileIsNeitherReadNorWritten)
 {
     CScratch config;

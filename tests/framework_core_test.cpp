@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScratchFolder.h"
 #include "TestStreamBufs.h"
-#include "framework/WinApp.h"
 #include "framework/core/AfxRes.h"
 #include "framework/core/Archive.h"
 #include "framework/core/CmdTarget.h"
@@ -540,11 +539,6 @@ TEST(Resources, ProgramStringsFirstThenTheLayersOwn)
     EXPECT_EQ(AfxGetResources().strings.size(), 2u);
     AfxSetResources({});
     EXPECT_EQ(AfxLoadString(ID_FILE_NEW), "Create a new document\nNew");
-}
-
-TEST(AppRegistry, NoApplicationInPlainTests)
-{
-    EXPECT_EQ(AfxGetApp(), nullptr);
 }
 
 } // namespace

@@ -104,13 +104,17 @@ CString AfxFileNamePart(const CString& name)
     return nSlash == CString::npos ? name : name.substr(nSlash + 1);
 }
 
+CString AfxLowerAscii(CString text)
+{
+    for (char& c : text)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
+
 CString AfxFileExtension(const CString& name)
 {
     const std::size_t nMark = name.find_last_of("./");
     if (nMark == CString::npos || name[nMark] != '.')
         return {};
-    CString extension = name.substr(nMark);
-    for (char& c : extension)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return extension;
+    return AfxLowerAscii(name.substr(nMark));
 }

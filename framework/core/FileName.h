@@ -26,6 +26,10 @@ CString AfxAbsoluteName(const CString& name);
 // The last part of name, after its last slash.
 CString AfxFileNamePart(const CString& name);
 
+// text with its ASCII capitals made small and every other byte as it is, whatever the locale:
+// for switches and extensions, which are ASCII.
+CString AfxLowerAscii(CString text);
+
 // The extension of name's last part, from its last dot, in ASCII lower case (".csv" for
 // "runs/A.CSV"); empty when that part has no dot.
 CString AfxFileExtension(const CString& name);

@@ -4,20 +4,13 @@
 
 #include "framework/WinApp.h"
 #include "framework/core/AfxRes.h"
+#include "framework/core/FileName.h"
 #include "framework/core/Resources.h"
 
 #include <algorithm>
-#include <cctype>
 #include <initializer_list>
 
 namespace {
-
-CString Lower(CString text)
-{
-    std::transform(
-        text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 CString AppName()
 {
@@ -62,7 +55,8 @@ std::vector<CParam> SplitArguments(const std::vector<CString>& args)
                 params.push_back({flag, TRUE, arg});
             }
         } else if (arg[0] == '/'
-            && IsOneOf(Lower(arg), {"/p", "/pt", "/?", "/dde", "/automation", "/embedding"})) {
+            && IsOneOf(
+                AfxLowerAscii(arg), {"/p", "/pt", "/?", "/dde", "/automation", "/embedding"})) {
             params.push_back({arg.substr(1), TRUE, arg});
         } else {
             params.push_back({arg, FALSE, arg});
@@ -114,7 +108,7 @@ CString CCommandLineInfo::HelpText() const
 {
     constexpr std::size_t kIndent = 30;
     constexpr std::size_t kWidth = 100;
-    CString text = "Usage: " + Lower(AppName()) + " [options] " + m_strHelpFiles + "\n\n"
+    CString text = "Usage: " + AfxLowerAscii(AppName()) + " [options] " + m_strHelpFiles + "\n\n"
         + AppName() + " plots sample files.\n\nOptions:\n";
     for (const COption& option : m_options) {
         CString names = "  ";
@@ -133,10 +127,20 @@ CString CCommandLineInfo::HelpText() const
     return text;
 }
 
+bool CCommandLineInfo::WritesOnlyText() const
+{
+    return m_nShellCommand == AppHelp || m_nShellCommand == AppVersion
+        || m_nShellCommand == AppBadUsage;
+}
+
+bool CCommandLineInfo::IsPrintSwitch() const
+{
+    return m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo;
+}
+
 void CCommandLineInfo::BadUsage(const CString& message)
 {
-    if (m_nShellCommand == AppBadUsage || m_nShellCommand == AppHelp
-        || m_nShellCommand == AppVersion)
+    if (WritesOnlyText())
         return;
     m_nShellCommand = AppBadUsage;
     m_strMessage = message;
@@ -148,7 +152,7 @@ void CCommandLineInfo::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         return;
 
     if (bFlag) {
-        const CString flag = Lower(param);
+        const CString flag = AfxLowerAscii(param);
         if (flag == "h" || flag == "help" || flag == "?") {
             m_nShellCommand = AppHelp;
             m_strMessage = HelpText();
