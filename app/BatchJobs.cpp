@@ -136,7 +136,7 @@ CBatchJobs::Role CBatchJobs::Fork(int nJobs, std::size_t nFiles)
             return Role::Worker;
         }
         ::close(fds[1]);
-        m_workers.push_back({pid, fds[0], {}});
+        m_workers.push_back({pid, fds[0], {}, std::nullopt});
     }
     return m_workers.empty() ? Role::Failed : Role::Starter;
 }

@@ -120,8 +120,9 @@ TEST_F(BatchEdgesTest, ExportTargetsThatAreOneFileAreAUsageError)
                 EXPECT_THAT(result.strErr, HasSubstr("\"x/p.csv\" and \"y/q.csv\""));
                 EXPECT_EQ(m_scratch.Entries("o"), before);
             }
-            if (std::string(c.pszName) == "link to a file")
+            if (std::string(c.pszName) == "link to a file") {
                 EXPECT_EQ(m_scratch.Read("o/q.csv"), "9\n");
+            }
         }
     }
 }

@@ -663,8 +663,9 @@ TEST(ProgramFileSafetyTest, TargetThatAppearsWhileTheFileIsWrittenDecidesAtTheEn
         EXPECT_EQ(run.nExitCode, c.nExitCode) << run.strErr;
         EXPECT_EQ(ReadAll(dir / "in.csv"), kSixSamples);
         EXPECT_EQ(ReadAll(dir / "new.csv"), kSixSamples);
-        if (c.bLinkToInput)
+        if (c.bLinkToInput) {
             EXPECT_THAT(run.strErr, HasSubstr("it is the input file"));
+        }
         EXPECT_EQ(dir.Listing(), "in.csv new.csv");
         ::unlink((dir / "new.csv").c_str());
     }
