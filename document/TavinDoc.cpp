@@ -5,9 +5,6 @@
 #include "document/SampleReader.h"
 #include "document/TestCurve.h"
 #include "framework/core/Archive.h"
-#include "framework/core/MainMenu.h"
-#include "framework/core/Menu.h"
-#include "res/Resource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,19 +28,6 @@ void CTavinDoc::Serialize(CArchive& ar)
     m_pSamples = std::move(pSamples);
     m_nCount = read.nCount;
     m_nMax = read.nMax;
-}
-
-BOOL CTavinDoc::OnNewDocument()
-{
-    if (!CDocument::OnNewDocument())
-        return FALSE;
-    if (CMenu* pMenu = AfxGetMainMenu()) {
-        // The main window's own menu holds neither group; the calls then find nothing.
-        pMenu->CheckMenuRadioItem(ID_SELECT_SINGLE, ID_SELECT_RANGE,
-            m_nSelectMode == SelectSingle ? ID_SELECT_SINGLE : ID_SELECT_RANGE, MF_BYCOMMAND);
-        pMenu->CheckMenuRadioItem(ID_CALC_AVERAGE, ID_CALC_RMS, ID_CALC_AVERAGE, MF_BYCOMMAND);
-    }
-    return TRUE;
 }
 
 double CTavinDoc::GetValue(int i) const

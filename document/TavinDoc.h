@@ -25,8 +25,8 @@ public:
     // Loads a sample file: one sample per line, at most 1023 (see SampleReader.h). Storing
     // writes nothing.
     void Serialize(CArchive& ar) override;
-    // Sets the radio marks of the selection and statistic items on the main window's menu.
-    BOOL OnNewDocument() override;
+    // A new document keeps the base's OnNewDocument: the menus mark the selection and statistic
+    // items from the document's state each time they open (its OnUpdate handlers).
 
     // Sample i as a double; 0.0 outside the samples.
     double GetValue(int i) const;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "framework/core/CmdTarget.h"
-#include "framework/core/MainMenu.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +15,7 @@ class CWnd;
 
 // The application object. Exactly one exists while the program runs; AfxGetApp() finds it.
 // Run() owns the window system's application object and the message loop.
-class CWinApp : public CCmdTarget, public CMainMenuSource
+class CWinApp : public CCmdTarget
 {
 public:
     explicit CWinApp(LPCTSTR lpszAppName = nullptr);
@@ -27,8 +26,6 @@ public:
     // the message loop's, or the one SetExitCode gave, or 1 when InitInstance failed without
     // one. The main window (m_pMainWnd) and the templates are destroyed before it returns.
     int Run(int argc, char** argv);
-    // The menu bar m_pMainWnd shows now (what AfxGetMainMenu gives documents).
-    CMenu* GetCurrentMainMenu() const override;
 
     // Start-up; FALSE ends the program at once with a non-zero exit status.
     virtual BOOL InitInstance();

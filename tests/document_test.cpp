@@ -5,15 +5,13 @@
 #include "document/TestCurve.h"
 #include "framework/core/AfxRes.h"
 #include "framework/core/Archive.h"
-#include "framework/core/Menu.h"
-#include "framework/core/MainMenu.h"
 #include "res/Resource.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <numeric>
 #include <ostream>
 #include <sstream>
@@ -68,51 +66,6 @@ TEST(TavinDoc, NewDocumentWithoutApplication)
     EXPECT_EQ(doc.GetSamples(), nullptr);
     EXPECT_EQ(doc.GetSelectMode(), SelectSingle);
     EXPECT_EQ(doc.GetStatLabel(), "Average");
-}
-
-// A menu that records the radio marks it is asked for.
-class CRecordingMenu : public CMenu
-{
-public:
-    int GetMenuItemCount() const override { return 0; }
-    UINT GetMenuItemID(int) const override { return 0; }
-    CMenu* GetSubMenu(int) const override { return nullptr; }
-    CString GetMenuString(UINT, UINT) const override { return {}; }
-    BOOL DeleteMenu(UINT, UINT) override { return FALSE; }
-    BOOL RemoveMenu(UINT, UINT) override { return FALSE; }
-    BOOL CheckMenuRadioItem(UINT nFirst, UINT nLast, UINT nCheck, UINT nFlags) override
-    {
-        marks.push_back({nFirst, nLast, nCheck, nFlags});
-        return TRUE;
-    }
-    BOOL IsItemChecked(UINT) const override { return FALSE; }
-
-    std::vector<std::vector<UINT>> marks;
-};
-
-class CMenuSourceStub : public CMainMenuSource
-{
-public:
-    CMenu* GetCurrentMainMenu() const override { return pMenu; }
-    CMenu* pMenu = nullptr;
-};
-
-// A new document marks Select Single and Average on the menu the main window shows, through
-// the plain interface, with no window layer linked.
-TEST(TavinDoc, NewDocumentMarksTheMainMenu)
-{
-    CRecordingMenu menu;
-    CMenuSourceStub source;
-    source.pMenu = &menu;
-    CMainMenuSource* pBefore = AfxSetMainMenuSource(&source);
-    CTavinDoc doc;
-    EXPECT_TRUE(doc.OnNewDocument());
-    AfxSetMainMenuSource(pBefore);
-    const std::vector<std::vector<UINT>> expected = {
-        {ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_SELECT_SINGLE, MF_BYCOMMAND},
-        {ID_CALC_AVERAGE, ID_CALC_RMS, ID_CALC_AVERAGE, MF_BYCOMMAND},
-    };
-    EXPECT_EQ(menu.marks, expected);
 }
 
 TEST(TavinDoc, GetValueReadsUnsigned)
@@ -383,18 +336,22 @@ TEST_P(CommandState, ReasonsAgreeWithTheStates)
 {
     using Block = CTavinDoc::CommandBlock;
     const std::map<std::string, std::vector<Block>> reasons = {
-        {"Spectrum", {Block::InForce, Block::Spectrum, Block::Spectrum, Block::Spectrum,
-            Block::Spectrum, Block::Spectrum}},
-        {"New", {Block::InForce, Block::NoSamples, Block::NotRangeSelection,
-            Block::NotRangeSelection, Block::NoSamples, Block::None}},
-        {"ArrayWithoutSamples", {Block::InForce, Block::NoSamples, Block::NotRangeSelection,
-            Block::NotRangeSelection, Block::None, Block::None}},
-        {"Single", {Block::InForce, Block::None, Block::NotRangeSelection,
-            Block::NotRangeSelection, Block::None, Block::None}},
-        {"RangeAverage", {Block::None, Block::InForce, Block::InForce, Block::None, Block::None,
-            Block::None}},
-        {"RangeRms", {Block::None, Block::InForce, Block::None, Block::InForce, Block::None,
-            Block::None}},
+        {"Spectrum",
+            {Block::InForce, Block::Spectrum, Block::Spectrum, Block::Spectrum, Block::Spectrum,
+                Block::Spectrum}},
+        {"New",
+            {Block::InForce, Block::NoSamples, Block::NotRangeSelection, Block::NotRangeSelection,
+                Block::NoSamples, Block::None}},
+        {"ArrayWithoutSamples",
+            {Block::InForce, Block::NoSamples, Block::NotRangeSelection, Block::NotRangeSelection,
+                Block::None, Block::None}},
+        {"Single",
+            {Block::InForce, Block::None, Block::NotRangeSelection, Block::NotRangeSelection,
+                Block::None, Block::None}},
+        {"RangeAverage",
+            {Block::None, Block::InForce, Block::InForce, Block::None, Block::None, Block::None}},
+        {"RangeRms",
+            {Block::None, Block::InForce, Block::None, Block::InForce, Block::None, Block::None}},
     };
     FakeDocTemplate docTemplate;
     CTavinDoc* pDoc = MakeDocument(docTemplate, GetParam().kind);

@@ -342,21 +342,6 @@ TEST_F(InteractionTest, StateTableFollowsTheActiveDocument)
     }
 }
 
-// A new document's marks are set on the menu bar before any update runs.
-TEST_F(InteractionTest, NewDocumentMarksSelectSingleAndAverage)
-{
-    Start({ExamplePath("testcurve.csv").toStdString()});
-    ChooseFromMenu("&View", ID_SELECT_RANGE);
-    ChooseFromMenu("&View", ID_CALC_RMS);
-    ChooseFromMenu("&File", ID_FILE_NEW);
-    CMenu* pMenu = Frame()->GetMenu();
-    ASSERT_NE(pMenu, nullptr);
-    EXPECT_TRUE(pMenu->IsItemChecked(ID_SELECT_SINGLE));
-    EXPECT_FALSE(pMenu->IsItemChecked(ID_SELECT_RANGE));
-    EXPECT_TRUE(pMenu->IsItemChecked(ID_CALC_AVERAGE));
-    EXPECT_FALSE(pMenu->IsItemChecked(ID_CALC_RMS));
-}
-
 // An element whose state is stale (its update has not run since the state changed) still
 // runs nothing that its rule disables, from a menu item, a button or a key.
 TEST_F(InteractionTest, DisabledCommandsNeverRun)

@@ -57,12 +57,6 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
     , m_strAppName(lpszAppName ? lpszAppName : "")
 {
     AfxSetCurrentApp(this);
-    AfxSetMainMenuSource(this);
-}
-
-CMenu* CWinApp::GetCurrentMainMenu() const
-{
-    return m_pMainWnd ? m_pMainWnd->GetMenu() : nullptr;
 }
 
 CWinApp::~CWinApp()
@@ -74,9 +68,6 @@ CWinApp::~CWinApp()
     d->pSettings.reset();
     if (AfxGetApp() == this)
         AfxSetCurrentApp(nullptr);
-    // Let go of the source only if it is still this object.
-    if (CMainMenuSource* pCurrent = AfxSetMainMenuSource(nullptr); pCurrent != this)
-        AfxSetMainMenuSource(pCurrent);
 }
 
 void CWinApp::ResolveAppName()
