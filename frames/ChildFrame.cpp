@@ -8,8 +8,3 @@ END_COMMAND_TABLE()
 CChildFrame::CChildFrame() = default;
 
 CChildFrame::~CChildFrame() = default;
-
-BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
-{
-    return CMDIChildWnd::PreCreateWindow(cs) ? TRUE : FALSE;
-}

@@ -12,8 +12,5 @@ public:
     CChildFrame();
     ~CChildFrame() override;
 
-    // The base's, with the creation parameters unchanged.
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-
     DECLARE_COMMAND_TABLE()
 };

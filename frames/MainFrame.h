@@ -15,8 +15,6 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // The base's, with the creation parameters unchanged.
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // Creates, docks and trims the tool bar and creates the status bar; -1 when any of it fails.
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
 
