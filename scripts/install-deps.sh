@@ -18,7 +18,7 @@ if [ "${1:-}" != "--run" ]; then
     packages+=(
         qt6-svg-dev
         libgtest-dev libgmock-dev libbenchmark-dev
-        clang libclang-rt-14-dev
+        clang clang-format libclang-rt-14-dev
         xvfb xauth xdotool imagemagick
         poppler-utils
     )
