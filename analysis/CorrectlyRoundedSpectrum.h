@@ -9,7 +9,7 @@
 // subnormal sine would be rounded twice); a NaN or an infinity gives NaNs.
 void CorrectlyRoundedSinCos(double a, double* pSin, double* pCos);
 
-// Bin k (2 <= k < n) of ComputeMagnitudeSpectrum's loop, operation for operation, with
+// Bin k (2 <= k < n) of the direct transform's loop, operation for operation, with
 // CorrectlyRoundedSinCos: r = 1.0 / n, w = k * (6.28318530718 * r), for i = 0 .. n-1
 // re += x[i] * cos(i * w), im -= sin(i * w) * x[i], then r * sqrt(im * im + re * re).
 // Terms with x[i] == 0 are skipped: they leave both sums exactly as they are. The sines and

@@ -4,7 +4,7 @@
 // The fast spectrum and why its truncations are exact
 // ===================================================
 //
-// Target. out_c[k] is the spectrum's own arithmetic (ComputeMagnitudeSpectrum's loop, every
+// Target. out_c[k] is the spectrum's own arithmetic (the direct transform's loop, every
 // operation a rounded double, r = fl(1/n), w0 = fl(c r), a_i = fl(i fl(k w0)),
 // re += fl(x_i cos(a_i)), im -= fl(sin(a_i) x_i), out = fl(r fl(sqrt(...)))) with sine and
 // cosine correctly rounded. The samples are trunc(out_c[k]). Let S_k = sum_i x_i e^(-j i k w0)
@@ -67,6 +67,9 @@
 
 #include "analysis/ChirpTables.h"
 #include "analysis/CorrectlyRoundedSpectrum.h"
+#ifdef SORVEL_TEST_HOOKS
+#include "analysis/SpectrumTestHooks.h"
+#endif
 
 #include <atomic>
 #include <cmath>
@@ -75,7 +78,9 @@
 
 namespace {
 
+#ifdef SORVEL_TEST_HOOKS
 std::atomic<double> g_perturbation {0.0};
+#endif
 
 constexpr double kU = 0x1p-53;
 
@@ -112,10 +117,12 @@ int ComputeAllExactly(int n, const double* x, double* out, const std::atomic<boo
 
 } // namespace
 
+#ifdef SORVEL_TEST_HOOKS
 void SetFastSpectrumPerturbationForTesting(double factor)
 {
     g_perturbation = factor;
 }
+#endif
 
 int ComputeFastMagnitudeSpectrum(
     int n, const double* x, double* out, const std::atomic<bool>* pCancel)
@@ -181,7 +188,9 @@ int ComputeFastMagnitudeSpectrum(
     const double widen = 1.0 + 1e-6;
 
     const double scale = r * (1.0 / size);
+#ifdef SORVEL_TEST_HOOKS
     const double perturbation = g_perturbation.load();
+#endif
     int exactBins = 0;
     for (int k = 2; k < n; ++k) {
         const double loopError = anglePerBin * k + sumsAtBinZero;
@@ -189,7 +198,9 @@ int ComputeFastMagnitudeSpectrum(
             = ((1.4143 * loopError + fastError) * (1.0 + 4.0001 * kU) + 8.0002 * kU * x1) * r
             * widen;
         double f = scale * std::sqrt(a[k][0] * a[k][0] + a[k][1] * a[k][1]);
+#ifdef SORVEL_TEST_HOOKS
         f += perturbation * bound;
+#endif
         if (NeedsExactBin(f, 2.0 * bound + 4.0 * kU * std::fabs(f))) {
             if (Cancelled(pCancel))
                 return -1;

@@ -5,7 +5,7 @@
 #include <atomic>
 
 // The magnitude spectrum of x[0..n) in O(n log n), for callers that truncate it: every out[k]
-// truncates toward zero to the same integer as the exact result of ComputeMagnitudeSpectrum's
+// truncates toward zero to the same integer as the exact result of the direct transform's
 // arithmetic with a correctly rounded sine and cosine (ComputeCorrectlyRoundedSpectrum), on
 // every machine. The doubles themselves may differ from that result by about 1e-8 of a unit;
 // bins near an integer are that result exactly. out[0] and out[1] are 0 as far as they exist;
@@ -14,13 +14,8 @@
 //
 // Returns how many bins were computed exactly, term by term (they are rare outside built
 // inputs whose bins land on integers; even when every bin is, the whole costs about as much as
-// ComputeMagnitudeSpectrumReference). When pCancel is set and becomes true, stops before the
-// next such bin and returns -1, out then holding anything. Throws std::bad_alloc when memory
-// runs out.
+// the direct O(n^2) loop with the C library's sin and cos). When pCancel is set and becomes true,
+// stops before the next such bin and returns -1, out then holding anything. Throws std::bad_alloc
+// when memory runs out.
 int ComputeFastMagnitudeSpectrum(
     int n, const double* x, double* out, const std::atomic<bool>* pCancel = nullptr);
-
-// For tests only: moves every fast value by factor times its error bound before the bin is
-// checked against the integers (0 turns it off). A factor of +-1 must leave every truncation
-// right; a factor of -10 must be seen to break some.
-void SetFastSpectrumPerturbationForTesting(double factor);

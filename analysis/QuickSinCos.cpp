@@ -47,8 +47,12 @@
 //    midpoint itself (sin and cos of a non-zero double are transcendental), and an undecided
 //    value costs only an MPFR call.
 #include "analysis/QuickSinCos.h"
+#ifdef SORVEL_TEST_HOOKS
+#include "analysis/SpectrumTestHooks.h"
+#endif
 
 #include "analysis/MpfrThreadCache.h"
+#include "framework/core/CpuFeatures.h"
 
 #include <mpfr.h>
 
@@ -283,28 +287,8 @@ template <bool kFma>
     return Evaluate<true>(a, pSin, pCos, relativeBound);
 }
 
-// Asked on first use, not while static objects are made: the CPU's features may not be known
-// to __builtin_cpu_supports before __builtin_cpu_init has run.
-bool HasFma()
-{
-    static const bool bHas = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("fma") != 0;
-    }();
-    return bHas;
-}
-
-bool HasAvx2AndFma()
-{
-    static const bool bHas = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    }();
-    return bHas;
-}
-
 // Everything down to the #pragma GCC pop_options is built for AVX2 and FMA, the lambdas too;
-// it runs only where HasAvx2AndFma().
+// it runs only where AfxCpuHasAvx2() && AfxCpuHasFma().
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
 // The lambdas below pass vectors by value inside this file only.
@@ -441,7 +425,7 @@ unsigned EvaluateFour(const double* a, double* pSin, double* pCos, double relati
 bool TryQuickSinCos(double a, double* pSin, double* pCos, double relativeBound)
 {
 #if defined(__x86_64__)
-    if (HasFma())
+    if (AfxCpuHasFma())
         return EvaluateWithFma(a, pSin, pCos, relativeBound);
 #endif
     return TryQuickSinCosPlain(a, pSin, pCos, relativeBound);
@@ -460,7 +444,7 @@ unsigned TryQuickSinCosFour(const double* a, double* pSin, double* pCos, double 
 #else
     const bool bPerturbed = false;
 #endif
-    if (HasAvx2AndFma() && !bPerturbed)
+    if (AfxCpuHasAvx2() && AfxCpuHasFma() && !bPerturbed)
         return EvaluateFour(a, pSin, pCos, relativeBound);
 #endif
     unsigned mask = 0;

@@ -27,8 +27,3 @@ bool TryQuickSinCosPlain(
 // on a CPU with AVX2 and FMA.
 unsigned TryQuickSinCosFour(
     const double* a, double* pSin, double* pCos, double relativeBound = kQuickSinCosBound);
-
-// Only in builds with the tests (SORVEL_TEST_HOOKS): moves every evaluated value by factor times
-// relativeBound, relative, before it is judged (0 turns it off; the four-lane form then runs
-// lane by lane). A factor of +-1 must leave every answer right; -8 must be seen to break some.
-void SetQuickSinCosPerturbationForTesting(double factor);

@@ -9,10 +9,11 @@
 // The inputs are those of bench_spectrum, and (BM_FourierCommandWorst) the 1023-sample inputs
 // whose every bin is computed term by term, and the bundled examples.
 
-#include "analysis/MagnitudeSpectrum.h"
 #include "document/TavinDoc.h"
+#include "framework/core/CpuFeatures.h"
 #include "framework/core/DocTemplate.h"
 #include "framework/core/View.h"
+#include "tests/SpectrumReference.h"
 #include "tests/SpectrumWorstCases.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +28,7 @@
 
 namespace {
 
-// The series of BM_Spectrum: noise in 0..2000, the same on every run and every platform.
+// The series of bench_spectrum: noise in 0..2000, the same on every run and every platform.
 std::vector<std::uint16_t> NoisySamples(int n)
 {
     std::vector<std::uint16_t> x(static_cast<std::size_t>(n));
@@ -175,7 +176,7 @@ __attribute__((target("avx2"))) double SinCosAtEveryAngle(int n)
 
 void BM_SinCosLimit(benchmark::State& state)
 {
-    if (!__builtin_cpu_supports("avx2")) {
+    if (!AfxCpuHasAvx2()) {
         state.SkipWithError("this CPU has no AVX2");
         return;
     }

@@ -1,8 +1,7 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/FastSpectrum.h"
-#include "analysis/MagnitudeSpectrum.h"
-#include "analysis/SpectrumKernel.h"
+#include "tests/SpectrumReference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,19 +43,6 @@ void BM_SpectrumReference(benchmark::State& state)
     RunSpectrum(state, ComputeMagnitudeSpectrumReference);
 }
 
-void BM_Spectrum(benchmark::State& state)
-{
-    state.SetLabel(BestSpectrumKernel() == SpectrumKernel::Avx2 ? "avx2" : "scalar");
-    RunSpectrum(state, ComputeMagnitudeSpectrum);
-}
-
-void BM_SpectrumScalar(benchmark::State& state)
-{
-    RunSpectrum(state, [](int n, const double* x, double* out) {
-        ComputeMagnitudeSpectrumWith(SpectrumKernel::Scalar, n, x, out);
-    });
-}
-
 // The chirp-z path with its tables cached, as for a batch of files of one length.
 void BM_FastSpectrum(benchmark::State& state)
 {
@@ -87,7 +73,5 @@ void BM_FastSpectrumNewCount(benchmark::State& state)
 BENCHMARK(BM_FastSpectrum)->Arg(800)->Arg(1023)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FastSpectrumNewCount)->Arg(1023)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpectrumReference)->Arg(800)->Arg(1023)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Spectrum)->Arg(800)->Arg(1023)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpectrumScalar)->Arg(1023)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/CorrectlyRoundedSpectrum.h"
 #include "analysis/FastSpectrum.h"
-#include "analysis/MagnitudeSpectrum.h"
 #include "analysis/QuickSinCos.h"
-#include "analysis/SpectrumKernel.h"
+#include "analysis/SpectrumTestHooks.h"
 #include "analysis/SpectrumTitle.h"
+#include "tests/SpectrumReference.h"
 #include "tests/SpectrumWorstCases.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +24,16 @@
 
 namespace {
 
-// Every way the spectrum can be computed: the plain loop with the C library's sin and cos, the
-// public entry point and the AVX2 kernel (the vector kernels), the fast path, and the loop with
-// correctly rounded sin and cos (the contract the Fourier command's samples follow).
-enum class Path { Reference, Default, Avx2, Fast, CorrectlyRounded };
+// Every way the spectrum can be computed: the plain loop with the C library's sin and cos (the
+// tests' reference), the fast path, and the loop with correctly rounded sin and cos (the
+// contract the Fourier command's samples follow).
+enum class Path { Reference, Fast, CorrectlyRounded };
 
 const char* PathName(Path path)
 {
     switch (path) {
     case Path::Reference:
         return "Reference";
-    case Path::Default:
-        return "Default";
-    case Path::Avx2:
-        return "Avx2";
     case Path::Fast:
         return "Fast";
     case Path::CorrectlyRounded:
@@ -46,15 +42,7 @@ const char* PathName(Path path)
     return "?";
 }
 
-const Path kAllPaths[]
-    = {Path::Reference, Path::Default, Path::Avx2, Path::Fast, Path::CorrectlyRounded};
-// The kernels that are not the plain loop but must agree with it closely.
-const Path kVectorPaths[] = {Path::Default, Path::Avx2};
-
-bool Runs(Path path)
-{
-    return path != Path::Avx2 || IsSpectrumKernelSupported(SpectrumKernel::Avx2);
-}
+const Path kAllPaths[] = {Path::Reference, Path::Fast, Path::CorrectlyRounded};
 
 // The correctly rounded loop takes about 3 us a term: long series are left to the others.
 bool TooSlow(Path path, std::size_t n)
@@ -67,12 +55,6 @@ void Compute(Path path, int n, const double* x, double* out)
     switch (path) {
     case Path::Reference:
         ComputeMagnitudeSpectrumReference(n, x, out);
-        return;
-    case Path::Default:
-        ComputeMagnitudeSpectrum(n, x, out);
-        return;
-    case Path::Avx2:
-        ComputeMagnitudeSpectrumWith(SpectrumKernel::Avx2, n, x, out);
         return;
     case Path::Fast:
         ComputeFastMagnitudeSpectrum(n, x, out);
@@ -145,12 +127,6 @@ std::vector<double> Repeat(std::vector<double> pattern, int times)
 
 class SpectrumPathTest : public testing::TestWithParam<Path>
 {
-protected:
-    void SetUp() override
-    {
-        if (!Runs(GetParam()))
-            GTEST_SKIP() << "this CPU has no AVX2";
-    }
 };
 
 TEST_P(SpectrumPathTest, WritesOnlyTheFirstNEntries)
@@ -221,8 +197,6 @@ class KnownSpectrumTest : public testing::TestWithParam<std::tuple<Path, KnownSp
 TEST_P(KnownSpectrumTest, MatchesAndTruncatesAsExpected)
 {
     const auto& [path, c] = GetParam();
-    if (!Runs(path))
-        GTEST_SKIP() << "this CPU has no AVX2";
     if (TooSlow(path, c.x.size()))
         GTEST_SKIP() << "too long for the correctly rounded loop";
     const std::vector<double> out = Spectrum(path, c.x);
@@ -273,50 +247,6 @@ TEST_P(SpectrumPathTest, TestCurveGivesItsKnownSpectrum)
     EXPECT_EQ(*std::max_element(spectrum.begin(), spectrum.end()), 93);
 }
 
-// ---- The vector kernels against the plain loop ---------------------------------------------
-
-class VectorKernelTest : public testing::TestWithParam<Path>
-{
-protected:
-    void SetUp() override
-    {
-        if (!Runs(GetParam()))
-            GTEST_SKIP() << "this CPU has no AVX2";
-    }
-};
-
-// Every count from 3 to 21 ends the four-bin groups with each number of spare lanes; with
-// arrays of exactly n doubles the sanitizer build also catches any access beyond them. Their
-// integer inputs put bins on integers, so only the doubles are compared there (within 1e-9);
-// the longer series must also truncate alike.
-TEST_P(VectorKernelTest, AgreesWithThePlainLoop)
-{
-    std::vector<std::pair<std::vector<double>, bool>> series; // the series, compare truncations
-    for (int n = 3; n <= 21; ++n)
-        series.emplace_back(Noise(n, 1000u + n, -2000, 2000), false);
-    for (const KnownSpectrum& c : KnownSpectra())
-        series.emplace_back(c.x, true);
-    series.emplace_back(TestCurve(), true);
-    series.emplace_back(Noise(1023, 20261218u, 0, 2000), true);
-    series.emplace_back(Noise(800, 7u, 0, 2000), true);
-    for (const auto& [x, truncations] : series) {
-        SCOPED_TRACE(testing::Message() << "n = " << x.size());
-        const std::vector<double> expected = Spectrum(Path::Reference, x);
-        const std::vector<double> actual = Spectrum(GetParam(), x);
-        if (truncations) {
-            EXPECT_EQ(Truncated(actual), Truncated(expected));
-        }
-        for (std::size_t k = 0; k < expected.size(); ++k) {
-            const double difference = std::fabs(actual[k] - expected[k]);
-            EXPECT_TRUE(difference <= 1e-9 || difference <= 1e-9 * std::fabs(expected[k]))
-                << "bin " << k << ": " << actual[k] << " against " << expected[k];
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Kernels, VectorKernelTest, testing::ValuesIn(kVectorPaths),
-    [](const testing::TestParamInfo<Path>& info) { return PathName(info.param); });
-
 // ---- The contract: the loop with correctly rounded sine and cosine -------------------------
 
 constexpr double kU = 0x1p-53;
@@ -327,18 +257,19 @@ bool HoldsIntegerFromOne(double value, double halfWidth)
     return high >= 1.0 && std::floor(high) >= std::ceil(value - halfWidth);
 }
 
-// The contract's truncations of x, cheaply: the vector kernel, and the correctly rounded loop
-// for the bins the kernel cannot decide. The kernel computes the very same angles; its sine and
-// cosine are within 4 units in the last place (glibc's bound for libmvec; sin and cos are within
-// 1), against the correct rounding's half: at most 9u each, as no value exceeds 1. With the two
+// The contract's truncations of x, cheaply: the plain loop, and the correctly rounded loop for
+// the bins the plain loop cannot decide. It computes the very same angles; its sine and cosine
+// are taken to be within 4 units in the last place (glibc's sin and cos are within 1; 4 leaves
+// room for other C libraries), against the correct rounding's half: at most 9u each, as no
+// value exceeds 1. With the two
 // products' roundings and both running sums (gamma(n-1) of X1 each), the sums differ by at most
 // d = X1 (11.01u + 2.0001 gamma), the magnitudes by (sqrt(2) d + 8.0002u (X1 + sqrt(2) d)) / n;
 // twice that is the half-width used here.
 std::vector<long> ContractTruncations(const std::vector<double>& x)
 {
     const int n = static_cast<int>(x.size());
-    std::vector<double> kernel(x.size());
-    ComputeMagnitudeSpectrum(n, x.data(), kernel.data());
+    std::vector<double> plain(x.size());
+    ComputeMagnitudeSpectrumReference(n, x.data(), plain.data());
     double x1 = 0.0;
     for (double v : x)
         x1 += std::fabs(v);
@@ -347,7 +278,7 @@ std::vector<long> ContractTruncations(const std::vector<double>& x)
     const double halfWidth = 2.0 * (1.4143 * d + 8.0002 * kU * (x1 + 1.4143 * d)) / n;
     std::vector<long> result(x.size(), 0);
     for (int k = 2; k < n; ++k) {
-        const double v = kernel[static_cast<std::size_t>(k)];
+        const double v = plain[static_cast<std::size_t>(k)];
         result[static_cast<std::size_t>(k)] = HoldsIntegerFromOne(v, halfWidth)
             ? static_cast<long>(ComputeCorrectlyRoundedBin(n, x.data(), k))
             : static_cast<long>(v);

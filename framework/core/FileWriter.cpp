@@ -3,6 +3,7 @@
 #include "framework/core/FileWriter.h"
 
 #include "framework/core/File.h"
+#include "framework/core/FileWriterTestHooks.h"
 #include "framework/core/TempFileTable.h"
 #include "framework/core/WritePath.h"
 
@@ -112,29 +113,6 @@ CString FolderProblem(const CString& folder, int nError)
         return "the folder \"" + shown + "\" does not exist";
     return ErrnoText(nError);
 }
-
-#ifdef SORVEL_TEST_HOOKS
-// Lets the tests signal the program at the one moment that matters: the new file is written
-// whole, it has not been put in place.
-void StopBeforeRenameForTests()
-{
-    const char* value = std::getenv("SORVEL_TEST_STOP_BEFORE_RENAME");
-    if (value && *value == '1')
-        ::raise(SIGSTOP);
-}
-// Lets the tests take the named-temporary path of a file system without O_TMPFILE.
-bool NamedTemporaryForTests()
-{
-    const char* value = std::getenv("SORVEL_TEST_NAMED_TEMPORARY");
-    return value && *value == '1';
-}
-#else
-void StopBeforeRenameForTests() { }
-bool NamedTemporaryForTests()
-{
-    return false;
-}
-#endif
 
 // What the file system answers to O_TMPFILE when it has no such files.
 bool IsUnsupported(int nError)
@@ -333,7 +311,7 @@ BOOL CFileWriter::OpenStream(bool bFifo, CString* pstrError)
 BOOL CFileWriter::OpenReplacement(bool bExisting, CString* pstrError)
 {
     m_bExisting = bExisting;
-    bool bUnsupported = NamedTemporaryForTests();
+    bool bUnsupported = AfxTestHookNamedTemporary();
     if (!bUnsupported && OpenUnnamed(pstrError, &bUnsupported))
         return TRUE;
     return bUnsupported ? OpenNamed(pstrError) : FALSE;
@@ -447,7 +425,7 @@ BOOL CFileWriter::Commit(CString* pstrError)
         const int nCopy = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
         if (nCopy >= 0 && ::close(nCopy) != 0 && errno != EINTR)
             return Fail(pstrError, ErrnoText(errno));
-        StopBeforeRenameForTests();
+        AfxTestHookStopBeforeRename();
         if (!CheckTargetNow(&reason))
             return Fail(pstrError, reason);
         if (!LinkInPlace(pstrError))
@@ -462,7 +440,7 @@ BOOL CFileWriter::Commit(CString* pstrError)
         return Fail(pstrError, ErrnoText(errno));
     if (m_bStream)
         return TRUE;
-    StopBeforeRenameForTests();
+    AfxTestHookStopBeforeRename();
     if (!CheckTargetNow(&reason))
         return Fail(pstrError, reason);
     CCleanupSignalsBlocked blocked;
