@@ -217,6 +217,9 @@ TEST(PlotSelectionTest, PressesAndDragsMoveTheMarkers)
         // every line up to its end.
         {"range drag without an anchor", {{Drag, 150, Range}}, {-1, -1, -1, 150, 150},
             ColumnSpan {101, 150}},
+        // Left of -1 the unclamped x is below the missing anchor: the range ends at -1, empty.
+        {"range drag without an anchor, left of the area", {{Drag, -5, Range}},
+            {-1, -1, 101, -1, -5}, ColumnSpan {}},
     };
     constexpr int kCount = 800;
     for (const Case& c : cases) {
