@@ -43,9 +43,9 @@ void CTavinView::OnDraw(CDC* pDC)
             m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;
     }
     const PlotGeometry::Size needed {std::max(cw, m_nExtentX), std::max(ch, m_geometry.ExtentY())};
-    const PlotGeometry::Size buffer
-        = PlotGeometry::BufferSize({m_nBufferWidth, m_nBufferHeight}, needed);
-    if (buffer != PlotGeometry::Size {m_nBufferWidth, m_nBufferHeight}) {
+    const PlotGeometry::Size current {m_nBufferWidth, m_nBufferHeight};
+    const PlotGeometry::Size buffer = PlotGeometry::BufferSize(current, needed);
+    if (buffer != current) {
         m_nBufferHeight = buffer.height;
         m_nBufferWidth = buffer.width;
         CreateBackBuffer();
