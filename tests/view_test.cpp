@@ -478,7 +478,6 @@ TEST_F(SelectionTest, PressesAreClampedToTheSamples)
         EXPECT_EQ(View().GetLastX(), c.x);
         EXPECT_EQ(View().GetReadout(), Value(c.marked - 101));
     }
-    EXPECT_EQ(View().ClampX(-5), 101);
 }
 
 TEST_F(SelectionTest, ClickShowsTheValuePaddedTo63)

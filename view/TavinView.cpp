@@ -69,9 +69,9 @@ void CTavinView::SyncFromDocument()
     m_pSamples = m_pDoc->GetSamples();
     if (!m_pSamples)
         m_nCount = 0;
-    m_nScaleMax = m_pDoc->GetMax();
-    m_nWindowScaledMax = m_bFitHeight ? FittedMax() : m_nScaleMax;
-    m_nExtentY = m_nWindowScaledMax + kMarginHeight;
+    m_geometry.SetScaleMax(m_pDoc->GetMax());
+    m_nWindowScaledMax = m_bFitHeight ? FittedMax() : m_geometry.GetScaleMax();
+    m_nExtentY = m_nWindowScaledMax + PlotGeometry::kMarginHeight;
     m_strValueLabel = m_pDoc->GetValueLabel();
     m_strStatLabel = m_pDoc->GetStatLabel();
     // The samples may have been replaced: no line of the buffer is known to be current.

@@ -4,6 +4,9 @@
 
 #include "framework/ScrollView.h"
 #include "framework/core/Pen.h"
+#include "view/PlotGeometry.h"
+#include "view/PlotSelection.h"
+#include "view/ValidRows.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,51 +19,32 @@ class CTavinDoc;
 
 // The plot of a CTavinDoc: one vertical line per sample (sample i at x = i + kFirstSampleX) on
 // the baseline y = maximum + 40, the axes with their ticks and labels, and the readout line
-// under the plot. Logical units are pixels of the scrolling area, which is (count +
-// kMarginWidth) x (maximum + kMarginHeight), made wider where the readout of a short series
-// would reach past it (PictureWidth).
+// under the plot, placed as PlotGeometry says. Logical units are pixels of the scrolling area,
+// which is (count + kMarginWidth) x (maximum + kMarginHeight), made wider where the readout of
+// a short series would reach past it (PictureWidth).
 //
 // Heights are one pixel per unit, unless View > Fit Height is on for the view: then the
 // largest sample's stick is as tall as makes the whole plot, its labels and the readout fill
-// the window's height, every stick is scaled alike (ScaleY), and the area is (count + 140) x
-// the window's height. Printing and pictures always get one pixel per unit.
+// the window's height, every stick is scaled alike (PlotGeometry::ScaleY), and the area is
+// (count + 140) x the window's height. Printing and pictures always get one pixel per unit.
 //
 // In a window the view draws into a back buffer in three layers, each only when requested in
 // m_nRedraw and only in the rows the window has shown since (the others when they come into
 // view), and every paint is one copy of the visible block from the buffer. A page or a
 // picture file (CDC::IsPicture) takes the same layers drawn straight onto it instead, lines
 // and text as shapes on a vector device; the buffer is not touched. The left mouse button
-// marks one sample or a range (by the document's selection mode); each view keeps its own
-// selection and readout.
+// marks one sample or a range (by the document's selection mode, kept in a PlotSelection);
+// each view keeps its own selection and readout. The view wires these parts to the
+// framework's events and painting.
 class CTavinView : public CScrollView
 {
 public:
     // Layer bits of m_nRedraw.
     enum : int { RedrawBackground = 1, RedrawAxes = 2, RedrawSamples = 4 };
 
-    // The plot's geometry, in logical units. Sample i stands at x = kFirstSampleX + i; the y
-    // axis at kYAxisX; the baseline kBaselineAboveBottom above the bottom of the extent.
-    static constexpr int kFirstSampleX = 101;
-    static constexpr int kYAxisX = kFirstSampleX - 1;
-    static constexpr int kMarginWidth = 140;
-    static constexpr int kMarginHeight = 140;
-    static constexpr int kBaselineAboveBottom = 100;
-    // The axes run this far past the last sample and above the maximum.
-    static constexpr int kAxisOverhang = 10;
-    // The x axis's end tick reaches this far below the axis line; the y axis's top tick
-    // points this far left of the axis.
-    static constexpr int kEndTickLength = 6;
-    static constexpr int kTopTickLength = 6;
-    // Labels are placed at this many units per character, whatever the font.
-    static constexpr int kCharWidth = 12;
-    // The count label and x caption stand this far below the baseline; the maximum label and
-    // y caption end this far left of the y axis, the maximum label this far above the maximum.
-    static constexpr int kXLabelBelowBaseline = 6;
-    static constexpr int kYLabelGap = 10;
-    static constexpr int kMaxLabelAbove = 12;
-    // The readout line's top-left corner, relative to the first sample and the baseline.
-    static constexpr int kReadoutX = kFirstSampleX + 20;
-    static constexpr int kReadoutBelowBaseline = 26;
+    // Sample i's line stands at x = kFirstSampleX + i, in logical units (PlotGeometry has the
+    // plot's other placements).
+    static constexpr int kFirstSampleX = PlotGeometry::kFirstSampleX;
 
     CTavinView();
     ~CTavinView() override;
@@ -101,8 +85,6 @@ public:
     // sample under the pointer there ("Sample 417: 1203", clamped as a press is).
     void OnMouseLeave() override;
 
-    // x limited to the samples: kFirstSampleX .. kFirstSampleX + count - 1.
-    int ClampX(int x) const;
     // Rebuilds m_strReadout from the selection of the document's mode. A selection that is not
     // complete leaves it as it is; one that lies beyond the samples (after they were replaced
     // by a shorter series) makes it blank, and the document is not asked.
@@ -122,16 +104,10 @@ public:
     bool GetFitHeight() const { return m_bFitHeight; }
     // A fitted plot follows the window's height.
     void OnSize(UINT nType, int cx, int cy) override;
-    // The height in pixels of the stick of a sample v in the picture being drawn: v itself at
-    // one pixel per unit; fitted, v x (fitted height / maximum) rounded to the nearest, halves
-    // up, the same for every stick, so that equal samples stand equally tall and the largest
-    // is exactly the fitted height.
-    int ScaleY(int v) const;
-    // The width of the plot's area, in the window and in every picture: count + kMarginWidth,
-    // or, where the readout reaches further, as far as it reaches (its text without the
-    // padding blanks, counted at kCharWidth a character as the labels are placed, which holds
-    // the widest glyphs of the default font; no font is asked, so that every format, with
-    // fonts or without, gets the same size).
+    // The width of the plot's area, in the window and in every picture: PlotGeometry's
+    // PictureWidth for the readout's text without the padding blanks (counted at kCharWidth a
+    // character as the labels are placed, which holds the widest glyphs of the default font; no
+    // font is asked, so that every format, with fonts or without, gets the same size).
     int PictureWidth() const;
     // The whole picture that printing, print preview and every export draw: PictureWidth() x
     // (maximum + kMarginHeight), at one pixel per unit whatever Fit Height, the window's size
@@ -140,15 +116,18 @@ public:
 
     // The view's state, for checks.
     const CString& GetReadout() const { return m_strReadout; }
-    int GetSingleX() const { return m_nSingleX; }
-    int GetAnchorX() const { return m_nAnchorX; }
-    int GetRangeStartX() const { return m_nRangeStartX; }
-    int GetRangeEndX() const { return m_nRangeEndX; }
-    int GetLastX() const { return m_nLastX; }
+    int GetSingleX() const { return m_selection.GetSingleX(); }
+    int GetAnchorX() const { return m_selection.GetAnchorX(); }
+    int GetRangeStartX() const { return m_selection.GetRangeStartX(); }
+    int GetRangeEndX() const { return m_selection.GetRangeEndX(); }
+    int GetLastX() const { return m_selection.GetLastX(); }
     int GetRedraw() const { return m_nRedraw; }
     CSize GetBufferSize() const { return {m_nBufferWidth, m_nBufferHeight}; }
     // The part of the back buffer that holds the picture as it is now.
-    CRect GetDrawnRect() const { return {0, m_nValidTop, m_nValidRight, m_nValidBottom}; }
+    CRect GetDrawnRect() const
+    {
+        return {0, m_validRows.GetTop(), m_validRows.GetRight(), m_validRows.GetBottom()};
+    }
     // The back buffer's surface (its pixels through GetPixel), nullptr before the first paint.
     const CDC* GetBackBuffer() const { return m_pMemDC.get(); }
 
@@ -162,7 +141,7 @@ protected:
     // surface of the OnDraw in progress; none of its rows is drawn yet.
     void CreateBackBuffer();
     void ReleaseBackBuffer();
-    // Draws into the buffer's rows nTop .. nBottom - 1, as wide as m_nValidRight, every layer
+    // Draws into the buffer's rows nTop .. nBottom - 1, as wide as the valid rows, every layer
     // but the lines' block (LineBlock): the background, the axes and their labels, and the
     // readout; the background only without samples.
     void DrawRowsAroundLines(int nTop, int nBottom);
@@ -177,13 +156,13 @@ protected:
 private:
     // The height the largest sample's stick gets when the plot fits the window.
     int FittedMax() const;
+    // The document's selection mode as the selection takes it.
+    SelectMode CurrentSelectMode() const;
     // Takes the scale of the view's state (fitted or not) as the window's: scroll sizes, and
     // all layers when it changed.
     void ApplyScale();
     // Makes the scrolling area as wide as PictureWidth() after the readout changed.
     void ApplyPictureWidth();
-    // The baseline row of the picture being drawn, at its scale.
-    int Baseline() const { return m_nScaledMax + kMarginHeight - kBaselineAboveBottom; }
     void DrawPicture(CDC* pDC);
     void DrawAxes(CDC& dc, int nBaseline);
     // The sample layer when only it is pending: every line whose selection pen changed since
@@ -200,8 +179,8 @@ private:
     // The lines' heights at the scale of the picture being drawn.
     const std::uint16_t* LineHeights();
     CPen* PenForX(int x);
-    // Invalidates the columns whose line pen differs from the one of the selection given.
-    void InvalidateChangedLines(int nOldSingleX, int nOldRangeStartX, int nOldRangeEndX);
+    // Invalidates the sample lines' columns given, from the top of the client area down.
+    void InvalidateColumns(ColumnSpan columns);
     int LogicalX(CPoint point);
     void ShowValueUnderPointer(CPoint point);
     // The frame whose status bar shows the value under the pointer; nullptr without one.
@@ -219,11 +198,8 @@ private:
     int m_nBufferWidth = 0;
     int m_nBufferHeight = 0;
     int m_nRedraw = RedrawBackground;
-    int m_nSingleX = -1;
-    int m_nAnchorX = -1;
-    int m_nRangeStartX = -1;
-    int m_nRangeEndX = -1;
-    int m_nLastX = -1;
+    // The markers m_nSingleX, m_nAnchorX, m_nRangeStartX, m_nRangeEndX and m_nLastX.
+    PlotSelection m_selection;
     CPen m_penNormal;
     CPen m_penSingle;
     CPen m_penRange;
@@ -233,13 +209,12 @@ private:
     bool m_bShowingPointerValue = false;
 
     // The vertical scale: the largest sample (the document's maximum at the last
-    // synchronisation, m_nScaleMax) stands m_nWindowScaledMax pixels tall in the window and
-    // m_nScaledMax pixels in the picture being drawn (or last drawn into the buffer), which
-    // ScaleY uses; at one pixel per unit all three are equal.
+    // synchronisation, m_geometry's scale max) stands m_nWindowScaledMax pixels tall in the
+    // window and m_geometry's scaled max in the picture being drawn (or last drawn into the
+    // buffer); at one pixel per unit all three are equal.
     bool m_bFitHeight = false;
-    int m_nScaleMax = 0;
+    PlotGeometry m_geometry;
     int m_nWindowScaledMax = 0;
-    int m_nScaledMax = 0;
     // The vertical scroll position before Fit Height went on, given back when it goes off.
     int m_nUnfittedScrollY = 0;
 
@@ -253,10 +228,8 @@ private:
     // processor's cache between the two.
     static constexpr int kStripRows = 64;
     int m_nDrawnBaseline = 0;
-    // The rows m_nValidTop .. m_nValidBottom - 1 of the buffer, from its left edge to
-    // m_nValidRight, hold the picture as it is now; the rest is drawn when it comes into view.
-    int m_nValidTop = 0;
-    int m_nValidBottom = 0;
-    int m_nValidRight = 0;
+    // The rows of the buffer that hold the picture as it is now; the rest is drawn when it
+    // comes into view.
+    ValidRows m_validRows;
     bool m_bDrawnPensValid = false;
 };

@@ -7,10 +7,8 @@
 #include "framework/DC.h"
 #include "framework/core/Brush.h"
 #include "view/Readout.h"
-#include "view/SelectionPen.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -38,19 +36,18 @@ void CTavinView::OnDraw(CDC* pDC)
     const int cw = client.Width();
     const int ch = client.Height();
     // Printing and pictures keep one pixel per unit; only the window shows a fitted plot.
-    const int nScaledMax = IsPaintingWindow() ? m_nWindowScaledMax : m_nScaleMax;
-    if (nScaledMax != m_nScaledMax) {
-        m_nScaledMax = nScaledMax;
+    const int nScaledMax = IsPaintingWindow() ? m_nWindowScaledMax : m_geometry.GetScaleMax();
+    if (nScaledMax != m_geometry.GetScaledMax()) {
+        m_geometry.SetScaledMax(nScaledMax);
         if (m_nCount != 0)
             m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;
     }
-    const int nExtentY = m_nScaledMax + kMarginHeight;
-    const int W = std::max(cw, m_nExtentX);
-    const int H = std::max(ch, nExtentY);
-    if (m_nBufferWidth < W || m_nBufferHeight < H || m_nBufferWidth > W + 400
-        || m_nBufferHeight > H + 400) {
-        m_nBufferHeight = H + 200;
-        m_nBufferWidth = W + 200;
+    const PlotGeometry::Size needed {std::max(cw, m_nExtentX), std::max(ch, m_geometry.ExtentY())};
+    const PlotGeometry::Size current {m_nBufferWidth, m_nBufferHeight};
+    const PlotGeometry::Size buffer = PlotGeometry::BufferSize(current, needed);
+    if (buffer != current) {
+        m_nBufferHeight = buffer.height;
+        m_nBufferWidth = buffer.width;
         CreateBackBuffer();
     }
     if (!m_pMemDC) {
@@ -59,53 +56,39 @@ void CTavinView::OnDraw(CDC* pDC)
     }
     // How far right the layers can reach: the larger of the client area and the plot, and the
     // readout, counted at 12 units a character as the labels are.
-    const int nReach
-        = std::min(m_nBufferWidth, std::max(W, kReadoutX + kCharWidth * int(kReadoutWidth)));
+    const int nReach = std::min(
+        m_nBufferWidth, std::max(needed.width, PlotGeometry::ReadoutRight(int(kReadoutWidth))));
     const CPoint org = pDC->GetViewportOrg();
     // A full redraw draws the rows the window shows; the others are drawn when they come into
     // view. Rows drawn less wide than the layers now reach are drawn again.
-    if ((m_nRedraw & RedrawBackground) || nReach > m_nValidRight) {
-        m_nValidTop = m_nValidBottom = 0;
-        m_nValidRight = nReach;
+    if ((m_nRedraw & RedrawBackground) || nReach > m_validRows.GetRight()) {
+        m_validRows.Restart(nReach);
         m_nRedraw = 0;
     }
     if (m_nRedraw & RedrawSamples) {
-        m_pMemDC->IntersectClipRect(CRect {0, m_nValidTop, m_nValidRight, m_nValidBottom});
-        DrawChangedLines(Baseline());
+        m_pMemDC->IntersectClipRect(GetDrawnRect());
+        DrawChangedLines(m_geometry.Baseline());
         m_pMemDC->ClearClip();
     }
     m_nRedraw = 0;
     // The rows shown that are not drawn yet: those shown, or those above and below the ones
     // drawn.
-    const int shownTop = std::clamp(-org.y, 0, m_nBufferHeight);
-    const int shownBottom = std::clamp(-org.y + ch, shownTop, m_nBufferHeight);
-    std::pair<int, int> missing[2];
-    int nMissing = 0;
-    if (shownBottom < m_nValidTop || shownTop > m_nValidBottom) {
-        missing[nMissing++] = {shownTop, shownBottom};
-        m_nValidTop = shownTop;
-        m_nValidBottom = shownBottom;
-    } else {
-        if (shownTop < m_nValidTop)
-            missing[nMissing++] = {shownTop, m_nValidTop};
-        if (shownBottom > m_nValidBottom)
-            missing[nMissing++] = {m_nValidBottom, shownBottom};
-        m_nValidTop = std::min(m_nValidTop, shownTop);
-        m_nValidBottom = std::max(m_nValidBottom, shownBottom);
-    }
-    for (int i = 0; i < nMissing; ++i)
-        DrawRowsAroundLines(missing[i].first, missing[i].second);
-    const bool bLines = nMissing != 0 && m_nCount != 0;
+    const RowsToDraw missing = m_validRows.Show(-org.y, -org.y + ch, m_nBufferHeight);
+    for (int i = 0; i < missing.count; ++i)
+        DrawRowsAroundLines(missing.spans[i].top, missing.spans[i].bottom);
+    const bool bLines = missing.count != 0 && m_nCount != 0;
     if (bLines)
-        TakeLinePens(Baseline());
+        TakeLinePens(m_geometry.Baseline());
     const std::uint16_t* pHeights = bLines ? LineHeights() : nullptr;
     // The lines a strip of rows at a time, each strip copied to the window while its pixels
     // are still in the processor's cache. Strips end on multiples of kStripRows, whole device
     // rows at the usual scale factors, so that no row between two strips is left out.
     for (int y = -org.y, end = 0; y < -org.y + ch; y = end) {
         end = std::min((y / kStripRows + 1) * kStripRows, -org.y + ch);
-        for (int i = 0; bLines && i < nMissing; ++i)
-            DrawLineRows(std::max(y, missing[i].first), std::min(end, missing[i].second), pHeights);
+        for (int i = 0; bLines && i < missing.count; ++i) {
+            const RowSpan& rows = missing.spans[i];
+            DrawLineRows(std::max(y, rows.top), std::min(end, rows.bottom), pHeights);
+        }
         pDC->BitBlt(-org.x, y, cw, end - y, m_pMemDC.get(), -org.x, y, SRCCOPY);
     }
     m_pTargetDC = nullptr;
@@ -118,8 +101,8 @@ void CTavinView::DrawPicture(CDC* pDC)
     // buffer beside it. The window's size plays no part: every page and file is the same
     // picture.
     // One pixel per unit, whatever the window's scale; the window's own state is kept.
-    const int nWindowScaledMax = m_nScaledMax;
-    m_nScaledMax = m_nScaleMax;
+    const int nWindowScaledMax = m_geometry.GetScaledMax();
+    m_geometry.SetScaledMax(m_geometry.GetScaleMax());
     const CSize picture = GetPictureSize();
     CRect area {0, 0, picture.cx, picture.cy};
     CRect box;
@@ -130,12 +113,12 @@ void CTavinView::DrawPicture(CDC* pDC)
     CBrush brush(kBackground);
     pDC->FillRect(area, &brush);
     if (m_nCount != 0) {
-        const int B = Baseline();
-        DrawAxes(*pDC, B);
+        const int nBaseline = m_geometry.Baseline();
+        DrawAxes(*pDC, nBaseline);
         CollectLinePens();
-        DrawSampleLayer(*pDC, B, m_linePens.data());
+        DrawSampleLayer(*pDC, nBaseline, m_linePens.data());
     }
-    m_nScaledMax = nWindowScaledMax;
+    m_geometry.SetScaledMax(nWindowScaledMax);
 }
 
 void CTavinView::CreateBackBuffer()
@@ -152,7 +135,7 @@ void CTavinView::CreateBackBuffer()
     m_pBitmap->CreateCompatibleBitmap(m_pTargetDC, m_nBufferWidth, m_nBufferHeight);
     m_pOldBitmap = m_pMemDC->SelectObject(m_pBitmap.get());
     // Nothing of the new bitmap is drawn yet; rows are filled as they come into view.
-    m_nValidTop = m_nValidBottom = m_nValidRight = 0;
+    m_validRows.Clear();
 }
 
 void CTavinView::ReleaseBackBuffer()
@@ -164,16 +147,16 @@ void CTavinView::ReleaseBackBuffer()
 
 CRect CTavinView::LineBlock() const
 {
-    const int B = Baseline();
-    return {kFirstSampleX, B - m_nScaledMax + 1, m_nValidRight, B};
+    return {PlotGeometry::kFirstSampleX, m_geometry.TallestTop(), m_validRows.GetRight(),
+        m_geometry.Baseline()};
 }
 
 void CTavinView::DrawRowsAroundLines(int nTop, int nBottom)
 {
     CDC& dc = *m_pMemDC;
-    dc.IntersectClipRect(CRect {0, nTop, m_nValidRight, nBottom});
+    dc.IntersectClipRect(CRect {0, nTop, m_validRows.GetRight(), nBottom});
     CBrush brush(kBackground);
-    const CRect all {0, 0, m_nValidRight, m_nBufferHeight};
+    const CRect all {0, 0, m_validRows.GetRight(), m_nBufferHeight};
     if (m_nCount == 0) {
         dc.FillRect(all, &brush);
     } else {
@@ -181,8 +164,10 @@ void CTavinView::DrawRowsAroundLines(int nTop, int nBottom)
         dc.FillRect(CRect {0, 0, all.right, block.top}, &brush);
         dc.FillRect(CRect {0, block.top, block.left, block.bottom}, &brush);
         dc.FillRect(CRect {0, block.bottom, all.right, all.bottom}, &brush);
-        DrawAxes(dc, Baseline());
-        dc.TextOut(kReadoutX, Baseline() + kReadoutBelowBaseline, m_strReadout);
+        const int nBaseline = m_geometry.Baseline();
+        DrawAxes(dc, nBaseline);
+        dc.TextOut(
+            PlotGeometry::kReadoutX, nBaseline + PlotGeometry::kReadoutBelowBaseline, m_strReadout);
     }
     dc.ClearClip();
 }
@@ -192,43 +177,49 @@ void CTavinView::DrawLineRows(int nTop, int nBottom, const std::uint16_t* pHeigh
     if (nTop >= nBottom)
         return;
     CDC& dc = *m_pMemDC;
-    dc.IntersectClipRect(CRect {0, nTop, m_nValidRight, nBottom});
+    dc.IntersectClipRect(CRect {0, nTop, m_validRows.GetRight(), nBottom});
     CBrush brush(kBackground);
     const CRect block = LineBlock();
-    dc.DrawSticks(kFirstSampleX, Baseline(), pHeights, m_linePens.data(), m_nCount, &brush, &block);
+    dc.DrawSticks(PlotGeometry::kFirstSampleX, m_geometry.Baseline(), pHeights, m_linePens.data(),
+        m_nCount, &brush, &block);
     dc.ClearClip();
 }
 
-void CTavinView::DrawAxes(CDC& dc, int B)
+void CTavinView::DrawAxes(CDC& dc, int nBaseline)
 {
-    const int N = m_nCount;
-    const int M = m_pDoc->GetMax();
-    const int top = ScaleY(M); // the largest stick's height
-    const int lastX = kYAxisX + N; // the last sample's x
-    const int labelRight = kYAxisX - kYLabelGap;
+    using Geometry = PlotGeometry;
+    const int nCount = m_nCount;
+    const int nMax = m_pDoc->GetMax();
+    const int top = m_geometry.ScaleY(nMax); // the largest stick's height
+    const int lastX = Geometry::kYAxisX + nCount; // the last sample's x
+    const int axisY = nBaseline + 1;
+    const int labelY = nBaseline + Geometry::kXLabelBelowBaseline;
+    const int topY = nBaseline - top;
+    const int labelRight = Geometry::kYAxisX - Geometry::kYLabelGap;
     CPen pen(PS_SOLID, 2, kAxes);
     CPen* pOldPen = dc.SelectObject(&pen);
 
-    dc.MoveTo(kYAxisX, B + 1);
-    dc.LineTo(lastX + kAxisOverhang, B + 1);
-    dc.MoveTo(kYAxisX, B + 1);
-    dc.LineTo(kYAxisX, B - top - kAxisOverhang);
+    dc.MoveTo(Geometry::kYAxisX, axisY);
+    dc.LineTo(lastX + Geometry::kAxisOverhang, axisY);
+    dc.MoveTo(Geometry::kYAxisX, axisY);
+    dc.LineTo(Geometry::kYAxisX, topY - Geometry::kAxisOverhang);
     dc.SetBkColor(kBackground);
 
-    dc.MoveTo(lastX, B + 1);
-    dc.LineTo(lastX, B + 1 + kEndTickLength);
-    const CString count = DecimalText(N);
-    dc.TextOut(lastX - kCharWidth * (Length(count) / 2), B + kXLabelBelowBaseline, count);
+    dc.MoveTo(lastX, axisY);
+    dc.LineTo(lastX, axisY + Geometry::kEndTickLength);
+    const CString count = DecimalText(nCount);
+    dc.TextOut(lastX - Geometry::kCharWidth * (Length(count) / 2), labelY, count);
     const CString& xCaption = m_pDoc->GetXCaption();
-    dc.TextOut(
-        kYAxisX + (N + kCharWidth * Length(xCaption)) / 2, B + kXLabelBelowBaseline, xCaption);
+    dc.TextOut(Geometry::kYAxisX + (nCount + Geometry::kCharWidth * Length(xCaption)) / 2, labelY,
+        xCaption);
 
-    dc.MoveTo(kYAxisX, B - top);
-    dc.LineTo(kYAxisX - kTopTickLength, B - top);
-    const CString maximum = DecimalText(M);
-    dc.TextOut(labelRight - kCharWidth * Length(maximum), B - top - kMaxLabelAbove, maximum);
+    dc.MoveTo(Geometry::kYAxisX, topY);
+    dc.LineTo(Geometry::kYAxisX - Geometry::kTopTickLength, topY);
+    const CString maximum = DecimalText(nMax);
+    dc.TextOut(labelRight - Geometry::kCharWidth * Length(maximum), topY - Geometry::kMaxLabelAbove,
+        maximum);
     const CString& yCaption = m_pDoc->GetYCaption();
-    dc.TextOut(labelRight - kCharWidth * Length(yCaption), B - top / 2, yCaption);
+    dc.TextOut(labelRight - Geometry::kCharWidth * Length(yCaption), nBaseline - top / 2, yCaption);
 
     dc.SelectObject(pOldPen);
     // The x axis covers the bottom row of every line.
@@ -238,7 +229,7 @@ void CTavinView::DrawAxes(CDC& dc, int B)
 
 CPen* CTavinView::PenForX(int x)
 {
-    switch (PenOfLine(x, m_nSingleX, m_nRangeStartX, m_nRangeEndX)) {
+    switch (m_selection.PenAt(x)) {
     case SelectionPen::Single:
         return &m_penSingle;
     case SelectionPen::Range:
@@ -250,11 +241,12 @@ CPen* CTavinView::PenForX(int x)
 
 const std::uint16_t* CTavinView::LineHeights()
 {
-    if (m_nScaledMax == m_nScaleMax)
+    if (m_geometry.GetScaledMax() == m_geometry.GetScaleMax())
         return m_pSamples;
     m_scaledHeights.resize(m_nCount);
     for (int i = 0; i < m_nCount; ++i)
-        m_scaledHeights[std::size_t(i)] = std::uint16_t(std::min(ScaleY(m_pSamples[i]), 65535));
+        m_scaledHeights[std::size_t(i)]
+            = std::uint16_t(std::min(m_geometry.ScaleY(m_pSamples[i]), 65535));
     return m_scaledHeights.data();
 }
 
@@ -262,36 +254,38 @@ void CTavinView::CollectLinePens()
 {
     m_linePens.resize(m_nCount);
     for (int i = 0; i < m_nCount; ++i)
-        m_linePens[std::size_t(i)] = PenForX(kFirstSampleX + i);
+        m_linePens[std::size_t(i)] = PenForX(PlotGeometry::kFirstSampleX + i);
 }
 
-void CTavinView::TakeLinePens(int B)
+void CTavinView::TakeLinePens(int nBaseline)
 {
     CollectLinePens();
     m_drawnPens.assign(m_linePens.begin(), m_linePens.end());
-    m_nDrawnBaseline = B;
+    m_nDrawnBaseline = nBaseline;
     m_bDrawnPensValid = true;
 }
 
-void CTavinView::DrawChangedLines(int B)
+void CTavinView::DrawChangedLines(int nBaseline)
 {
-    const std::size_t N = m_nCount;
-    const bool bSkip = m_bDrawnPensValid && m_nDrawnBaseline == B && m_drawnPens.size() == N;
+    const std::size_t nCount = m_nCount;
+    const bool bSkip
+        = m_bDrawnPensValid && m_nDrawnBaseline == nBaseline && m_drawnPens.size() == nCount;
     CollectLinePens();
-    m_drawnPens.resize(N);
-    for (std::size_t i = 0; i < N; ++i) {
+    m_drawnPens.resize(nCount);
+    for (std::size_t i = 0; i < nCount; ++i) {
         CPen* pPen = m_linePens[i];
         if (bSkip && m_drawnPens[i] == pPen)
             m_linePens[i] = nullptr;
         m_drawnPens[i] = pPen;
     }
-    m_nDrawnBaseline = B;
+    m_nDrawnBaseline = nBaseline;
     m_bDrawnPensValid = true;
-    DrawSampleLayer(*m_pMemDC, B, m_linePens.data());
+    DrawSampleLayer(*m_pMemDC, nBaseline, m_linePens.data());
 }
 
-void CTavinView::DrawSampleLayer(CDC& dc, int B, CPen* const* ppPens)
+void CTavinView::DrawSampleLayer(CDC& dc, int nBaseline, CPen* const* ppPens)
 {
-    dc.DrawSticks(kFirstSampleX, B, LineHeights(), ppPens, m_nCount);
-    dc.TextOut(kReadoutX, B + kReadoutBelowBaseline, m_strReadout);
+    dc.DrawSticks(PlotGeometry::kFirstSampleX, nBaseline, LineHeights(), ppPens, m_nCount);
+    dc.TextOut(
+        PlotGeometry::kReadoutX, nBaseline + PlotGeometry::kReadoutBelowBaseline, m_strReadout);
 }

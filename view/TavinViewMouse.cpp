@@ -8,18 +8,12 @@
 #include "framework/MDIFrameWnd.h"
 #include "framework/core/AfxRes.h"
 #include "view/Readout.h"
-#include "view/SelectionPen.h"
 
-#include <algorithm>
-#include <climits>
+#include <optional>
 
-int CTavinView::ClampX(int x) const
+SelectMode CTavinView::CurrentSelectMode() const
 {
-    if (x < kFirstSampleX)
-        return kFirstSampleX;
-    if (x < kFirstSampleX + m_nCount)
-        return x;
-    return kFirstSampleX + m_nCount - 1;
+    return m_pDoc->GetSelectMode() == SelectSingle ? SelectMode::Single : SelectMode::Range;
 }
 
 int CTavinView::LogicalX(CPoint point)
@@ -38,25 +32,9 @@ void CTavinView::OnLButtonDown(UINT, CPoint point)
     const int x = LogicalX(point);
     if (m_nCount == 0 || !m_pDoc)
         return;
-    // A press at the x of the last press or move is handled too: dropping it would keep an old
-    // anchor, and the next drag would build a range the user never chose.
-    m_nLastX = x;
-    const int c = ClampX(x);
-    const int nOldSingleX = m_nSingleX;
-    const int nOldRangeStartX = m_nRangeStartX;
-    const int nOldRangeEndX = m_nRangeEndX;
-    if (m_pDoc->GetSelectMode() == SelectSingle) {
-        m_nRangeEndX = -1;
-        m_nRangeStartX = -1;
-        m_nSingleX = c;
-    } else {
-        m_nSingleX = -1;
-        m_nRangeEndX = c;
-        m_nRangeStartX = c;
-        m_nAnchorX = c;
-    }
+    const ColumnSpan changed = m_selection.Press(x, CurrentSelectMode(), m_nCount);
     m_nRedraw |= RedrawSamples;
-    InvalidateChangedLines(nOldSingleX, nOldRangeStartX, nOldRangeEndX);
+    InvalidateColumns(changed);
 }
 
 void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
@@ -70,25 +48,12 @@ void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
         Default();
         return;
     }
-    const int x = LogicalX(point);
-    if (x == m_nLastX)
+    const std::optional<ColumnSpan> changed
+        = m_selection.Drag(LogicalX(point), CurrentSelectMode(), m_nCount);
+    if (!changed)
         return;
-    m_nLastX = x;
-    const int c = ClampX(x);
-    const int nOldSingleX = m_nSingleX;
-    const int nOldRangeStartX = m_nRangeStartX;
-    const int nOldRangeEndX = m_nRangeEndX;
-    if (m_pDoc->GetSelectMode() == SelectSingle) {
-        m_nSingleX = c;
-    } else if (x < m_nAnchorX) {
-        m_nRangeEndX = m_nAnchorX;
-        m_nRangeStartX = c;
-    } else {
-        m_nRangeStartX = m_nAnchorX;
-        m_nRangeEndX = c;
-    }
     m_nRedraw |= RedrawSamples;
-    InvalidateChangedLines(nOldSingleX, nOldRangeStartX, nOldRangeEndX);
+    InvalidateColumns(*changed);
     Default();
 }
 
@@ -104,8 +69,8 @@ void CTavinView::ShowValueUnderPointer(CPoint point)
     if (!pFrame || m_nCount == 0 || !m_pSamples)
         return;
     // Only the status bar changes: no marker, no readout, nothing redrawn.
-    const int i = ClampX(LogicalX(point)) - kFirstSampleX;
-    pFrame->SetMessageText(FormatPointerValue(i, m_pSamples[i]));
+    const int index = PlotGeometry::ClampX(LogicalX(point), m_nCount) - PlotGeometry::kFirstSampleX;
+    pFrame->SetMessageText(FormatPointerValue(index, m_pSamples[index]));
     m_bShowingPointerValue = true;
 }
 
@@ -118,26 +83,17 @@ void CTavinView::OnMouseLeave()
         pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
-void CTavinView::InvalidateChangedLines(int nOldSingleX, int nOldRangeStartX, int nOldRangeEndX)
+void CTavinView::InvalidateColumns(ColumnSpan columns)
 {
     // The lines are all that a press or a move changes, and the copy of a whole client area
     // costs more than the lines: the paint's copy is clipped to their columns.
-    int first = INT_MAX;
-    int last = INT_MIN;
-    for (int x = kFirstSampleX; x < kFirstSampleX + m_nCount; ++x) {
-        if (PenOfLine(x, nOldSingleX, nOldRangeStartX, nOldRangeEndX)
-            != PenOfLine(x, m_nSingleX, m_nRangeStartX, m_nRangeEndX)) {
-            first = std::min(first, x);
-            last = x;
-        }
-    }
-    if (first > last)
+    if (columns.empty())
         return;
     const CPoint scroll = GetScrollPosition();
     CRect client;
     GetClientRect(&client);
-    const CRect columns {first - scroll.x, 0, last + 1 - scroll.x, client.bottom};
-    InvalidateRect(&columns, TRUE);
+    const CRect area {columns.first - scroll.x, 0, columns.last + 1 - scroll.x, client.bottom};
+    InvalidateRect(&area, TRUE);
 }
 
 void CTavinView::OnLButtonUp(UINT, CPoint)
@@ -155,22 +111,22 @@ void CTavinView::UpdateReadout()
 {
     if (!m_pDoc)
         return;
-    const int N = m_nCount;
-    if (m_pDoc->GetSelectMode() == SelectSingle) {
-        if (m_nSingleX == -1)
+    const int nCount = m_nCount;
+    if (CurrentSelectMode() == SelectMode::Single) {
+        if (m_selection.GetSingleX() == -1)
             return;
-        const int i = m_nSingleX - kFirstSampleX;
-        m_strReadout = (0 <= i && i < N)
-            ? FormatValueReadout(m_strValueLabel, i, m_pDoc->GetValue(i))
+        const int index = m_selection.GetSingleX() - PlotGeometry::kFirstSampleX;
+        m_strReadout = (0 <= index && index < nCount)
+            ? FormatValueReadout(m_strValueLabel, index, m_pDoc->GetValue(index))
             : BlankReadout();
         return;
     }
-    if (m_nRangeStartX == -1 || m_nRangeEndX == -1)
+    if (m_selection.GetRangeStartX() == -1 || m_selection.GetRangeEndX() == -1)
         return;
-    const int first = m_nRangeStartX - kFirstSampleX;
-    const int last = m_nRangeEndX - kFirstSampleX;
+    const int first = m_selection.GetRangeStartX() - PlotGeometry::kFirstSampleX;
+    const int last = m_selection.GetRangeEndX() - PlotGeometry::kFirstSampleX;
     // Markers survive a replacement of the samples; a shorter series can leave them beyond it.
-    m_strReadout = (0 <= first && first <= last && last < N)
+    m_strReadout = (0 <= first && first <= last && last < nCount)
         ? FormatRangeReadout(m_strStatLabel, first, last, m_pDoc->ComputeStatistic(first, last))
         : BlankReadout();
 }

@@ -5,42 +5,20 @@
 #include "framework/DC.h"
 #include "view/Readout.h"
 
-#include <algorithm>
-#include <cstdint>
-
-namespace {
-
-// A window too low for the margins still shows a plot, taller than the window.
-constexpr int kMinFittedMax = 10;
-
-} // namespace
-
-int CTavinView::ScaleY(int v) const
-{
-    if (m_nScaledMax == m_nScaleMax)
-        return v;
-    if (m_nScaleMax <= 0)
-        return 0;
-    const std::int64_t scaled = 2 * std::int64_t(v) * m_nScaledMax + m_nScaleMax;
-    return int(scaled / (2 * std::int64_t(m_nScaleMax)));
-}
-
 int CTavinView::FittedMax() const
 {
-    if (m_nScaleMax <= 0)
-        return 0;
     CRect client;
     GetClientRect(&client);
-    return std::max(client.Height() - kMarginHeight, std::min<int>(m_nScaleMax, kMinFittedMax));
+    return m_geometry.FittedMax(client.Height());
 }
 
 void CTavinView::ApplyScale()
 {
-    const int nScaledMax = m_bFitHeight ? FittedMax() : m_nScaleMax;
+    const int nScaledMax = m_bFitHeight ? FittedMax() : m_geometry.GetScaleMax();
     if (nScaledMax == m_nWindowScaledMax)
         return;
     m_nWindowScaledMax = nScaledMax;
-    m_nExtentY = m_nWindowScaledMax + kMarginHeight;
+    m_nExtentY = m_nWindowScaledMax + PlotGeometry::kMarginHeight;
     // OnDraw sees the buffer's picture has another scale and redraws it whole.
     Invalidate(TRUE);
     // Last: new scroll sizes may resize the client, and the resize comes back here.
@@ -49,14 +27,12 @@ void CTavinView::ApplyScale()
 
 int CTavinView::PictureWidth() const
 {
-    const int nLength = int(TrimmedReadout(m_strReadout).size());
-    const int nReadoutRight = nLength == 0 ? 0 : kReadoutX + kCharWidth * nLength;
-    return std::max(m_nCount + kMarginWidth, nReadoutRight);
+    return PlotGeometry::PictureWidth(m_nCount, int(TrimmedReadout(m_strReadout).size()));
 }
 
 CSize CTavinView::GetPictureSize() const
 {
-    return {PictureWidth(), m_nScaleMax + kMarginHeight};
+    return {PictureWidth(), m_geometry.PictureHeight()};
 }
 
 void CTavinView::ApplyPictureWidth()
