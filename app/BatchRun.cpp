@@ -263,7 +263,6 @@ void CBatchRun::Click(int nPressSample, int nReleaseSample)
     // Logical points to the window's own coordinates, the way the view converts them back.
     const auto devicePoint = [pView](int nSample) {
         CClientDC dc(pView);
-        pView->OnPrepareDC(&dc);
         CPoint point {CTavinView::kFirstSampleX + nSample, 0};
         dc.LPtoDP(&point);
         return point;

@@ -37,7 +37,6 @@ public:
 
     // Sets pDC's viewport origin to minus the scroll position; printing surfaces keep (0, 0).
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
-    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
 
     // The viewport's rectangle. A view whose window is not shown (a document printed from the
     // command line) has no screen area: it gets its whole total size, so that it prints whole.

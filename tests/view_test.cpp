@@ -285,7 +285,6 @@ TEST_F(PlotTest, ScrollingCopiesFromTheBufferWithoutDrawing)
     w.Click(100);
     EXPECT_EQ(w.View().GetSingleX(), 600);
     CClientDC dc(&w.View());
-    w.View().OnPrepareDC(&dc);
     EXPECT_EQ(dc.GetViewportOrg(), (CPoint {-500, -350}));
 }
 

@@ -43,11 +43,6 @@ CTavinView::~CTavinView()
         m_pBitmap->DeleteObject();
 }
 
-BOOL CTavinView::PreCreateWindow(CREATESTRUCT& cs)
-{
-    return CScrollView::PreCreateWindow(cs);
-}
-
 void CTavinView::OnInitialUpdate()
 {
     m_pDoc = dynamic_cast<CTavinDoc*>(GetDocument());
@@ -89,10 +84,6 @@ BOOL CTavinView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     return DoPreparePrinting(pInfo);
 }
-
-void CTavinView::OnBeginPrinting(CDC*, CPrintInfo*) { }
-
-void CTavinView::OnEndPrinting(CDC*, CPrintInfo*) { }
 
 void CTavinView::OnUpdateIndicatorReadout(CCmdUI* pCmdUI)
 {

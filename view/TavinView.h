@@ -49,7 +49,6 @@ public:
     CTavinView();
     ~CTavinView() override;
 
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // Binds the document and synchronises; the base then calls OnUpdate.
     void OnInitialUpdate() override;
     // Synchronises from the document and invalidates the whole view.
@@ -61,8 +60,6 @@ public:
     // before the initial update or without a surface.
     void OnDraw(CDC* pDC) override;
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
-    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
-    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
     // File > Export...: asks for a file (PNG, SVG, PDF or CSV) and writes it as ExportPlot
     // does; a failure is reported in a message box.

@@ -19,7 +19,6 @@ SelectMode CTavinView::CurrentSelectMode() const
 int CTavinView::LogicalX(CPoint point)
 {
     CClientDC dc(this);
-    OnPrepareDC(&dc);
     dc.DPtoLP(&point);
     return point.x;
 }

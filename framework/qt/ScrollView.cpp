@@ -72,11 +72,6 @@ void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo*)
     pDC->SetViewportOrg(-pos.x, -pos.y);
 }
 
-BOOL CScrollView::PreCreateWindow(CREATESTRUCT&)
-{
-    return TRUE;
-}
-
 void CScrollView::GetClientRect(CRect* pRect) const
 {
     if (!pRect)
