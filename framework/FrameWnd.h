@@ -37,7 +37,8 @@ public:
     // Creates the window from resource nIDResource (menu, accelerators, icon, title).
     // PreCreateWindow and then OnCreate run inside; FALSE when either fails.
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
-                           CCreateContext* pContext = nullptr) = 0;
+        CCreateContext* pContext = nullptr)
+        = 0;
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     // The window exists; returns 0 to go on or -1 to fail the creation. The base makes the
     // client (OnCreateClient) when LoadFrame was given a creation context.

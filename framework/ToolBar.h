@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/core/AfxRes.h"
 #include "framework/ControlBar.h"
+#include "framework/core/AfxRes.h"
 
 #include <memory>
 #include <vector>
@@ -14,7 +14,10 @@ class CToolBar;
 class CToolBarCtrl
 {
 public:
-    explicit CToolBarCtrl(CToolBar& bar) : m_bar(bar) {}
+    explicit CToolBarCtrl(CToolBar& bar)
+        : m_bar(bar)
+    {
+    }
     // Hides or shows the button of command nID.
     BOOL HideButton(UINT nID, BOOL bHide = TRUE);
     // Removes the button or separator at nIndex.
@@ -36,8 +39,8 @@ public:
     ~CToolBar() override;
 
     BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = TBSTYLE_FLAT,
-                  DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect rcBorders = {},
-                  UINT nID = AFX_IDW_TOOLBAR);
+        DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect rcBorders = {},
+        UINT nID = AFX_IDW_TOOLBAR);
     // Buttons and images from resource nIDResource.
     BOOL LoadToolBar(UINT nIDResource);
     CToolBarCtrl& GetToolBarCtrl() { return m_ctrl; }

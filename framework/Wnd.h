@@ -40,5 +40,5 @@ protected:
 
 private:
     struct Watch;
-    Watch* m_pWatch = nullptr;  // owned
+    Watch* m_pWatch = nullptr; // owned
 };

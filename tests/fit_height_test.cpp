@@ -50,8 +50,9 @@ void ExpectReferencePicture(const QImage& actual, const char* name)
     // The buffer is drawn as far as the window can show it; the reference's rows and columns
     // beyond are not the picture's.
     const QImage shown = actual.convertToFormat(QImage::Format_RGB32);
-    const QImage reference = QImage(path).convertToFormat(QImage::Format_RGB32).copy(
-        QRect(QPoint(0, 0), shown.size()));
+    const QImage reference = QImage(path)
+                                 .convertToFormat(QImage::Format_RGB32)
+                                 .copy(QRect(QPoint(0, 0), shown.size()));
     if (shown == reference)
         return;
     const QString written = QDir::current().filePath(QString::fromLatin1(name) + ".actual.png");

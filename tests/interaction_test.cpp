@@ -10,10 +10,10 @@
 #include "app/TavinApp.h"
 #include "document/TavinDoc.h"
 #include "frames/MainFrame.h"
-#include "framework/core/AfxRes.h"
 #include "framework/MDIChildWnd.h"
-#include "framework/core/Menu.h"
 #include "framework/MultiDocTemplate.h"
+#include "framework/core/AfxRes.h"
+#include "framework/core/Menu.h"
 #include "framework/qt/RadioMenu.h"
 #include "res/Resource.h"
 #include "view/TavinView.h"
@@ -27,8 +27,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -118,7 +118,6 @@ protected:
         if (CMDIChildWnd* pChild = Frame()->MDIGetActive())
             FillArea(pChild);
     }
-
 
     // The child window takes the whole area.
     void FillArea(CMDIChildWnd* pChild)

@@ -8,8 +8,7 @@
 
 // One row of a command table: the command id, the handler that executes it and the handler
 // that updates its state. Either handler may be null.
-template <class T>
-struct CommandEntry
+template <class T> struct CommandEntry
 {
     UINT nID;
     void (T::*pfnCommand)();
@@ -33,11 +32,13 @@ protected:
     virtual BOOL DispatchOwnTable(UINT, CCmdUI*) { return FALSE; }
 
     template <class T, std::size_t N>
-    static BOOL DispatchEntries(T* self, const CommandEntry<T> (&entries)[N], UINT nID, CCmdUI* pCmdUI);
+    static BOOL DispatchEntries(
+        T* self, const CommandEntry<T> (&entries)[N], UINT nID, CCmdUI* pCmdUI);
 };
 
 template <class T, std::size_t N>
-BOOL CCmdTarget::DispatchEntries(T* self, const CommandEntry<T> (&entries)[N], UINT nID, CCmdUI* pCmdUI)
+BOOL CCmdTarget::DispatchEntries(
+    T* self, const CommandEntry<T> (&entries)[N], UINT nID, CCmdUI* pCmdUI)
 {
     for (const CommandEntry<T>& entry : entries) {
         if (entry.nID != nID || nID == 0)
@@ -65,24 +66,28 @@ BOOL CCmdTarget::DispatchEntries(T* self, const CommandEntry<T> (&entries)[N], U
 //                                        ON_UPDATE_COMMAND_UI(ID_X, OnUpdateX)
 //                                        ON_COMMAND_AND_UPDATE(ID_Y, OnY, OnUpdateY)
 //                                    END_COMMAND_TABLE()
-#define DECLARE_COMMAND_TABLE() \
-protected:                      \
+#define DECLARE_COMMAND_TABLE()                                                                    \
+protected:                                                                                         \
     BOOL DispatchOwnTable(UINT nID, CCmdUI* pCmdUI) override;
 
-#define BEGIN_COMMAND_TABLE(theClass, baseClass)                   \
-    BOOL theClass::DispatchOwnTable(UINT nID, CCmdUI* pCmdUI)      \
-    {                                                              \
-        using ThisClass = theClass;                                \
-        using TheBase = baseClass;                                 \
+#define BEGIN_COMMAND_TABLE(theClass, baseClass)                                                   \
+    BOOL theClass::DispatchOwnTable(UINT nID, CCmdUI* pCmdUI)                                      \
+    {                                                                                              \
+        using ThisClass = theClass;                                                                \
+        using TheBase = baseClass;                                                                 \
         static constexpr CommandEntry<ThisClass> entries[] = {
 
 #define ON_COMMAND(id, fn) {id, &ThisClass::fn, nullptr},
 #define ON_UPDATE_COMMAND_UI(id, fn) {id, nullptr, &ThisClass::fn},
 #define ON_COMMAND_AND_UPDATE(id, fn, update) {id, &ThisClass::fn, &ThisClass::update},
 
-#define END_COMMAND_TABLE()                                       \
-    {0, nullptr, nullptr}};                                       \
-    if (DispatchEntries(this, entries, nID, pCmdUI))              \
-        return TRUE;                                              \
-    return TheBase::DispatchOwnTable(nID, pCmdUI);                \
+#define END_COMMAND_TABLE()                                                                        \
+    {                                                                                              \
+        0, nullptr, nullptr                                                                        \
+    }                                                                                              \
+    }                                                                                              \
+    ;                                                                                              \
+    if (DispatchEntries(this, entries, nID, pCmdUI))                                               \
+        return TRUE;                                                                               \
+    return TheBase::DispatchOwnTable(nID, pCmdUI);                                                 \
     }

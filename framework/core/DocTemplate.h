@@ -18,7 +18,7 @@ public:
     virtual CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
 
     // Called by a document as it is destroyed.
-    virtual void RemoveDocument(CDocument*) {}
+    virtual void RemoveDocument(CDocument*) { }
     // A document of this template is done (its last view went, or it closed): the template,
     // its owner, destroys it. A template that keeps its documents in std::unique_ptr releases
     // its own; this default, for templates that keep none, deletes it.

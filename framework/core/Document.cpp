@@ -112,8 +112,8 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     const CString shown = AfxDisplayName(name);
     CFile file;
     CString reason;
-    const bool bOpened = name == kStandardInputName ? file.OpenStandardInput(&reason)
-                                                    : file.Open(name, &reason);
+    const bool bOpened
+        = name == kStandardInputName ? file.OpenStandardInput(&reason) : file.Open(name, &reason);
     if (!bOpened) {
         m_strOpenError = "Cannot open \"" + shown + "\": " + reason + ".";
         return FALSE;

@@ -26,7 +26,8 @@ public:
     virtual BOOL RemoveMenu(UINT nPosition, UINT nFlags) = 0;
     // Marks nIDCheckItem with a radio dot and unmarks the other items of nIDFirst..nIDLast;
     // by command, the items are found inside popups. FALSE when nIDCheckItem is not found.
-    virtual BOOL CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDCheckItem, UINT nFlags) = 0;
+    virtual BOOL CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDCheckItem, UINT nFlags)
+        = 0;
     // Whether an item, by command id, currently shows a radio dot or check mark.
     virtual BOOL IsItemChecked(UINT nIDItem) const = 0;
 };

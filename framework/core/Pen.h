@@ -18,7 +18,11 @@ public:
         m_bCreated = true;
         return TRUE;
     }
-    BOOL DeleteObject() { m_bCreated = false; return TRUE; }
+    BOOL DeleteObject()
+    {
+        m_bCreated = false;
+        return TRUE;
+    }
 
     int GetStyle() const { return m_nStyle; }
     int GetWidth() const { return m_nWidth; }

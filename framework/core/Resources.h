@@ -51,17 +51,17 @@ struct CAcceleratorResource
 struct CDialogControlResource
 {
     enum Kind { Icon, Static, DefPushButton, PushButton } kind = Static;
-    CString strText;   // the text; for an icon, the decimal id of the icon resource
-    UINT nID = 0;      // IDOK, IDCANCEL, or 0xFFFF for a static
-    CRect rect;        // left, top, right, bottom in dialog units
-    bool bNoPrefix = false;  // '&' shows as itself
+    CString strText; // the text; for an icon, the decimal id of the icon resource
+    UINT nID = 0; // IDOK, IDCANCEL, or 0xFFFF for a static
+    CRect rect; // left, top, right, bottom in dialog units
+    bool bNoPrefix = false; // '&' shows as itself
 };
 
 struct CDialogResource
 {
     CString strCaption;
-    CSize size;        // in dialog units
-    CString strFont;   // the font's family; any missing family falls back to the default
+    CSize size; // in dialog units
+    CString strFont; // the font's family; any missing family falls back to the default
     int nPointSize = 8;
     std::vector<CDialogControlResource> controls;
 };
@@ -73,8 +73,8 @@ struct CResourceSet
     std::map<UINT, std::vector<CAcceleratorResource>> accelerators;
     std::map<UINT, CString> strings;
     std::map<UINT, CDialogResource> dialogs;
-    std::map<UINT, CString> iconPaths;  // e.g. ":/res/sorvel.svg"
-    CString strVersion;                 // "1.0.0.1"
+    std::map<UINT, CString> iconPaths; // e.g. ":/res/sorvel.svg"
+    CString strVersion; // "1.0.0.1"
 };
 
 // Registers the program's resources; the layer keeps a copy.

@@ -27,7 +27,7 @@ public:
     // Renders the view on a window, printer or image surface.
     virtual void OnDraw(CDC* pDC) = 0;
     // The document's title has changed: captions that show it follow.
-    virtual void OnDocumentTitleChanged() {}
+    virtual void OnDocumentTitleChanged() { }
     // Closes the window that holds this view; the window's destruction destroys the view.
     // Views without a window (tests) just leave their document.
     virtual void CloseParentFrame();

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/Dialog.h"
 
-#include "framework/core/Resources.h"
 #include "framework/WinApp.h"
+#include "framework/core/Resources.h"
 #include "framework/qt/IconFile.h"
 
 #include <QDialog>
@@ -98,7 +98,8 @@ INT_PTR CDialog::DoModal()
             const auto icon
                 = resources.iconPaths.find(static_cast<UINT>(std::atoi(control.strText.c_str())));
             if (icon != resources.iconPaths.end())
-                pLabel->setPixmap(AfxLoadIconFile(QString::fromStdString(icon->second)).pixmap(32, 32));
+                pLabel->setPixmap(
+                    AfxLoadIconFile(QString::fromStdString(icon->second)).pixmap(32, 32));
             pLabel->setGeometry(QRect(rect.topLeft(), QSize(32, 32)));
             break;
         }

@@ -53,8 +53,7 @@ CString AfxGetSaveFileName(const CString& strTitle, const CString& strFilter)
         path = hook(strFilter);
     } else {
         CWinApp* pApp = AfxGetApp();
-        QWidget* pParent
-            = pApp && pApp->m_pMainWnd ? pApp->m_pMainWnd->GetSafeHwnd() : nullptr;
+        QWidget* pParent = pApp && pApp->m_pMainWnd ? pApp->m_pMainWnd->GetSafeHwnd() : nullptr;
         QString chosenFilter;
         QString name = QFileDialog::getSaveFileName(pParent, QString::fromStdString(strTitle),
             LastFolder(), QString::fromStdString(strFilter), &chosenFilter);

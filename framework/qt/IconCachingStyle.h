@@ -6,9 +6,9 @@
 #include <QIcon>
 #include <QProxyStyle>
 
-// The application's style, with its standard icons made once and loaded when first drawn: a document window's title bar
-// asks for six of them each time one is made, and the style would load each from its files
-// again (a batch run makes a window per file).
+// The application's style, with its standard icons made once and loaded when first drawn: a
+// document window's title bar asks for six of them each time one is made, and the style would load
+// each from its files again (a batch run makes a window per file).
 class CIconCachingStyle : public QProxyStyle
 {
 public:

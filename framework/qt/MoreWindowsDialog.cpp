@@ -20,8 +20,7 @@ CMoreWindowsDialog::CMoreWindowsDialog(const QStringList& titles, int nCurrent, 
     if (nCurrent >= 0 && nCurrent < titles.size())
         m_pList->setCurrentRow(nCurrent);
     pLayout->addWidget(m_pList);
-    auto* pButtons
-        = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     pLayout->addWidget(pButtons);
     connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
