@@ -287,10 +287,15 @@ template <bool kFma>
     return Evaluate<true>(a, pSin, pCos, relativeBound);
 }
 
-// Everything down to the #pragma GCC pop_options is built for AVX2 and FMA, the lambdas too;
-// it runs only where AfxCpuHasAvx2() && AfxCpuHasFma().
+// Everything down to the matching pop is built for AVX2 and FMA, the lambdas too (GCC's
+// target pragma; clang's attribute pragma, which GCC's pragma does not reach there); it runs
+// only where AfxCpuHasAvx2() && AfxCpuHasFma().
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 // The lambdas below pass vectors by value inside this file only.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -417,7 +422,11 @@ unsigned EvaluateFour(const double* a, double* pSin, double* pCos, double relati
     }
     return mask;
 }
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 } // namespace
