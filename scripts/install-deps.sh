@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config
     qt6-base-dev libgl-dev libx11-dev
-    libfftw3-dev libmpfr-dev libgmp-dev
+    libfftw3-dev libmpfr-dev libgmp-dev zlib1g-dev
     fonts-dejavu-core
 )
 if [ "${1:-}" != "--run" ]; then

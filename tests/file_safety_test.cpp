@@ -681,11 +681,13 @@ TEST(ProgramFileSafetyTest, SignalEndsARunStuckWritingIntoAStream)
         SCOPED_TRACE(strsignal(nSignal));
         const int nReader = ::open((dir / "out.png").c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(nReader, 0);
-        const int nCapacity = ::fcntl(nReader, F_GETPIPE_SZ);
+        // The FIFO shrunk to one page, which the picture (about 10 KB) is larger than: once the
+        // FIFO is full, the program is waiting in its write.
+        const int nCapacity = ::fcntl(nReader, F_SETPIPE_SZ, 4096);
+        ASSERT_GT(nCapacity, 0);
+        ASSERT_LT(nCapacity, 10000);
         RunOptions options = ProgramOptions(dir.Path());
         CSorvelProcess program({SORVEL_EXAMPLES_DIR "/sweep.csv", "--export", "out.png"}, options);
-        // The picture (about 70 KB) is larger than the FIFO holds: once the FIFO is full, the
-        // program is waiting in its write.
         int nQueued = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while ((::ioctl(nReader, FIONREAD, &nQueued) != 0 || nQueued < nCapacity)

@@ -9,6 +9,7 @@
 #include "framework/qt/DCPaintDevice.h"
 #include "framework/qt/DCPrivate.h"
 #include "framework/qt/DCSvg.h"
+#include "framework/qt/PngWriter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -23,6 +24,10 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -33,8 +38,7 @@ enum class Format { Unknown, Png, Svg, Pdf };
 
 // Gives the pixels of a picture drawn in strips their palette indices, as long as there are no
 // more than 256 colours. A plot has a few dozen (its pens, the background and the shades of its
-// text), and libpng writes a palette image several times faster than a true-colour one, which
-// it filters row by row.
+// text), and a palette image is a quarter of the bytes to filter and compress.
 class CPaletteIndexer
 {
 public:
@@ -138,9 +142,36 @@ CString DrawSvg(CScrollView* pView, CSize size)
 
 bool SavePng(const QImage& image, QIODevice& file, CString* pstrError)
 {
-    // Quality 80 is zlib's fastest level: several times faster than the default on a large
-    // plot, for a file about twice as large.
+    // Quality 80 is zlib's fastest level. Only a plot of more than 256 colours comes here, and
+    // a plot has a few dozen.
     if (!image.save(&file, "PNG", 80)) {
+        *pstrError = file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// Every row goes through the Up filter: a stick plot is mostly columns, so a row differs from
+// the one above only where a stick ends or a text runs, and the filtered rows are long runs of
+// zeros, which zlib's run-length strategy squeezes as well as its slow levels do, at the speed
+// of its fastest. Measured on 1163-pixel-wide plots (bench/bench_png.cpp, encoding alone), in
+// bytes and milliseconds for 1023 noisy samples / examples/sweep.csv / examples/decay.csv:
+// Qt's writer at its fastest level, unfiltered (the export until now) 299532 / 70919 / 9062,
+// 15.5 / 6.4 / 0.88 ms; Qt's default level 42975 / 37209 / 4402, 19.9 / 12.8 / 1.8 ms; Up and
+// the fastest level 25048 / 25045 / 6945, 4.1 / 4.7 / 0.70 ms; Up and level 9 8600 / 8535 /
+// 3021, 18 / 18 / 5.2 ms; Up and run lengths (this one) 10083 / 10001 / 3673, 4.2 / 4.9 /
+// 0.84 ms.
+bool SavePalettePng(const QImage& indexed, QIODevice& file, CString* pstrError)
+{
+    static constexpr PngEncoding kEncoding {PngFilter::Up, 1, Z_RLE};
+    std::vector<std::uint32_t> palette;
+    for (const QRgb rgb : indexed.colorTable())
+        palette.push_back(rgb);
+    std::string data;
+    if (!EncodePalettePng(indexed.width(), indexed.height(), indexed.constBits(),
+            indexed.bytesPerLine(), palette, kEncoding, data, pstrError))
+        return false;
+    if (file.write(data.data(), qint64(data.size())) != qint64(data.size())) {
         *pstrError = file.errorString().toStdString();
         return false;
     }
@@ -172,7 +203,7 @@ bool DrawPng(CScrollView* pView, CSize size, QIODevice& file, CString* pstrError
     }
     if (bIndexed) {
         indexed.setColorTable(indexer.Palette());
-        return SavePng(indexed, file, pstrError);
+        return SavePalettePng(indexed, file, pstrError);
     }
     indexed = QImage();
     strip = QImage();
