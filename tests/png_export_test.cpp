@@ -129,6 +129,12 @@ TEST(PngWriterTest, RefusesWhatItCannotWriteAndLeavesTheOutputAlone)
         EXPECT_EQ(strError, c.pszError);
         EXPECT_EQ(data, "kept");
     }
+    std::string data = "kept";
+    std::string strError;
+    EXPECT_FALSE(EncodePalettePng(
+        4, 4, pixels.data(), 4, one, {PngFilter::Up, 10, Z_DEFAULT_STRATEGY}, data, &strError));
+    EXPECT_EQ(strError, "zlib refuses the compression settings");
+    EXPECT_EQ(data, "kept");
 }
 
 // The program in this process, a plot window open on one file.

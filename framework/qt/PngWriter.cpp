@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -86,7 +87,10 @@ bool EncodePalettePng(int width, int height, const std::uint8_t* pPixels, std::p
         return false;
     }
 
-    std::string file("\x89PNG\r\n\x1a\n", 8);
+    // The file is appended to out as it is made, and cut off again on a failure.
+    const std::size_t nStart = out.size();
+    std::string& file = out;
+    file.append("\x89PNG\r\n\x1a\n", 8);
     std::array<char, 13> header {};
     for (int i = 0; i < 4; ++i) {
         header[std::size_t(i)] = char(std::uint32_t(width) >> (24 - 8 * i));
@@ -104,10 +108,15 @@ bool EncodePalettePng(int width, int height, const std::uint8_t* pPixels, std::p
     AppendChunk(file, "PLTE", colours.data(), colours.size());
 
     z_stream stream {};
-    if (deflateInit2(&stream, encoding.nLevel, Z_DEFLATED, 15, 8, encoding.nStrategy) != Z_OK) {
-        strError = "not enough memory for the picture";
+    const int nInit = deflateInit2(&stream, encoding.nLevel, Z_DEFLATED, 15, 8, encoding.nStrategy);
+    if (nInit != Z_OK) {
+        out.resize(nStart);
+        strError = nInit == Z_MEM_ERROR ? "not enough memory for the picture"
+                                        : "zlib refuses the compression settings";
         return false;
     }
+    // zlib's state goes whatever way this ends, a std::bad_alloc from a growing string too.
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> pStream(&stream, deflateEnd);
     // The compressed rows go straight after an IDAT chunk's length and type, filled in at the
     // end, so the picture is one chunk.
     const std::size_t nDataAt = file.size() + 8;
@@ -132,13 +141,14 @@ bool EncodePalettePng(int width, int height, const std::uint8_t* pPixels, std::p
         bOk = nFlush == Z_FINISH ? nResult == Z_STREAM_END
                                  : nResult == Z_OK && stream.avail_in == 0;
     }
-    deflateEnd(&stream);
     if (!bOk) {
+        out.resize(nStart);
         strError = "the picture could not be compressed";
         return false;
     }
     const std::size_t nData = file.size() - nDataAt;
     if (nData > 0x7FFFFFFFu) {
+        out.resize(nStart);
         strError = "the picture is too large for a PNG file";
         return false;
     }
@@ -149,6 +159,5 @@ bool EncodePalettePng(int width, int height, const std::uint8_t* pPixels, std::p
     const auto* pTyped = reinterpret_cast<const Bytef*>(file.data() + nDataAt - 4);
     AppendBigEndian(file, std::uint32_t(crc32_z(crc32(0, nullptr, 0), pTyped, nData + 4)));
     AppendChunk(file, "IEND", nullptr, 0);
-    out += file;
     return true;
 }

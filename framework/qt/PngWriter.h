@@ -24,7 +24,8 @@ struct PngEncoding
 // index into palette (opaque 0xRRGGBB colours, 1 to 256 of them; the alpha byte is ignored).
 // Row y starts at pPixels + y * nStride; no index may reach palette.size(). False, with
 // *pstrError telling why and out as it was, when the image cannot be written (an empty or
-// oversized image or palette, or zlib out of memory).
+// oversized image or palette, settings zlib refuses, or zlib out of memory). A std::bad_alloc
+// while out grows goes on to the caller.
 bool EncodePalettePng(int width, int height, const std::uint8_t* pPixels, std::ptrdiff_t nStride,
     const std::vector<std::uint32_t>& palette, const PngEncoding& encoding, std::string& out,
     std::string* pstrError);
