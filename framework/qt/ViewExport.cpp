@@ -160,7 +160,9 @@ bool SavePng(const QImage& image, QIODevice& file, CString* pstrError)
 // 15.5 / 6.4 / 0.88 ms; Qt's default level 42975 / 37209 / 4402, 19.9 / 12.8 / 1.8 ms; Up and
 // the fastest level 25048 / 25045 / 6945, 4.1 / 4.7 / 0.70 ms; Up and level 9 8600 / 8535 /
 // 3021, 18 / 18 / 5.2 ms; Up and run lengths (this one) 10083 / 10001 / 3673, 4.2 / 4.9 /
-// 0.84 ms.
+// 0.84 ms. Whole `sorvel FILE --export out.png` runs (bench/png_vs_gnuplot.sh) went from 55 /
+// 39 / 24.5 ms to 40 / 33 / 26 ms (decay within its noise of 3 ms); gnuplot's png terminal
+// takes 62 / 46 / 30 ms for 48638 / 36031 / 6774 bytes.
 bool SavePalettePng(const QImage& indexed, QIODevice& file, CString* pstrError)
 {
     static constexpr PngEncoding kEncoding {PngFilter::Up, 1, Z_RLE};
