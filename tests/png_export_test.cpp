@@ -4,7 +4,7 @@
 // PNG pictures: our palette writer decodes, through Qt's reader, to exactly the pixels it was
 // given for every row filter, and refuses what it cannot write; a plot's export decodes to
 // exactly the picture the view draws in one piece, for noisy and smooth samples, with and
-// without a selection, and for a spectrum.
+// without a selection, and for a spectrum, and the file is no larger than gnuplot's.
 
 #include "AppTestSupport.h"
 #include "ScratchFolder.h"
@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -26,6 +27,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -168,13 +170,15 @@ protected:
         return image;
     }
 
-    // The export of pView decodes as a palette image to exactly the picture drawn.
-    void ExpectExportIsTheDrawnPicture(CTavinView* pView)
+    // The export of pView decodes as a palette image to exactly the picture drawn, in a file
+    // of at most nMaxBytes.
+    void ExpectExportIsTheDrawnPicture(CTavinView* pView, qint64 nMaxBytes = 1 << 20)
     {
         const std::string path = m_scratch.Path() + "/out.png";
         CString strError;
         ASSERT_TRUE(AfxExportViewPicture(pView, pView->GetPictureSize(), path, &strError))
             << strError;
+        EXPECT_LE(QFileInfo(QString::fromStdString(path)).size(), nMaxBytes);
         const QImage exported(QString::fromStdString(path));
         ASSERT_EQ(exported.format(), QImage::Format_Indexed8);
         const QImage drawn = DrawnWhole(pView);
@@ -216,17 +220,29 @@ protected:
 CScratch* PngExportTest::s_pScratch = nullptr;
 
 // Noisy samples (each row differs from the next at many sticks) and smooth ones.
-class PngExportPlotTest : public PngExportTest, public testing::WithParamInterface<const char*>
+// Each with the size of gnuplot's png terminal's file of the same sticks at the same size.
+struct PlotCase
+{
+    const char* pszName;
+    qint64 nGnuplotBytes;
+};
+
+void PrintTo(const PlotCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
+class PngExportPlotTest : public PngExportTest, public testing::WithParamInterface<PlotCase>
 {
 };
 
-TEST_P(PngExportPlotTest, ExportIsThePixelsDrawnWithAndWithoutASelection)
+TEST_P(PngExportPlotTest, ExportIsThePixelsDrawnAndNoLargerThanGnuplots)
 {
     ASSERT_TRUE(m_scratch.IsValid());
-    const std::string name = GetParam();
-    Start(name == "noisy" ? NoisyFile() : ExamplePath(GetParam()).toStdString());
+    const std::string name = GetParam().pszName;
+    Start(name == "noisy" ? NoisyFile() : ExamplePath(name.c_str()).toStdString());
     CTavinView* pView = ActiveView();
-    ExpectExportIsTheDrawnPicture(pView);
+    ExpectExportIsTheDrawnPicture(pView, GetParam().nGnuplotBytes);
     // One sample, then a range with its readout.
     pView->OnLButtonDown(MK_LBUTTON, {300, 300});
     pView->OnLButtonUp(0, {300, 300});
@@ -240,8 +256,12 @@ TEST_P(PngExportPlotTest, ExportIsThePixelsDrawnWithAndWithoutASelection)
     ASSERT_GE(pView->GetRangeEndX(), 0);
     ExpectExportIsTheDrawnPicture(pView);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Plots, PngExportPlotTest, testing::Values("noisy", "sweep.csv", "decay.csv"));
+INSTANTIATE_TEST_SUITE_P(Plots, PngExportPlotTest,
+    testing::Values(
+        PlotCase {"noisy", 48638}, PlotCase {"sweep.csv", 36031}, PlotCase {"decay.csv", 6774}),
+    [](const testing::TestParamInfo<PlotCase>& info) {
+        return std::string(info.param.pszName).substr(0, 5);
+    });
 
 TEST_F(PngExportTest, ASpectrumsExportIsThePixelsDrawn)
 {
