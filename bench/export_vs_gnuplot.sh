@@ -13,7 +13,7 @@ set -euo pipefail
 sorvel=$(realpath "${1:-build/sorvel}")
 old=${SORVEL_BEFORE:+$(realpath "$SORVEL_BEFORE")}
 runs=${2:-30}
-command -v gnuplot > /dev/null || { echo "gnuplot is not installed" >&2; exit 1; }
+command -v gnuplot > /dev/null || { echo "gnuplot is not installed (apt-get install gnuplot-nox)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
