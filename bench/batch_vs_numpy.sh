@@ -29,7 +29,10 @@ for tool in hyperfine /usr/bin/time Xvfb xdotool; do
 done
 "$python" -c 'import numpy' 2> /dev/null || { echo "python3-numpy is not installed" >&2; exit 1; }
 [ -x "$sorvel" ] || { echo "$sorvel: no such program" >&2; exit 1; }
-[[ "$count" =~ ^[0-9]+$ && "$count" -ge 10 ]] || { echo "N must be 10 or more" >&2; exit 1; }
+# Each command reaches hyperfine as one argument, which Linux holds to 128 KiB: 10,000 names of
+# 12 bytes fit.
+[[ "$count" =~ ^[0-9]+$ && "$count" -ge 10 && "$count" -le 10000 ]] ||
+    { echo "N must be from 10 to 10000" >&2; exit 1; }
 
 work=$(mktemp -d)
 xvfb=""
@@ -40,10 +43,12 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$work"
-mkdir runs
+mkdir r
 generated=$((count > 200 ? count : 200))
-"$python" "$helper" generate runs "$generated"
-files() { printf '%s\n' runs/*.csv | head -n "$1" | tr '\n' ' '; }
+"$python" "$helper" generate r "$generated"
+# The first $1 files, as words (no pipe into head: under pipefail its early exit fails the line).
+names=(r/*.csv)
+files() { echo "${names[*]:0:$1}"; }
 all=$(files "$count")
 jobs=$(nproc)
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
@@ -62,9 +67,10 @@ agree() {
     if cmp -s "sorvel_$name.txt" "numpy_$name.txt"; then
         echo "$name: Sorvel and numpy print the same $count lines"
     else
-        echo "WARNING: $name: Sorvel and numpy differ on $(diff "sorvel_$name.txt" \
-            "numpy_$name.txt" | grep -c '^<') of $count lines, first:"
-        diff "sorvel_$name.txt" "numpy_$name.txt" | head -n 4
+        diff "sorvel_$name.txt" "numpy_$name.txt" > "diff_$name.txt" || true
+        echo "WARNING: $name: Sorvel and numpy differ on $(grep -c '^<' "diff_$name.txt") of" \
+            "$count lines, first:"
+        sed -n 1,4p "diff_$name.txt"
     fi
 }
 agree rms "$rms_options" rms
@@ -152,8 +158,7 @@ peak() {
     tail -n 1 rss.txt
 }
 mb() { "$python" -c "import sys; print('%.1f MB' % (int(sys.argv[1]) / 1024))" "$1"; }
-one=$(printf "%s\n" runs/*.csv | head -n 1)
-k=$(peak "$sorvel" "$one" --readout)
+k=$(peak "$sorvel" "${names[0]}" --readout)
 row "peak RSS, readout only, one file" "$(mb "$k")" "20.0 MB" "$(ratio "$k" $((20 * 1024)))"
 # shellcheck disable=SC2046,SC2086
 k=$(peak "$sorvel" -j 1 $(files 200) $spectrum_options)

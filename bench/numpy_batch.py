@@ -70,7 +70,7 @@ def generate(folder, count):
     rng = np.random.default_rng(19)
     for i in range(count):
         samples = rng.integers(0, 2001, MAX_SAMPLES)
-        with open("%s/run%05d.csv" % (folder, i), "w") as f:
+        with open("%s/%05d.csv" % (folder, i), "w") as f:
             f.write("\n".join(map(str, samples.tolist())) + "\n")
 
 
