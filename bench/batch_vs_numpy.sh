@@ -100,7 +100,7 @@ PY
 }
 
 table=()
-row() { table+=("$(printf '%-50s %12s %12s %7s' "$1" "$2" "$3" "$4")"); }
+row() { table+=("$(printf '%-50s %12s %13s %7s' "$1" "$2" "$3" "$4")"); }
 ratio() { "$python" -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
 ms() { "$python" -c "import sys; print('%.1f ms' % (float(sys.argv[1]) * 1000))" "$1"; }
 
@@ -144,7 +144,7 @@ for n in "${counts[@]}"; do
         read -r pn pt <<< "$previous"
         step=$("$python" -c "print(($t - $pt) / ($n - $pn))")
         first_step=${first_step:-$step}
-        row "  each file added, $pn to $n (goal: as from ${counts[0]})" "$(ms "$step")" \
+        row "  each file added, $pn to $n (vs ${counts[0]} to ${counts[1]})" "$(ms "$step")" \
             "$(ms "$first_step")" \
             "$(ratio "$step" "$first_step")"
     fi
@@ -201,7 +201,7 @@ if [ -n "$display" ]; then
 fi
 
 echo
-printf '%-50s %12s %12s %7s\n' "figure ($jobs processors)" "Sorvel" "goal" "ratio"
+printf '%-50s %12s %13s %7s\n' "figure ($jobs processors)" "Sorvel" "goal" "ratio"
 printf '%s\n' "${table[@]}"
 if [ -s mappings.txt ]; then
     echo
