@@ -21,6 +21,7 @@ if [ "${1:-}" != "--run" ]; then
         clang clang-format libclang-rt-14-dev
         xvfb xauth xdotool imagemagick
         poppler-utils
+        hyperfine time python3-numpy
     )
 fi
 

@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Copyright (C) 2026 The Sorvel developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Batch runs against one numpy process doing the same work (bench/numpy_batch.py), on the same
+# generated files (1023 random samples of 0..2000 each, fixed seed), side by side:
+#   1. -j 1 over N files, hyperfine -N medians: --range 10:200 --rms --readout against
+#      `numpy_batch.py rms`, and --fourier --single 10 --readout against `numpy_batch.py
+#      spectrum`; the outputs of each pair are compared first and a warning printed if they differ;
+#   2. CPU time (user + sys, from hyperfine's JSON) of both jobs at -j P, P the processors this
+#      process may use, against numpy's;
+#   3. time per file of the RMS job at -j 1 over 10, 100, 1,000 and 10,000 files (up to N), and
+#      the added cost of each file from one count to the next;
+#   4. peak RSS (/usr/bin/time -f %M): a readout-only run on one file, the spectrum job at -j 1
+#      over 200 files, and the window showing examples/sweep.csv under a private Xvfb (VmHWM once
+#      its window is mapped and has had a second to paint), and what that memory is.
+# Each figure is printed with its goal and its ratio against the goal (at most 1.00 meets it).
+# It is a measurement: it exits 0 whatever the figures, and 1 only when it cannot run.
+#   bench/batch_vs_numpy.sh [build/sorvel] [N (1000)]
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+sorvel=$(realpath "${1:-build/sorvel}")
+count=${2:-1000}
+# Debian's interpreter, which python3-numpy serves (a python3 earlier on PATH may lack it).
+python=/usr/bin/python3
+helper="$here/numpy_batch.py"
+for tool in hyperfine /usr/bin/time Xvfb xdotool; do
+    command -v "$tool" > /dev/null || { echo "$tool is not installed" >&2; exit 1; }
+done
+"$python" -c 'import numpy' 2> /dev/null || { echo "python3-numpy is not installed" >&2; exit 1; }
+[ -x "$sorvel" ] || { echo "$sorvel: no such program" >&2; exit 1; }
+# Each command reaches hyperfine as one argument, which Linux holds to 128 KiB: 10,000 names of
+# 12 bytes fit.
+[[ "$count" =~ ^[0-9]+$ && "$count" -ge 10 && "$count" -le 10000 ]] ||
+    { echo "N must be from 10 to 10000" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb=""
+# shellcheck disable=SC2317  # called by the trap
+cleanup() {
+    [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+mkdir r
+generated=$((count > 200 ? count : 200))
+"$python" "$helper" generate r "$generated"
+# The first $1 files, as words (no pipe into head: under pipefail its early exit fails the line).
+names=(r/*.csv)
+files() { echo "${names[*]:0:$1}"; }
+all=$(files "$count")
+jobs=$(nproc)
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+export XDG_CONFIG_HOME="$work/config"
+
+rms_options="--range 10:200 --rms --readout"
+spectrum_options="--fourier --single 10 --readout"
+
+# Same numbers, or the race is not a fair one.
+agree() {
+    local name=$1 options=$2 job=$3
+    # shellcheck disable=SC2086
+    "$sorvel" -j 1 $all $options > "sorvel_$name.txt" || true
+    # shellcheck disable=SC2086
+    "$python" "$helper" "$job" $all > "numpy_$name.txt" || true
+    if cmp -s "sorvel_$name.txt" "numpy_$name.txt"; then
+        echo "$name: Sorvel and numpy print the same $count lines"
+    else
+        diff "sorvel_$name.txt" "numpy_$name.txt" > "diff_$name.txt" || true
+        echo "WARNING: $name: Sorvel and numpy differ on $(grep -c '^<' "diff_$name.txt") of" \
+            "$count lines, first:"
+        sed -n 1,4p "diff_$name.txt"
+    fi
+}
+agree rms "$rms_options" rms
+agree spectrum "$spectrum_options" spectrum
+
+# hyperfine -N over the commands given as name/command pairs; JSON into $1.
+race() {
+    local json=$1
+    shift
+    local args=()
+    while [ $# -gt 0 ]; do
+        args+=(-n "$1" "$2")
+        shift 2
+    done
+    hyperfine -N --warmup 2 --runs "${RUNS:-7}" --style basic --export-json "$json" "${args[@]}" \
+        > /dev/null
+}
+# Reads hyperfine JSON: median wall seconds or mean user + sys seconds of the command named.
+figure() {
+    "$python" - "$@" << 'PY'
+import json, sys
+path, name, what = sys.argv[1:4]
+for r in json.load(open(path))["results"]:
+    if r["command"] == name:
+        print(r["median"] if what == "wall" else r["user"] + r["system"])
+PY
+}
+
+table=()
+row() { table+=("$(printf '%-50s %12s %13s %7s' "$1" "$2" "$3" "$4")"); }
+ratio() { "$python" -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"; }
+ms() { "$python" -c "import sys; print('%.1f ms' % (float(sys.argv[1]) * 1000))" "$1"; }
+
+echo "timing -j 1 and -j $jobs over $count files (hyperfine -N)..."
+race wall.json \
+    "sorvel rms -j 1" "$sorvel -j 1 $all $rms_options" \
+    "numpy rms" "$python $helper rms $all" \
+    "sorvel spectrum -j 1" "$sorvel -j 1 $all $spectrum_options" \
+    "numpy spectrum" "$python $helper spectrum $all" \
+    "sorvel rms -j $jobs" "$sorvel -j $jobs $all $rms_options" \
+    "sorvel spectrum -j $jobs" "$sorvel -j $jobs $all $spectrum_options"
+for job in rms spectrum; do
+    s=$(figure wall.json "sorvel $job -j 1" wall)
+    n=$(figure wall.json "numpy $job" wall)
+    row "$job, -j 1, $count files (wall, median)" "$(ms "$s")" "$(ms "$n")" "$(ratio "$s" "$n")"
+done
+for job in rms spectrum; do
+    s=$(figure wall.json "sorvel $job -j $jobs" cpu)
+    n=$(figure wall.json "numpy $job" cpu)
+    row "$job, -j $jobs, $count files (user+sys)" "$(ms "$s")" "1.5 x $(ms "$n" | cut -d' ' -f1)" \
+        "$(ratio "$s" "$("$python" -c "print(1.5 * $n)")")"
+    s=$(figure wall.json "sorvel $job -j $jobs" wall)
+    row "$job, -j $jobs, $count files (wall, median)" "$(ms "$s")" "" ""
+done
+
+echo "timing the RMS job at -j 1 by file count..."
+counts=()
+for n in 10 100 1000 10000; do
+    [ "$n" -le "$count" ] && counts+=("$n")
+done
+[ "${counts[-1]}" -eq "$count" ] || counts+=("$count")
+for n in "${counts[@]}"; do
+    RUNS=5 race "count_$n.json" "n" "$sorvel -j 1 $(files "$n") $rms_options"
+done
+previous=""
+first_step=""
+for n in "${counts[@]}"; do
+    t=$(figure "count_$n.json" n wall)
+    row "rms, -j 1, $n files: time / N" "$(ms "$("$python" -c "print($t / $n)")")" "" ""
+    if [ -n "$previous" ]; then
+        read -r pn pt <<< "$previous"
+        step=$("$python" -c "print(($t - $pt) / ($n - $pn))")
+        first_step=${first_step:-$step}
+        row "  each file added, $pn to $n (vs ${counts[0]} to ${counts[1]})" "$(ms "$step")" \
+            "$(ms "$first_step")" \
+            "$(ratio "$step" "$first_step")"
+    fi
+    previous="$n $t"
+done
+
+echo "measuring peak RSS..."
+# Peak RSS in KiB of a command, whatever its exit status (time puts that on a line before).
+peak() {
+    /usr/bin/time -f %M -o rss.txt "$@" > /dev/null || true
+    tail -n 1 rss.txt
+}
+mb() { "$python" -c "import sys; print('%.1f MB' % (int(sys.argv[1]) / 1024))" "$1"; }
+k=$(peak "$sorvel" "${names[0]}" --readout)
+row "peak RSS, readout only, one file" "$(mb "$k")" "20.0 MB" "$(ratio "$k" $((20 * 1024)))"
+# shellcheck disable=SC2046,SC2086
+k=$(peak "$sorvel" -j 1 $(files 200) $spectrum_options)
+row "peak RSS, spectrum job, -j 1, 200 files" "$(mb "$k")" "22.0 MB" "$(ratio "$k" $((22 * 1024)))"
+
+# The window: a private X server (it picks a free display), then the program on the bundled
+# example until its main window is mapped and has painted.
+mkfifo display.fifo
+Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3> display.fifo > /dev/null 2>&1 &
+xvfb=$!
+read -r -t 10 display < display.fifo || { echo "WARNING: Xvfb did not start" >&2; display=""; }
+if [ -n "$display" ]; then
+    DISPLAY=":$display" "$sorvel" "$here/../examples/sweep.csv" > /dev/null 2>&1 &
+    window=$!
+    if DISPLAY=":$display" xdotool search --sync --onlyvisible --pid "$window" > /dev/null 2>&1 &&
+        sleep 1 && k=$(awk '/^VmHWM:/ { print $2 }' "/proc/$window/status"); then
+        row "peak RSS, window showing one plot" "$(mb "$k")" "35.0 MB" \
+            "$(ratio "$k" $((35 * 1024)))"
+        # What the resident memory is, by kind of mapping: the X server's shared memory is
+        # where the window's back buffer goes.
+        awk '/^[0-9a-f]+-[0-9a-f]+ / {
+                 name = $6
+                 if (name == "" || name == "[heap]") kind = "heap and anonymous memory"
+                 else if (name ~ /memfd:|SYSV/) kind = "X shared memory (back buffer)"
+                 else if (name ~ /\/platforms\/|XcbQpa/) kind = "platform plugin (xcb)"
+                 else if (name ~ /libQt6/) kind = "other Qt libraries"
+                 else if (name ~ /\.(ttf|otf|pfb)$|fontconfig/) kind = "font files and caches"
+                 else if (name ~ /\.so/) kind = "other shared libraries"
+                 else if (name ~ /^\[/) kind = "kernel ([stack], [vdso]...)"
+                 else kind = "the program and other files"
+             }
+             /^Rss:/ { rss[kind] += $2 }
+             END { for (k in rss) printf "%8d KiB  %s\n", rss[k], k }' \
+            "/proc/$window/smaps" | sort -rn > mappings.txt
+    else
+        echo "WARNING: the window did not appear" >&2
+    fi
+    kill "$window" 2> /dev/null || true
+    wait "$window" 2> /dev/null || true
+fi
+
+echo
+printf '%-50s %12s %13s %7s\n' "figure ($jobs processors)" "Sorvel" "goal" "ratio"
+printf '%s\n' "${table[@]}"
+if [ -s mappings.txt ]; then
+    echo
+    echo "the window's resident memory once painted, by kind of mapping:"
+    cat mappings.txt
+fi
+exit 0
