@@ -7,10 +7,10 @@
 #include "document/TavinDoc.h"
 #include "framework/DC.h"
 #include "framework/EventQueue.h"
-#include "framework/MDIFrameWnd.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/WinApp.h"
 #include "framework/core/AfxRes.h"
+#include "framework/core/CmdUI.h"
 #include "framework/core/File.h"
 #include "framework/core/FileName.h"
 #include "framework/core/FileWriter.h"
@@ -59,13 +59,18 @@ CString ReasonText(CTavinDoc::CommandBlock block)
 
 } // namespace
 
-CBatchRun::CBatchRun(
-    CWinApp& app, CMDIFrameWnd& frame, CMultiDocTemplate& docTemplate, CBatchOutput& output)
+CBatchRun::CBatchRun(CWinApp& app, CMultiDocTemplate& docTemplate, CBatchOutput& output)
     : m_app(app)
-    , m_frame(frame)
     , m_template(docTemplate)
     , m_output(output)
+    , m_bWasWindowless(docTemplate.IsWindowless())
 {
+    m_template.SetWindowless(true);
+}
+
+CBatchRun::~CBatchRun()
+{
+    m_template.SetWindowless(m_bWasWindowless);
 }
 
 int CBatchRun::Fail(int nStatus, const CString& message) const
@@ -74,14 +79,26 @@ int CBatchRun::Fail(int nStatus, const CString& message) const
     return nStatus;
 }
 
-CTavinDoc* CBatchRun::ActiveDocument() const
+bool CBatchRun::TakeNewestDocument()
 {
-    return dynamic_cast<CTavinDoc*>(m_frame.GetActiveDocument());
+    m_pDoc = nullptr;
+    m_pView = nullptr;
+    const std::vector<CDocument*>& documents = m_template.GetDocuments();
+    if (documents.empty())
+        return false;
+    m_pDoc = dynamic_cast<CTavinDoc*>(documents.back());
+    if (m_pDoc && !m_pDoc->GetViews().empty())
+        m_pView = dynamic_cast<CTavinView*>(m_pDoc->GetViews().front());
+    return m_pDoc && m_pView;
 }
 
-CTavinView* CBatchRun::ActiveView() const
+BOOL CBatchRun::Route(UINT nID, CCmdUI* pCmdUI)
 {
-    return dynamic_cast<CTavinView*>(m_frame.GetActiveView());
+    if (m_pView && m_pView->OnCmdMsg(nID, pCmdUI))
+        return TRUE;
+    if (m_pDoc && m_pDoc->OnCmdMsg(nID, pCmdUI))
+        return TRUE;
+    return m_app.OnCmdMsg(nID, pCmdUI);
 }
 
 int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& output)
@@ -158,6 +175,8 @@ int CBatchRun::Run(
 
 void CBatchRun::CloseDocuments()
 {
+    m_pDoc = nullptr;
+    m_pView = nullptr;
     const std::vector<CDocument*> documents = m_template.GetDocuments();
     for (CDocument* pDoc : documents)
         pDoc->OnCloseDocument();
@@ -172,7 +191,8 @@ int CBatchRun::RunFile(const CBatchCommandLine& cmdLine, std::size_t nFile)
     if (nStatus == ExitOk && cmdLine.m_bFourier) {
         const CTavinDoc* pSource = ActiveDocument();
         nStatus = Command(ID_CALC_FOURIER, "--fourier", "Fourier");
-        if (nStatus == ExitOk && ActiveDocument() == pSource)
+        // The command made the spectrum as the template's newest document, or made nothing.
+        if (nStatus == ExitOk && (!TakeNewestDocument() || ActiveDocument() == pSource))
             nStatus = Fail(ExitFileError, "--fourier: the spectrum document could not be made");
     }
     if (nStatus == ExitOk)
@@ -192,9 +212,11 @@ int CBatchRun::Open(const CBatchCommandLine& cmdLine, std::size_t nFile)
         if (!m_app.OpenDocumentFile(cmdLine.m_files[nFile].c_str()))
             return ExitFileError;
     } else {
-        m_frame.ExecuteCommand(ID_FILE_NEW);
+        CProbeCmdUI probe(ID_FILE_NEW);
+        if (Route(ID_FILE_NEW, &probe) && probe.m_bEnabled)
+            Route(ID_FILE_NEW, nullptr);
     }
-    if (!ActiveDocument() || !ActiveView())
+    if (!TakeNewestDocument())
         return Fail(ExitFileError, "no document window could be made");
     return ExitOk;
 }
@@ -223,7 +245,8 @@ bool CBatchRun::IsInForce(UINT nID) const
 
 int CBatchRun::Command(UINT nID, const char* pszOption, const char* pszCommand)
 {
-    if (m_frame.IsCommandEnabled(nID) && m_frame.ExecuteCommand(nID))
+    CProbeCmdUI probe(nID);
+    if (Route(nID, &probe) && probe.m_bEnabled && Route(nID, nullptr))
         return ExitOk;
     const CTavinDoc* pDoc = ActiveDocument();
     const CString reason = pDoc ? ReasonText(pDoc->WhyDisabled(nID)) : "no document is open";

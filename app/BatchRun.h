@@ -10,28 +10,33 @@
 
 class CBatchCommandLine;
 class CBatchOutput;
-class CMDIFrameWnd;
+class CCmdUI;
 class CMultiDocTemplate;
 class CTavinDoc;
 class CTavinView;
 class CWinApp;
 
-// Carries out a batch command line with the program's own documents, views and commands, in
-// a main frame that is never shown, for each FILE in turn (or for one new document when none
-// is named). The steps run in this order, whatever the order of the options: open FILE (or a
-// new document), --dummy, --fourier (the rest then applies to the spectrum, the active
-// document), the selection by the view's own mouse handlers, the statistic, --readout,
-// --export. Commands go through the main frame's routing and run only when their update
-// handlers enable them; why one is disabled, the document says. Every document is closed
-// after its FILE, so a run of many FILEs holds one FILE's documents at a time.
+// Carries out a batch command line with the program's own documents, views and commands, with
+// no window at all, for each FILE in turn (or for one new document when none is named): the
+// template is made windowless for the run, so each document has one view and no frame or
+// widget. The steps run in this order, whatever the order of the options: open FILE (or a new
+// document), --dummy, --fourier (the rest then applies to the spectrum, the document the
+// command made), the selection by the view's own mouse handlers, the statistic, --readout,
+// --export. Commands take the route a document window gives them (the view, then its
+// document, then the application) and run only when their update handlers enable them; why
+// one is disabled, the document says. Every document is closed after its FILE, so a run of
+// many FILEs holds one FILE's documents at a time.
 class CBatchRun
 {
 public:
     // Exit statuses of a run.
     enum : int { ExitOk = 0, ExitFileError = 1, ExitUsage = 2 };
 
-    CBatchRun(
-        CWinApp& app, CMDIFrameWnd& frame, CMultiDocTemplate& docTemplate, CBatchOutput& output);
+    // Makes docTemplate windowless for as long as the run exists.
+    CBatchRun(CWinApp& app, CMultiDocTemplate& docTemplate, CBatchOutput& output);
+    ~CBatchRun();
+    CBatchRun(const CBatchRun&) = delete;
+    CBatchRun& operator=(const CBatchRun&) = delete;
 
     // What must hold before any FILE runs: no export onto a FILE of the run, standard input's
     // file included, and no two FILEs' exports onto one file (compared by device and inode, or
@@ -56,9 +61,15 @@ private:
     int ApplyStatistic(const CBatchCommandLine& cmdLine);
     int Readout(const CBatchCommandLine& cmdLine, std::size_t nFile);
     int Export(const CString& strPath);
-    // Routes nID through the main frame when its update handler enables it; ExitUsage with a
+    // Routes nID to the current view when its update handler enables it; ExitUsage with a
     // message naming the option, the command and the reason when it does not.
     int Command(UINT nID, const char* pszOption, const char* pszCommand);
+    // Offers nID to the current view, its document and the application in turn, as a
+    // document window's route does; TRUE when one of them took it.
+    BOOL Route(UINT nID, CCmdUI* pCmdUI);
+    // Makes the template's newest document the current one, with its first view; FALSE when
+    // there is none, or it has no plot view.
+    bool TakeNewestDocument();
     // Whether nID is disabled only because its choice is in force already.
     bool IsInForce(UINT nID) const;
     // Presses, optionally drags, and releases the left button at the logical x of samples.
@@ -66,13 +77,17 @@ private:
     int Fail(int nStatus, const CString& message) const;
     void CloseDocuments();
 
-    CTavinDoc* ActiveDocument() const;
-    CTavinView* ActiveView() const;
+    CTavinDoc* ActiveDocument() const { return m_pDoc; }
+    CTavinView* ActiveView() const { return m_pView; }
 
     CWinApp& m_app;
-    CMDIFrameWnd& m_frame;
     CMultiDocTemplate& m_template;
+    // What the FILE's steps act on: its document, or the spectrum --fourier made; null
+    // between FILEs.
+    CTavinDoc* m_pDoc = nullptr;
+    CTavinView* m_pView = nullptr;
     CBatchOutput& m_output;
+    bool m_bWasWindowless = false;
     // What messages start with: the FILE's name when several run.
     CString m_strPrefix;
 };

@@ -106,25 +106,15 @@ BOOL CTavinApp::InitInstance()
         return FALSE;
     AddDocTemplate(m_pDocTemplate);
 
-    // A batch run shows no window, so it goes without the tool bar and the status bar: it needs
-    // only the layer's frame, which routes the commands to the active document.
-    CMDIFrameWnd* pMainFrame
-        = bBatch ? new (std::nothrow) CMDIFrameWnd : new (std::nothrow) CMainFrame;
-    if (!pMainFrame)
-        return FALSE;
-    if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
-        delete pMainFrame;
-        return FALSE;
-    }
-    m_pMainWnd = pMainFrame;
-
     if (bBatch) {
-        // The main frame stays hidden: its views then take their whole plot as their area. A
-        // batch run reads as a Unix filter does, on this thread, to the end of its input.
+        // A batch run shows no window, so it makes none: no main frame, and documents whose
+        // views have no window (CBatchRun makes the template windowless). The views then take
+        // their whole plot as their area. A batch run reads as a Unix filter does, on this
+        // thread, to the end of its input.
         AfxSetReadRunner({});
         if (m_pJobs) {
             // A worker: the starting process writes the output and tells the status.
-            CBatchRun run(*this, *pMainFrame, *m_pDocTemplate, m_pJobs->Output());
+            CBatchRun run(*this, *m_pDocTemplate, m_pJobs->Output());
             run.Run(cmdInfo, [this] { return m_pJobs->NextFile(); });
             SetExitCode(CBatchRun::ExitOk);
             return FALSE;
@@ -132,7 +122,7 @@ BOOL CTavinApp::InitInstance()
         CBatchConsole console(cmdInfo.FileCount());
         int nStatus = CBatchRun::CheckBeforeFiles(cmdInfo, console);
         if (nStatus == CBatchRun::ExitOk) {
-            CBatchRun run(*this, *pMainFrame, *m_pDocTemplate, console);
+            CBatchRun run(*this, *m_pDocTemplate, console);
             std::size_t nNext = 0;
             nStatus = run.Run(cmdInfo, [&]() -> std::optional<std::size_t> {
                 if (nNext >= cmdInfo.FileCount())
@@ -143,6 +133,16 @@ BOOL CTavinApp::InitInstance()
         SetExitCode(nStatus);
         return FALSE;
     }
+
+    CMDIFrameWnd* pMainFrame = new (std::nothrow) CMainFrame;
+    if (!pMainFrame)
+        return FALSE;
+    if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        delete pMainFrame;
+        return FALSE;
+    }
+    m_pMainWnd = pMainFrame;
+
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CMDIChildWnd;
@@ -34,8 +35,15 @@ public:
     }
 
     // See CDocTemplate. A file that cannot be opened gets a message box naming the file
-    // (or, with no window system shown, the message goes to the error reporter).
+    // (or, with no window system shown, the message goes to the error reporter). While the
+    // template is windowless (SetWindowless), the document gets one view and no window.
     CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    // Whether the documents made from now on get their view without any window: the view is
+    // made by the template's view maker, added to the document and given its initial update,
+    // and no child frame, widget or main frame is needed (a batch run). The template owns such
+    // a view and destroys it with its document; closing the document keeps it until then.
+    void SetWindowless(bool bWindowless) { m_bWindowless = bWindowless; }
+    bool IsWindowless() const { return m_bWindowless; }
     // Whether the last OpenDocumentFile of a file ended because its read was cancelled (Cancel
     // in the progress dialog): nothing was reported, nothing was opened.
     bool WasLastOpenCancelled() const { return m_bLastOpenCancelled; }
@@ -61,6 +69,11 @@ public:
     void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
 
 private:
+    // The windowless counterpart of CreateNewFrame: pDoc's one view; nullptr when none is made.
+    CView* CreateWindowlessView(CDocument* pDoc);
+    // Destroys the windowless views made for pDoc, which has gone (or is going) already.
+    void DestroyWindowlessViews(const CDocument* pDoc);
+
     UINT m_nIDResource;
     DocumentMaker m_makeDocument;
     FrameMaker m_makeFrame;
@@ -70,6 +83,9 @@ private:
     // The template owns its documents; m_documents lists the same ones, for GetDocuments.
     std::vector<std::unique_ptr<CDocument>> m_owned;
     std::vector<CDocument*> m_documents;
+    // The views of windowless documents, each with the document it was made for.
+    std::vector<std::pair<const CDocument*, std::unique_ptr<CView>>> m_windowlessViews;
+    bool m_bWindowless = false;
     int m_nUntitledCount = 0;
     bool m_bLastOpenCancelled = false;
 };

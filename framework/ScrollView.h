@@ -35,11 +35,13 @@ public:
     CPoint GetScrollPosition() const;
     void ScrollToPosition(CPoint pt);
 
-    // Sets pDC's viewport origin to minus the scroll position; printing surfaces keep (0, 0).
+    // Sets pDC's viewport origin to minus the scroll position; printing surfaces, and a view
+    // without a window (which never scrolls), keep (0, 0).
     virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
 
     // The viewport's rectangle. A view whose window is not shown (a document printed from the
-    // command line) has no screen area: it gets its whole total size, so that it prints whole.
+    // command line) or that has no window at all (a batch run's) has no screen area: it gets
+    // its whole total size, so that it prints whole.
     void GetClientRect(CRect* pRect) const;
     // Requests a repaint of the whole client area.
     void Invalidate(BOOL bErase = TRUE);

@@ -102,6 +102,17 @@ CMDIChildWnd* CMultiDocTemplate::CreateNewFrame(CDocument* pDoc)
     return pFrame.release();
 }
 
+CView* CMultiDocTemplate::CreateWindowlessView(CDocument* pDoc)
+{
+    std::unique_ptr<CView> pView = m_makeView ? m_makeView() : nullptr;
+    if (!pView)
+        return nullptr;
+    CView* pMade = pView.get();
+    m_windowlessViews.emplace_back(pDoc, std::move(pView));
+    pDoc->AddView(pMade);
+    return pMade;
+}
+
 void CMultiDocTemplate::InitialUpdateFrame(CMDIChildWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible)
 {
     if (pFrame)
@@ -136,8 +147,13 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
         pDoc->SetPathName(AfxAbsoluteName(lpszPathName));
     }
 
-    CMDIChildWnd* pFrame = CreateNewFrame(pDoc);
-    if (!pFrame) {
+    CMDIChildWnd* pFrame = nullptr;
+    CView* pWindowlessView = nullptr;
+    if (m_bWindowless)
+        pWindowlessView = CreateWindowlessView(pDoc);
+    else
+        pFrame = CreateNewFrame(pDoc);
+    if (!pFrame && !pWindowlessView) {
         DestroyDocument(pDoc);
         return nullptr;
     }
@@ -156,7 +172,10 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     } else if (CWinApp* pApp = AfxGetApp(); pApp && CString(lpszPathName) != kStandardInputName) {
         pApp->AddToRecentFileList(pDoc->GetPathName().c_str());
     }
-    InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
+    if (pWindowlessView)
+        pWindowlessView->OnInitialUpdate();
+    else
+        InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
     return pDoc;
 }
 
@@ -171,6 +190,21 @@ void CMultiDocTemplate::DestroyDocument(CDocument* pDoc)
     m_owned.erase(it);
     m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), pDoc), m_documents.end());
     pGoing.reset();
+    DestroyWindowlessViews(pDoc);
+}
+
+void CMultiDocTemplate::DestroyWindowlessViews(const CDocument* pDoc)
+{
+    // Only once the document has gone: it let go of them then, whereas a view that went first
+    // would have the document destroyed once more as its last view left.
+    std::vector<std::unique_ptr<CView>> views;
+    for (auto& entry : m_windowlessViews) {
+        if (entry.first == pDoc)
+            views.push_back(std::move(entry.second));
+    }
+    m_windowlessViews.erase(std::remove_if(m_windowlessViews.begin(), m_windowlessViews.end(),
+                                [](const auto& entry) { return !entry.second; }),
+        m_windowlessViews.end());
 }
 
 void CMultiDocTemplate::RemoveDocument(CDocument* pDoc)
@@ -182,4 +216,5 @@ void CMultiDocTemplate::RemoveDocument(CDocument* pDoc)
     }
     m_owned.erase(std::remove(m_owned.begin(), m_owned.end(), nullptr), m_owned.end());
     m_documents.erase(std::remove(m_documents.begin(), m_documents.end(), pDoc), m_documents.end());
+    DestroyWindowlessViews(pDoc);
 }

@@ -77,9 +77,7 @@ void CScrollView::GetClientRect(CRect* pRect) const
     if (!pRect)
         return;
     *pRect = {};
-    if (!d->pArea)
-        return;
-    if (!d->pArea->isVisible()) {
+    if (!d->pArea || !d->pArea->isVisible()) {
         pRect->right = d->total.cx;
         pRect->bottom = d->total.cy;
         return;
