@@ -20,10 +20,10 @@ public:
 
     // Sets up the profile, the template and the main frame, carries out the command line,
     // trims the document menu and shows the main window; a batch run makes no main frame and
-    // no window at all. FALSE, with no window shown, when
-    // any of it fails or the command line asks for nothing more (a print, --help, a batch
-    // run: see CBatchRun, which sets the exit status). A run that shows no window never
-    // loads the profile, so it leaves the recent-file list as it was.
+    // no window at all. FALSE, with no window shown, when any of it fails or the command line
+    // asks for nothing more (a print, --help, a batch run: see CBatchRun, which sets the exit
+    // status). A run that shows no window never loads the profile, so it leaves the
+    // recent-file list as it was.
     BOOL InitInstance() override;
 
     // ID_APP_ABOUT: the About box, modal.

@@ -13,7 +13,8 @@ class CDocTemplate : public CCmdTarget
 public:
     // With a path name, opens that file into a new document; without (nullptr), makes a new,
     // empty, initialised document. Either way the document's window and view exist and have
-    // had their initial update, and with bMakeVisible the window is shown and active.
+    // had their initial update, and with bMakeVisible the window is shown and active; a
+    // template that makes windowless documents gives the view alone.
     // Returns nullptr, with the document discarded, when anything fails.
     virtual CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) = 0;
 
