@@ -101,6 +101,12 @@ BOOL CBatchRun::Route(UINT nID, CCmdUI* pCmdUI)
     return m_app.OnCmdMsg(nID, pCmdUI);
 }
 
+bool CBatchRun::Execute(UINT nID)
+{
+    CProbeCmdUI probe(nID);
+    return Route(nID, &probe) && probe.m_bEnabled && Route(nID, nullptr);
+}
+
 int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& output)
 {
     if (cmdLine.m_strExport.empty())
@@ -212,9 +218,7 @@ int CBatchRun::Open(const CBatchCommandLine& cmdLine, std::size_t nFile)
         if (!m_app.OpenDocumentFile(cmdLine.m_files[nFile].c_str()))
             return ExitFileError;
     } else {
-        CProbeCmdUI probe(ID_FILE_NEW);
-        if (Route(ID_FILE_NEW, &probe) && probe.m_bEnabled)
-            Route(ID_FILE_NEW, nullptr);
+        Execute(ID_FILE_NEW);
     }
     if (!TakeNewestDocument())
         return Fail(ExitFileError, "no document window could be made");
@@ -245,8 +249,7 @@ bool CBatchRun::IsInForce(UINT nID) const
 
 int CBatchRun::Command(UINT nID, const char* pszOption, const char* pszCommand)
 {
-    CProbeCmdUI probe(nID);
-    if (Route(nID, &probe) && probe.m_bEnabled && Route(nID, nullptr))
+    if (Execute(nID))
         return ExitOk;
     const CTavinDoc* pDoc = ActiveDocument();
     const CString reason = pDoc ? ReasonText(pDoc->WhyDisabled(nID)) : "no document is open";

@@ -67,6 +67,9 @@ private:
     // Offers nID to the current view, its document and the application in turn, as a
     // document window's route does; TRUE when one of them took it.
     BOOL Route(UINT nID, CCmdUI* pCmdUI);
+    // Runs nID along that route when its update handlers leave it enabled, as a menu item
+    // does; true when it ran.
+    bool Execute(UINT nID);
     // Makes the template's newest document the current one, with its first view; FALSE when
     // there is none, or it has no plot view.
     bool TakeNewestDocument();
