@@ -8,6 +8,7 @@
 // plots: 1023 random samples of 0..2000 (noisy), examples/sweep.csv and examples/decay.csv
 // (smooth).
 
+#include "bench/BenchPlot.h"
 #include "document/TavinDoc.h"
 #include "framework/ViewExport.h"
 #include "framework/qt/PngWriter.h"
@@ -57,35 +58,13 @@ std::vector<std::uint16_t> Samples(int input)
 }
 
 // A plot of one input in a window, as the batch run and the window export it.
-class Plot
+class Plot : public BenchPlot
 {
 public:
     explicit Plot(int input)
+        : BenchPlot(Samples(input))
     {
-        m_doc.m_bAutoDelete = FALSE;
-        const std::vector<std::uint16_t> values = Samples(input);
-        m_doc.SetSamples(values.data(), std::uint16_t(values.size()));
-        m_pView = new CTavinView;
-        m_doc.AddView(m_pView);
-        m_pArea.reset(static_cast<CScrollArea*>(AfxCreateViewWindow(m_pView, nullptr)));
-        m_pArea->resize(1200, 900);
-        m_pArea->show();
-        QCoreApplication::processEvents();
-        m_pView->OnInitialUpdate();
-        QCoreApplication::processEvents();
     }
-    // Exports the picture to path; false if that failed.
-    bool Export(const QString& path)
-    {
-        CString strError;
-        return AfxExportViewPicture(
-            m_pView, m_pView->GetPictureSize(), path.toStdString(), &strError);
-    }
-
-private:
-    CTavinDoc m_doc;
-    CTavinView* m_pView;
-    std::unique_ptr<CScrollArea> m_pArea; // destroyed before the document
 };
 
 void BM_Export(benchmark::State& state)

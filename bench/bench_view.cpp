@@ -7,6 +7,7 @@
 // the sample layer, the readout and the one block copy). BM_StickRows times the inner loop of
 // a full redraw's sample layer alone, once per build of it (four lanes, and eight on AVX2).
 
+#include "bench/BenchPlot.h"
 #include "document/TavinDoc.h"
 #include "framework/core/CpuFeatures.h"
 #include "framework/qt/DCRaster.h"
@@ -25,46 +26,29 @@
 
 namespace {
 
-// A 1023-sample document of maximum 2000 in a shown 1200 x 900 window, its plot at one pixel
-// per unit or fitted to the window's height.
-class Plot
+// 1023 samples of maximum 2000: all at the maximum, or random.
+std::vector<std::uint16_t> Samples(bool bAllAtMaximum)
+{
+    std::vector<std::uint16_t> values(1023, 2000);
+    if (!bAllAtMaximum) {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> value(0, 2000);
+        for (auto& v : values)
+            v = std::uint16_t(value(random));
+        values[511] = 2000;
+    }
+    return values;
+}
+
+// A plot of those samples, painted once.
+class Plot : public BenchPlot
 {
 public:
     explicit Plot(bool bAllAtMaximum, bool bFitHeight = false)
+        : BenchPlot(Samples(bAllAtMaximum), bFitHeight)
     {
-        m_doc.m_bAutoDelete = FALSE;
-        std::vector<std::uint16_t> values(1023, 2000);
-        if (!bAllAtMaximum) {
-            std::mt19937 random(7);
-            std::uniform_int_distribution<int> value(0, 2000);
-            for (auto& v : values)
-                v = std::uint16_t(value(random));
-            values[511] = 2000;
-        }
-        m_doc.SetSamples(values.data(), std::uint16_t(values.size()));
-        m_pView = new CTavinView;
-        m_doc.AddView(m_pView);
-        m_pArea.reset(static_cast<CScrollArea*>(AfxCreateViewWindow(m_pView, nullptr)));
-        m_pArea->resize(1200, 900);
-        m_pArea->show();
-        QCoreApplication::processEvents();
-        m_pView->OnInitialUpdate();
-        m_pView->SetFitHeight(bFitHeight);
-        QCoreApplication::processEvents();
         Paint();
     }
-
-    // Paints the whole window now.
-    void Paint() { m_pArea->viewport()->repaint(); }
-    // Paints what is pending, as the event loop does.
-    void Flush() { QCoreApplication::processEvents(); }
-    CTavinDoc& Doc() { return m_doc; }
-    CTavinView& View() { return *m_pView; }
-
-private:
-    CTavinDoc m_doc;
-    CTavinView* m_pView;
-    std::unique_ptr<CScrollArea> m_pArea; // destroyed before the document
 };
 
 void BM_FullRedraw(benchmark::State& state)
