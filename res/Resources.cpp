@@ -161,7 +161,7 @@ CResourceSet MakeResources()
     // PNG renderings of sorvel.svg and document.svg (make_icon_png.sh): PNG needs no plugin.
     resources.iconPaths[IDR_MAINFRAME] = ":/res/sorvel-48.png";
     resources.iconPaths[IDR_TAVINTYPE] = ":/res/document-32.png";
-    resources.strVersion = "1.0.0.1";
+    resources.strVersion = SORVEL_VERSION; // the project's version in CMakeLists.txt
     return resources;
 }
 
