@@ -4,7 +4,9 @@
 #
 # Installs the Debian 12 packages Sorvel needs. Quick when everything is there already; asks
 # apt only for what is missing.
-#   scripts/install-deps.sh         to build, test, benchmark, fuzz and be looked at
+#   scripts/install-deps.sh         to build, test, benchmark, fuzz, be looked at and packaged
+#                                   (the package's checks: dpkg-shlibdeps, lintian, the
+#                                   validators, man and bash-completion)
 #   scripts/install-deps.sh --run   only to build and run the program
 set -euo pipefail
 
@@ -22,6 +24,7 @@ if [ "${1:-}" != "--run" ]; then
         xvfb xauth xdotool imagemagick
         poppler-utils
         hyperfine time python3-numpy
+        dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
     )
 fi
 

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Installs what is missing, builds everything and runs every test.
-#   scripts/test.sh              release build in build/
+#   scripts/test.sh              release build in build/, then its Debian package built and
+#                                checked (scripts/check-package.sh)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,3 +23,6 @@ jobs=$(nproc)
 cmake -S . -B "$dir" "${args[@]}"
 cmake --build "$dir" --parallel "$jobs"
 ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 600
+if [ "$dir" = build ]; then
+    scripts/check-package.sh "$dir"
+fi
