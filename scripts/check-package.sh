@@ -30,7 +30,8 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' ||
     fail "Depends lacks the Qt libraries dpkg-shlibdeps should have found"
 
 echo "== lintian"
-lintian --fail-on error,warning "$deb"
+# Its infos show too; an error or a warning fails the check.
+lintian --display-info --fail-on error,warning "$deb"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT

@@ -5,7 +5,7 @@
 # Installs the Debian 12 packages Sorvel needs. Quick when everything is there already; asks
 # apt only for what is missing.
 #   scripts/install-deps.sh         to build, test, benchmark, fuzz, be looked at and packaged
-#                                   (the package's checks: dpkg-shlibdeps, lintian, the
+#                                   (the package and its checks: dpkg-shlibdeps, file, lintian, the
 #                                   validators, man and bash-completion)
 #   scripts/install-deps.sh --run   only to build and run the program
 set -euo pipefail
@@ -24,7 +24,7 @@ if [ "${1:-}" != "--run" ]; then
         xvfb xauth xdotool imagemagick
         poppler-utils
         hyperfine time python3-numpy
-        dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
+        dpkg-dev file lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
     )
 fi
 
