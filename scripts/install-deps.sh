@@ -6,7 +6,7 @@
 # apt only for what is missing.
 #   scripts/install-deps.sh         to build, test, benchmark, fuzz, be looked at and packaged
 #                                   (the package and its checks: dpkg-shlibdeps, file, lintian, the
-#                                   validators, man and bash-completion)
+#                                   validators, man, bash-completion and zsh)
 #   scripts/install-deps.sh --run   only to build and run the program
 set -euo pipefail
 
@@ -24,7 +24,7 @@ if [ "${1:-}" != "--run" ]; then
         xvfb xauth xdotool imagemagick
         poppler-utils
         hyperfine time python3-numpy
-        dpkg-dev file lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
+        dpkg-dev file lintian appstream desktop-file-utils bash-completion zsh man-db bsdextrautils
     )
 fi
 

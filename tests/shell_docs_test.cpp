@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -255,6 +256,47 @@ TEST(BuiltCompletion, OffersTheFilesAndValuesEachPlaceTakes)
             line += word + " ";
         EXPECT_EQ(Completions(folder, SORVEL_BASH_COMPLETION, c.words), c.offered) << line;
     }
+}
+
+// What an interactive zsh, with the build's completion first on its fpath and sorvel a function
+// that prints its arguments, runs for line and a Tab typed in folder: the completed line.
+std::string ZshCompleted(const CScratch& folder, const std::string& line)
+{
+    folder.Write(".drive.zsh",
+        "zmodload zsh/zpty\n"
+        "zpty -b z 'zsh -f -i'\n"
+        "zpty -w z \"PS1='> '; fpath=($1 \\$fpath); autoload -U compinit; compinit -u -D; "
+        "sorvel() { print -r -- \\\"=\\$((6 * 7))=\\$*=\\$((6 * 7))=\\\" }\"\n"
+        "zpty -w -n z \"$2\"$'\\t\\n'\n"
+        "zpty -r z out '*=42=*=42=*' && out=${out#*=42=} && print -r -- \"${out%%=42=*}\"\n");
+    const std::string completions = SORVEL_ZSH_COMPLETION;
+    const ShellRun run = Shell(folder,
+        "timeout 20 zsh -f .drive.zsh '" + completions.substr(0, completions.rfind('/')) + "' '"
+            + line + "'");
+    EXPECT_EQ(run.strErr, "") << line;
+    return "sorvel " + run.strOut.substr(0, run.strOut.find_last_not_of("\r\n") + 1);
+}
+
+TEST(BuiltCompletion, CompletesInZshAsInBash)
+{
+    if (std::system("command -v zsh >/dev/null") != 0)
+        GTEST_SKIP() << "zsh is not installed (scripts/install-deps.sh installs it)";
+    CScratch folder;
+    for (const char* name : {"run.csv", "run.txt", "plot.png", "plot.txt"})
+        folder.Write(name, "");
+    const struct
+    {
+        const char* typed;
+        const char* completed;
+    } cases[] = {
+        {"sorvel --ex", "sorvel --export"},
+        {"sorvel ru", "sorvel run.csv"},
+        {"sorvel --export=pl", "sorvel --export=plot.png"},
+        {"sorvel --export pl", "sorvel --export plot.png"},
+        {"sorvel --print ru", "sorvel --print run.csv"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZshCompleted(folder, c.typed), c.completed) << c.typed;
 }
 
 // An option the program declares later completes at once; a value the completion knows

@@ -69,7 +69,9 @@ CString ZshValue(const CValueCompletion& value, const CString& name)
     CString message;
     for (const char c : name)
         message += c == ':' ? CString("\\:") : CString(1, c);
-    const CString files = "_files -g \"*.(#i)(" + value.strExtensions + ")\"";
+    // The last group is qualifiers, (-.): files, links followed; a group alone would be taken
+    // for qualifiers itself.
+    const CString files = "_files -g \"*.(#i)(" + value.strExtensions + ")(-.)\"";
     switch (value.kind) {
     case CValueCompletion::Nothing:
         return ":" + message + ": ";
