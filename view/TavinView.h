@@ -81,8 +81,9 @@ public:
     // Left and Right move the single marker, or the range's free end, by one sample (with
     // Ctrl by ten), Home and End to the first and the last sample (PlotSelection::MoveByKey);
     // then the readout is rebuilt as on a release and the window scrolls to keep the moved
-    // line in sight. The value under the pointer is left to the pointer. Other keys, and these
-    // with Shift or Alt, keep the window's default processing (Page Up and Down scroll).
+    // line in sight. The value under the pointer is left to the pointer. Shift changes nothing;
+    // other keys, and these with Alt, keep the window's default processing (Page Up and Down
+    // scroll).
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     // Puts the message pane back to its idle text after a move without a button showed the
     // sample under the pointer there ("Sample 417: 1203", clamped as a press is).

@@ -30,10 +30,10 @@ std::optional<KeyMove> KeyMoveOf(UINT nChar, bool bControl)
 
 void CTavinView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    // Shift and Alt are left to other uses; the keys then do what the window does with them.
-    const bool bOtherModifier = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0;
+    // Shift changes nothing (a range's free end is what Shift stretches elsewhere too); Alt
+    // is left to the window.
     const std::optional<KeyMove> move
-        = bOtherModifier ? std::nullopt : KeyMoveOf(nChar, GetKeyState(VK_CONTROL) < 0);
+        = GetKeyState(VK_MENU) < 0 ? std::nullopt : KeyMoveOf(nChar, GetKeyState(VK_CONTROL) < 0);
     if (!move) {
         CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
