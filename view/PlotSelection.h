@@ -30,11 +30,11 @@ struct KeyMoveResult
     int x = -1;
 };
 
-// One view's selection, moved by the left button or by keys: the single marker m_nSingleX, or the range
-// m_nRangeStartX .. m_nRangeEndX stretched from m_nAnchorX. Markers are logical x
-// coordinates of sample lines (PlotGeometry::kFirstSampleX + index), -1 for none, and each
-// one set is clamped to the samples there were when it was set: a later, shorter series can
-// leave it beyond them. m_nLastX is the unclamped x of the last handled press or move.
+// One view's selection, moved by the left button or by keys: the single marker m_nSingleX, or the
+// range m_nRangeStartX .. m_nRangeEndX stretched from m_nAnchorX. Markers are logical x coordinates
+// of sample lines (PlotGeometry::kFirstSampleX + index), -1 for none, and each one set is clamped
+// to the samples there were when it was set: a later, shorter series can leave it beyond them.
+// m_nLastX is the unclamped x of the last handled press or move.
 class PlotSelection
 {
 public:
