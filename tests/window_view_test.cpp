@@ -311,6 +311,23 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
         EXPECT_EQ(MessagePane(), underPointer());
     }
 
+    // Scrolled away from the marker, the next key brings it back by the least scroll, and that
+    // scroll is all: the key is not the window's too.
+    QScrollBar* pBar = pScrollArea->horizontalScrollBar();
+    pBar->setValue(0);
+    Drag({500});
+    QTest::mouseMove(pViewport, pointer + QPoint(0, 20));
+    QTest::mouseMove(pViewport, pointer);
+    pBar->setValue(600);
+    Idle();
+    QTest::keyClick(pScrollArea, Qt::Key_Right);
+    Idle();
+    EXPECT_EQ(pView->GetSingleX(), 501);
+    EXPECT_EQ(pView->GetScrollPosition().x, 501);
+    EXPECT_EQ(MessagePane(), underPointer());
+    QTest::keyClick(pScrollArea, Qt::Key_Home);
+    Idle();
+
     // Page Down still scrolls, and moves no marker.
     const int nScrollY = pView->GetScrollPosition().y;
     QTest::keyClick(pScrollArea, Qt::Key_PageDown);
