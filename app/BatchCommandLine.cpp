@@ -37,8 +37,8 @@ std::optional<int> ParseIndex(const CString& text)
 
 bool IsBatchFlag(const CString& flag)
 {
-    for (const char* name : {"dummy", "fourier", "rms", "average", "readout", "single", "range",
-             "export", "j", "jobs"}) {
+    for (const char* name : {"dummy", "fourier", "rms", "average", "readout", "value", "single",
+             "range", "export", "j", "jobs"}) {
         if (flag == name)
             return true;
     }
@@ -74,7 +74,8 @@ CBatchCommandLine::CBatchCommandLine()
     m_strHelpFilesText = "FILE  A sample file to open; - is standard input (once at most). With a "
                          "batch option, each FILE in turn, through the same steps.";
     m_strHelpEpilogue
-        = "With several FILEs each readout line is FILE<TAB>readout, in the order of the FILEs\n"
+        = "With several FILEs each readout line is FILE<TAB>readout (FILE<TAB>value with --value,\n"
+          "FILE<TAB>readout<TAB>value with both), in the order of the FILEs\n"
           "(a control character or a byte that is not UTF-8 in FILE is written \\xHH),\n"
           "and --export OUT must contain {stem}, the FILE's name without its folder and its last\n"
           "extension (runs/a.csv gives a). A FILE that fails gets its message, naming it, and the\n"
@@ -97,6 +98,10 @@ CBatchCommandLine::CBatchCommandLine()
     AddOption({"rms", "", "Read out the root mean square of the --range selection.", ""});
     AddOption({"average", "", "Read out the average of the --range selection.", ""});
     AddOption({"readout", "", "Print the readout line on standard output.", ""});
+    AddOption({"value", "",
+        "Print the readout's number alone (the value, average or RMS, with two decimals); with "
+        "--readout, after the readout line and a TAB.",
+        ""});
     AddOption({"export", "OUT",
         "Write the plot (OUT ending .png, .svg or .pdf) or the samples (.csv); {stem} in OUT "
         "stands for the FILE's name without folder and extension.",
@@ -183,7 +188,7 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         BadUsage("--print and --print-to need a file name, not " + m_strArgument);
     } else if (bFlag
         && (flag == "dummy" || flag == "fourier" || flag == "rms" || flag == "average"
-            || flag == "readout")) {
+            || flag == "readout" || flag == "value")) {
         m_bAnyBatchOption = true;
         if (flag == "dummy") {
             m_bDummy = true;
@@ -191,6 +196,8 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
             m_bFourier = true;
         } else if (flag == "readout") {
             m_bReadout = true;
+        } else if (flag == "value") {
+            m_bValue = true;
         } else {
             const Statistic statistic = flag == "rms" ? Statistic::Rms : Statistic::Average;
             if (m_statistic != Statistic::None && m_statistic != statistic)
@@ -286,6 +293,9 @@ void CBatchCommandLine::CheckCombination()
     if (m_statistic != Statistic::None && m_selection != Selection::Range)
         BadUsage(CString(m_statistic == Statistic::Rms ? "--rms" : "--average")
             + " needs --range: the statistic is taken over a range of samples");
+    // Known from the line alone: without a selection every readout is empty.
+    if (m_bValue && m_selection == Selection::None)
+        BadUsage("--value needs --single or --range: with nothing selected the readout is empty");
     if (m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo)
         BadUsage("--print and --print-to cannot be combined with the batch options");
 }

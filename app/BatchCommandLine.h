@@ -6,8 +6,8 @@
 
 // The program's command line: the layer's options and the batch options, any of which asks
 // for a run without windows that carries out what they name for each FILE in turn and ends:
-//   --dummy, --fourier, --single I, --range A:B, --rms, --average, --readout, --export OUT,
-//   -j N / --jobs N.
+//   --dummy, --fourier, --single I, --range A:B, --rms, --average, --readout, --value,
+//   --export OUT, -j N / --jobs N.
 // A bad value, a repeated option with a value, options that cannot go together, several
 // FILEs with an --export name that does not tell them apart, or "-" named twice make it a
 // usage error (AppBadUsage) whose message names the option and the reason; all of these are
@@ -49,6 +49,8 @@ public:
     int m_nRangeTo = -1;
     Statistic m_statistic = Statistic::None;
     bool m_bReadout = false;
+    // --value: the readout's number alone, after the readout line and a tab with --readout.
+    bool m_bValue = false;
     // The file to write (.png, .svg, .pdf or .csv), empty for none; may hold {stem}.
     CString m_strExport;
     // -j N; 0 when not given.

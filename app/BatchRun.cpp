@@ -205,7 +205,7 @@ int CBatchRun::RunFile(const CBatchCommandLine& cmdLine, std::size_t nFile)
         nStatus = Select(cmdLine);
     if (nStatus == ExitOk)
         nStatus = ApplyStatistic(cmdLine);
-    if (nStatus == ExitOk && cmdLine.m_bReadout)
+    if (nStatus == ExitOk && (cmdLine.m_bReadout || cmdLine.m_bValue))
         nStatus = Readout(cmdLine, nFile);
     if (nStatus == ExitOk && !cmdLine.m_strExport.empty())
         nStatus = Export(cmdLine.ExportNameFor(nFile));
@@ -227,7 +227,15 @@ int CBatchRun::Open(const CBatchCommandLine& cmdLine, std::size_t nFile)
 
 int CBatchRun::Readout(const CBatchCommandLine& cmdLine, std::size_t nFile)
 {
-    CString line = TrimmedReadout(ActiveView()->GetReadout()) + "\n";
+    const CString& readout = ActiveView()->GetReadout();
+    CString line = cmdLine.m_bReadout ? TrimmedReadout(readout) : CString();
+    if (cmdLine.m_bValue) {
+        const CString number = ReadoutNumber(readout);
+        if (number.empty())
+            return Fail(ExitUsage, "--value: the readout is empty: nothing is selected");
+        line += (cmdLine.m_bReadout ? "\t" : "") + number;
+    }
+    line += "\n";
     // The FILE as typed, with the bytes that would break the table's lines and columns or reach
     // the terminal as controls (newline, TAB, CR, ESC, bytes that are not UTF-8) written as the
     // messages write them.
@@ -237,7 +245,9 @@ int CBatchRun::Readout(const CBatchCommandLine& cmdLine, std::size_t nFile)
     }
     CString reason;
     if (!m_output.Out(line, &reason))
-        return Fail(ExitFileError, "--readout: cannot write to standard output: " + reason);
+        return Fail(ExitFileError,
+            CString(cmdLine.m_bReadout ? "--readout" : "--value")
+                + ": cannot write to standard output: " + reason);
     return ExitOk;
 }
 

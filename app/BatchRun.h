@@ -21,11 +21,11 @@ class CWinApp;
 // template is made windowless for the run, so each document has one view and no frame or
 // widget. The steps run in this order, whatever the order of the options: open FILE (or a new
 // document), --dummy, --fourier (the rest then applies to the spectrum, the document the
-// command made), the selection by the view's own mouse handlers, the statistic, --readout,
-// --export. Commands take the route a document window gives them (the view, then its
-// document, then the application) and run only when their update handlers enable them; why
-// one is disabled, the document says. Every document is closed after its FILE, so a run of
-// many FILEs holds one FILE's documents at a time.
+// command made), the selection by the view's own mouse handlers, the statistic, --readout
+// and --value (one line), --export. Commands take the route a document window gives them
+// (the view, then its document, then the application) and run only when their update
+// handlers enable them; why one is disabled, the document says. Every document is closed after its
+// FILE, so a run of many FILEs holds one FILE's documents at a time.
 class CBatchRun
 {
 public:

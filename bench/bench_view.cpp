@@ -90,6 +90,26 @@ void BM_DragStep(benchmark::State& state)
 }
 BENCHMARK(BM_DragStep)->ArgName("all_at_maximum")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A key that stretches the range's free end by one sample, back and forth: the readout is
+// rebuilt and the sample layer redrawn and painted, as after a release.
+void BM_KeyStep(benchmark::State& state)
+{
+    Plot plot(state.range(0) != 0);
+    plot.Doc().OnSelectRange();
+    plot.View().OnLButtonDown(MK_LBUTTON, {400, 300});
+    plot.View().OnMouseMove(MK_LBUTTON, {600, 300});
+    plot.View().OnLButtonUp(0, {600, 300});
+    plot.Paint();
+    int step = 0;
+    for (auto _ : state) {
+        plot.View().OnKeyDown((step++ & 1) ? VK_LEFT : VK_RIGHT, 1, 0);
+        plot.Flush();
+    }
+    if (plot.View().GetRangeEndX() != 600 + (step & 1) || plot.View().GetRedraw() != 0)
+        state.SkipWithError("the keys were not handled or not painted");
+}
+BENCHMARK(BM_KeyStep)->ArgName("all_at_maximum")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The rows BM_FullRedraw's sample layer writes: 1023 columns of random heights up to 2000, every
 // row from the tallest line's top to the baseline, each row written fresh over the cleared block.
 void BM_StickRows(benchmark::State& state)

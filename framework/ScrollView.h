@@ -54,6 +54,11 @@ public:
     virtual void OnLButtonDown(UINT nFlags, CPoint point);
     virtual void OnMouseMove(UINT nFlags, CPoint point);
     virtual void OnLButtonUp(UINT nFlags, CPoint point);
+    // A key went down while the view's window has the keyboard focus: nChar is its virtual key
+    // (VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT; other keys do not
+    // come here), nRepCnt how many times it repeated, nFlags 0. GetKeyState tells the
+    // modifiers held with it. The default processing scrolls by the arrows and Page Up/Down.
+    virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     // The pointer has left the window (the window tracks moves without a button too).
     virtual void OnMouseLeave();
     // The client area is now cx x cy (nType is always 0, a plain resize).

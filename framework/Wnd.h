@@ -42,3 +42,7 @@ private:
     struct Watch;
     Watch* m_pWatch = nullptr; // owned
 };
+
+// Whether a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) is down: negative when it is, 0 when
+// not or for any other key. During a view's OnKeyDown it tells the state as of that key.
+SHORT GetKeyState(int nVirtKey);

@@ -60,9 +60,9 @@ CMenuResource DocumentMenu()
                 Command(ID_LOAD_DUMMY_DATA, "Load Dummy Data")}),
         Popup("&View",
             {Command(ID_VIEW_TOOLBAR, "&Toolbar"), Command(ID_VIEW_STATUS_BAR, "&Status Bar"),
-                Separator(), Command(ID_SELECT_SINGLE, "Select Single"),
-                Command(ID_SELECT_RANGE, "Select Range"), Separator(),
-                Command(ID_CALC_AVERAGE, "Average"), Command(ID_CALC_RMS, "RMS"),
+                Separator(), Command(ID_SELECT_SINGLE, "Select Single\tCtrl+1"),
+                Command(ID_SELECT_RANGE, "Select Range\tCtrl+2"), Separator(),
+                Command(ID_CALC_AVERAGE, "Average\tCtrl+3"), Command(ID_CALC_RMS, "RMS\tCtrl+4"),
                 Command(ID_CALC_FOURIER, "Fourier"), Separator(),
                 Command(ID_VIEW_FIT_HEIGHT, "Fit &Height")}),
         Popup("&Window",
@@ -103,6 +103,13 @@ std::vector<CAcceleratorResource> MainAccelerators()
         {"Shift+Ins", ID_EDIT_PASTE},
         {"F6", ID_NEXT_PANE},
         {"Shift+F6", ID_PREV_PANE},
+        // The selection's commands by their place on the tool bar. Ctrl and a digit is no
+        // standard key of Qt's and no mnemonic; Ctrl+A, Ctrl+R and Ctrl+F would read as Select
+        // All, Reload and Find, so Fourier, no selection command, has none.
+        {"Ctrl+1", ID_SELECT_SINGLE},
+        {"Ctrl+2", ID_SELECT_RANGE},
+        {"Ctrl+3", ID_CALC_AVERAGE},
+        {"Ctrl+4", ID_CALC_RMS},
     };
 }
 

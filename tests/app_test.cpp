@@ -163,8 +163,9 @@ protected:
             QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "-", "&Print...\tCtrl+P",
                 "Print Pre&view", "P&rint Setup...", "&Export...", "-", kRecent, "-", "E&xit"}));
         EXPECT_EQ(Items(Popup("&View")),
-            QStringList({"&Toolbar", "&Status Bar", "-", "Select Single", "Select Range", "-",
-                "Average", "RMS", "Fourier", "-", "Fit &Height"}));
+            QStringList(
+                {"&Toolbar", "&Status Bar", "-", "Select Single\tCtrl+1", "Select Range\tCtrl+2",
+                    "-", "Average\tCtrl+3", "RMS\tCtrl+4", "Fourier", "-", "Fit &Height"}));
         EXPECT_EQ(Items(Popup("&Help")), QStringList({"&About Sorvel"}));
         const std::vector<UINT> expected = {ID_FILE_NEW, ID_FILE_OPEN, ID_LOAD_DUMMY_DATA,
             ID_SEPARATOR, ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,
@@ -466,6 +467,10 @@ TEST_F(AppTest, AcceleratorsAreTheWindowsOwnShortcuts)
         QKeySequence(Qt::SHIFT | Qt::Key_Insert),
         QKeySequence(Qt::Key_F6),
         QKeySequence(Qt::SHIFT | Qt::Key_F6),
+        QKeySequence(Qt::CTRL | Qt::Key_1),
+        QKeySequence(Qt::CTRL | Qt::Key_2),
+        QKeySequence(Qt::CTRL | Qt::Key_3),
+        QKeySequence(Qt::CTRL | Qt::Key_4),
     };
     QList<QKeySequence> shortcuts;
     for (const QAction* pAction : Window()->actions())
@@ -483,6 +488,40 @@ TEST_F(AppTest, AcceleratorsAreTheWindowsOwnShortcuts)
     QTest::keyClick(Window(), Qt::Key_Delete, Qt::ShiftModifier);
     QTest::keyClick(Window(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Documents().size(), 2u);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// The selection's keys choose the mode and the statistic of the active document, and clash
+// with nothing: no other key of the window, no mnemonic of the menu bar, no standard key of
+// Qt's on this platform (Select All, Find, Reload and the like).
+TEST_F(AppTest, SelectionShortcutsClashWithNothing)
+{
+    ASSERT_TRUE(Start({ExamplePath("pulse.csv").toStdString()}));
+    const QKeySequence keys[]
+        = {QKeySequence(Qt::CTRL | Qt::Key_1), QKeySequence(Qt::CTRL | Qt::Key_2),
+            QKeySequence(Qt::CTRL | Qt::Key_3), QKeySequence(Qt::CTRL | Qt::Key_4)};
+    QList<QKeySequence> taken;
+    for (const QAction* pAction : Window()->actions())
+        taken << pAction->shortcuts();
+    for (const QAction* pMenu : Window()->menuBar()->actions())
+        taken << QKeySequence::mnemonic(pMenu->text());
+    for (int n = QKeySequence::HelpContents; n <= QKeySequence::Cancel; ++n)
+        taken << QKeySequence::keyBindings(QKeySequence::StandardKey(n));
+    for (const QKeySequence& key : keys)
+        EXPECT_EQ(taken.count(key), 1) << key.toString().toStdString();
+
+    QApplication::setActiveWindow(Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    CTavinDoc* pDoc = ActiveDoc();
+    ASSERT_NE(pDoc, nullptr);
+    QTest::keyClick(Window(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(pDoc->GetSelectMode(), SelectRange);
+    QTest::keyClick(Window(), Qt::Key_4, Qt::ControlModifier);
+    EXPECT_EQ(pDoc->GetStatLabel(), "RMS");
+    QTest::keyClick(Window(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(pDoc->GetStatLabel(), "Average");
+    QTest::keyClick(Window(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(pDoc->GetSelectMode(), SelectSingle);
     EXPECT_TRUE(m_messages.empty());
 }
 
@@ -515,7 +554,8 @@ TEST_F(AppTest, ViewMenuMarksTheActiveDocumentsSelectionAndStatistic)
         {"File New", [this] { Frame()->ExecuteCommand(ID_FILE_NEW); },
             {{{true, false}, {true, false}, {true, false}, {true, false}, {false, false}}}},
     };
-    const QString items[] = {"Select Single", "Select Range", "Average", "RMS", "Fourier"};
+    const QString items[] = {"Select Single\tCtrl+1", "Select Range\tCtrl+2", "Average\tCtrl+3",
+        "RMS\tCtrl+4", "Fourier"};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();

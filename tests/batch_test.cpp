@@ -127,7 +127,7 @@ TEST_F(BatchTest, HelpListsTheBatchOptions)
     const RunResult result = Run({QStringLiteral("--help")});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     for (const char* option : {"--dummy", "--fourier", "--single <I>", "--range <A:B>", "--rms",
-             "--average", "--readout", "--export <OUT>", "--print <FILE>"})
+             "--average", "--readout", "--value", "--export <OUT>", "--print <FILE>"})
         EXPECT_THAT(result.strOut, HasSubstr(option));
 }
 
@@ -154,6 +154,9 @@ TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
         {{"in.csv", "--print", "--readout"}, "need a file name, not --readout"},
         {{"in.csv", "--export"}, "--export needs a file name"},
         {{"--print", "in.csv", "--dummy"}, "cannot be combined with the batch options"},
+        // Nothing selected: an empty readout has no number.
+        {{"in.csv", "--value"}, "--value needs --single or --range: with nothing selected"},
+        {{"in.csv", "in.csv", "--fourier", "--readout", "--value"}, "--value needs --single"},
     };
     for (const UsageCase& usage : cases)
         EXPECT_EQ(RunFailingCase(usage).strOut, "") << usage.pszMessage;
@@ -229,6 +232,35 @@ TEST_F(BatchTest, ReadoutOfEachSelectionAndStatisticInAnyOrderOfOptions)
         EXPECT_EQ(result.nExitCode, 0) << result.strErr;
         EXPECT_EQ(result.strOut, readout.pszReadout);
         // A successful run is quiet, so that scripts may take any message for a failure.
+        EXPECT_EQ(result.strErr, "");
+    }
+}
+
+// The readout's number alone, for a table of runs: every kind of readout, one FILE or several
+// (FILE, a tab, the number), and after the readout and a tab with --readout.
+TEST_F(BatchTest, ValuePrintsTheReadoutsNumberAlone)
+{
+    Write(QStringLiteral("in.csv"), kSixSamples);
+    Write(QStringLiteral("other.csv"), "2000\n1000\n0\n1000\n2000\n1000\n0\n1000\n");
+    const std::vector<ReadoutCase> cases = {
+        {{"in.csv", "--single", "1", "--value"}, "20.00\n"},
+        {{"--value", "in.csv", "--range", "4:3"}, "3.50\n"},
+        {{"in.csv", "--range", "3:4", "--average", "--value"}, "3.50\n"},
+        {{"in.csv", "--range", "3:4", "--rms", "--value"}, "3.54\n"},
+        {{"other.csv", "--fourier", "--single", "6", "--value"}, "499.00\n"},
+        {{"in.csv", "--value", "--range", "0:5000", "--readout"},
+            "Average[0 to 5] = 12.33\t12.33\n"},
+        {{"in.csv", "other.csv", "--single", "1", "--value"},
+            "in.csv\t20.00\nother.csv\t1000.00\n"},
+        {{"in.csv", "other.csv", "--range", "3:4", "--rms", "--value", "--readout", "-j", "2"},
+            "in.csv\tRMS[3 to 4] = 3.54\t3.54\nother.csv\tRMS[3 to 4] = 1581.14\t1581.14\n"},
+    };
+    for (const ReadoutCase& readout : cases) {
+        const QStringList args = ArgsOf(readout.args);
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const RunResult result = Run(args);
+        EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+        EXPECT_EQ(result.strOut, readout.pszReadout);
         EXPECT_EQ(result.strErr, "");
     }
 }

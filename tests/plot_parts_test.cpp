@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <vector>
@@ -268,6 +269,102 @@ TEST(PlotSelectionTest, AnswersEveryLineWhosePenChanged)
         }
         ASSERT_LE(first, last);
         EXPECT_EQ(*changed, (ColumnSpan {first, last}));
+    }
+}
+
+// The lines whose pen differs between two selections, as the view would redraw them.
+ColumnSpan PensChanged(const PlotSelection& before, const PlotSelection& after, int nCount)
+{
+    ColumnSpan span {INT_MAX, INT_MIN};
+    for (int x = 101; x < 101 + nCount; ++x) {
+        if (before.PenAt(x) != after.PenAt(x)) {
+            span.first = std::min(span.first, x);
+            span.last = x;
+        }
+    }
+    return span.first > span.last ? ColumnSpan {} : span;
+}
+
+TEST(PlotSelectionTest, KeysMoveTheMarkersAndStopAtTheEnds)
+{
+    constexpr auto Press = Step::Kind::Press;
+    constexpr auto Drag = Step::Kind::Drag;
+    constexpr auto Single = SelectMode::Single;
+    constexpr auto Range = SelectMode::Range;
+    using enum KeyMove;
+    struct Case
+    {
+        const char* name;
+        // Presses and drags over setupCount samples, then the keys over 800.
+        std::vector<Step> setup;
+        std::vector<KeyMove> keys;
+        SelectMode mode;
+        Markers after;
+        int x; // where the last key left the marker or the range's free end
+        int setupCount = 800;
+    };
+    const Case cases[] = {
+        {"Left at sample 0", {{Press, 101, Single}}, {Left}, Single, {101, -1, -1, -1, 101}, 101},
+        {"Right at the last sample", {{Press, 900, Single}}, {Right}, Single,
+            {900, -1, -1, -1, 900}, 900},
+        {"Left and Right by one", {{Press, 200, Single}}, {Right, Right, Left}, Single,
+            {201, -1, -1, -1, 200}, 201},
+        {"Ctrl+Right by ten", {{Press, 200, Single}}, {TenRight}, Single, {210, -1, -1, -1, 200},
+            210},
+        {"Ctrl+Left clamped at sample 0", {{Press, 105, Single}}, {TenLeft}, Single,
+            {101, -1, -1, -1, 105}, 101},
+        {"Ctrl+Right clamped at the last sample", {{Press, 895, Single}}, {TenRight}, Single,
+            {900, -1, -1, -1, 895}, 900},
+        {"Home", {{Press, 500, Single}}, {First}, Single, {101, -1, -1, -1, 500}, 101},
+        {"End", {{Press, 500, Single}}, {Last}, Single, {900, -1, -1, -1, 500}, 900},
+        {"no marker yet: from sample 0", {}, {Right}, Single, {102, -1, -1, -1, -1}, 102},
+        {"no marker yet: End", {}, {Last}, Single, {900, -1, -1, -1, -1}, 900},
+        {"single key goes on from the range's free end", {{Press, 300, Range}, {Drag, 250, Range}},
+            {Right}, Single, {251, 300, -1, -1, 250}, 251},
+        {"marker beyond a shorter series starts from its last sample", {{Press, 1000, Single}},
+            {Left}, Single, {899, -1, -1, -1, 1000}, 899, 1023},
+
+        {"first range key starts at the marked sample", {{Press, 200, Single}}, {Right}, Range,
+            {-1, 200, 200, 201, 200}, 201},
+        {"first range key without a marker starts at sample 0", {}, {Right}, Range,
+            {-1, 101, 101, 102, -1}, 102},
+        {"first range key Left at sample 0", {}, {Left}, Range, {-1, 101, 101, 101, -1}, 101},
+        {"free end stretched from a dragged range", {{Press, 300, Range}, {Drag, 320, Range}},
+            {Right, TenRight}, Range, {-1, 300, 300, 331, 320}, 331},
+        {"free end crossing the anchor", {{Press, 300, Range}, {Drag, 302, Range}},
+            {Left, Left, Left, Left, Left}, Range, {-1, 300, 297, 300, 302}, 297},
+        {"free end left of the anchor crossing back", {{Press, 300, Range}, {Drag, 295, Range}},
+            {TenRight}, Range, {-1, 300, 300, 305, 295}, 305},
+        {"Ctrl steps of the free end clamped at the last sample", {{Press, 895, Range}},
+            {TenRight, TenRight}, Range, {-1, 895, 895, 900, 895}, 900},
+        {"Home and End swing the free end across the anchor", {{Press, 300, Range}}, {Last, First},
+            Range, {-1, 300, 101, 300, 300}, 101},
+        {"range beyond a shorter series clamps its anchor",
+            {{Press, 1050, Range}, {Drag, 1060, Range}}, {Left}, Range, {-1, 900, 899, 900, 1060},
+            899, 1023},
+    };
+    constexpr int kCount = 800;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotSelection selection;
+        for (const Step& step : c.setup) {
+            if (step.kind == Step::Kind::Press)
+                selection.Press(step.x, step.mode, c.setupCount);
+            else
+                selection.Drag(step.x, step.mode, c.setupCount);
+        }
+        KeyMoveResult result;
+        for (KeyMove key : c.keys) {
+            const PlotSelection before = selection;
+            result = selection.MoveByKey(key, c.mode, kCount);
+            EXPECT_EQ(result.changed, PensChanged(before, selection, kCount));
+        }
+        EXPECT_EQ(result.x, c.x);
+        EXPECT_EQ(selection.GetSingleX(), c.after.single);
+        EXPECT_EQ(selection.GetAnchorX(), c.after.anchor);
+        EXPECT_EQ(selection.GetRangeStartX(), c.after.start);
+        EXPECT_EQ(selection.GetRangeEndX(), c.after.end);
+        EXPECT_EQ(selection.GetLastX(), c.after.last);
     }
 }
 

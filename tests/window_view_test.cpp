@@ -252,6 +252,112 @@ TEST_F(WindowViewTest, HoverShowsTheSampleUnderThePointerAndChangesNothingElse)
     EXPECT_EQ(MessagePane(), "Ready");
 }
 
+// Left, Right (with Ctrl by ten), Home and End move the selection of the plot with the
+// keyboard focus and rebuild its readout at each key; the window scrolls only to keep the moved
+// line in sight, and the pointer's message follows the plot, not the keys.
+TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
+{
+    Start("sweep.csv");
+    CTavinDoc* pDoc = ActiveDoc();
+    CTavinView* pView = ActiveView();
+    QWidget* pViewport = ActiveViewport();
+    auto* pScrollArea = qobject_cast<QAbstractScrollArea*>(pViewport->parentWidget());
+    ASSERT_NE(pScrollArea, nullptr);
+    SubWindowOf(Active())->resize(600, 700);
+    Idle();
+    Drag({300});
+    // A click gives the plot the keyboard focus: the keys reach it without another step.
+    EXPECT_EQ(QApplication::focusWidget(), pScrollArea);
+    const QPoint pointer(250, 150);
+    QTest::mouseMove(pViewport, pointer + QPoint(0, 20));
+    QTest::mouseMove(pViewport, pointer);
+    const auto underPointer = [&] {
+        const int i = std::min(pointer.x() + pView->GetScrollPosition().x - 101, 1022);
+        return "Sample " + std::to_string(i) + ": " + std::to_string(int(pDoc->GetValue(i)));
+    };
+    ASSERT_EQ(MessagePane(), underPointer());
+    const auto value = [&](int i) { return ValueReadout(i, pDoc->GetValue(i)); };
+    const int nWidth = pViewport->width();
+
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int sample; // marked after the key
+        int scrollX; // the window's horizontal scroll after it
+    };
+    const Case cases[] = {
+        {"Right", Qt::Key_Right, Qt::NoModifier, 200, 0},
+        {"Ctrl+Right", Qt::Key_Right, Qt::ControlModifier, 210, 0},
+        {"Left", Qt::Key_Left, Qt::NoModifier, 209, 0},
+        {"Ctrl+Left", Qt::Key_Left, Qt::ControlModifier, 199, 0},
+        {"Shift+Right as Right", Qt::Key_Right, Qt::ShiftModifier, 200, 0},
+        {"End scrolls the last sample just into sight", Qt::Key_End, Qt::NoModifier, 1022,
+            1123 - nWidth + 1},
+        {"Ctrl+Right at the last sample", Qt::Key_Right, Qt::ControlModifier, 1022,
+            1123 - nWidth + 1},
+        {"Home scrolls back to the first sample", Qt::Key_Home, Qt::NoModifier, 0, 101},
+        {"Left at the first sample", Qt::Key_Left, Qt::NoModifier, 0, 101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keyClick(pScrollArea, c.key, c.modifiers);
+        Idle();
+        EXPECT_EQ(pView->GetSingleX(), c.sample + 101);
+        EXPECT_EQ(pView->GetReadout(), value(c.sample));
+        EXPECT_EQ(ReadoutPane(), Trimmed(value(c.sample)));
+        EXPECT_EQ(pView->GetScrollPosition().x, c.scrollX);
+        EXPECT_EQ(MessagePane(), underPointer());
+    }
+
+    // Scrolled away from the marker, the next key brings it back by the least scroll, and that
+    // scroll is all: the key is not the window's too.
+    QScrollBar* pBar = pScrollArea->horizontalScrollBar();
+    pBar->setValue(0);
+    Drag({500});
+    QTest::mouseMove(pViewport, pointer + QPoint(0, 20));
+    QTest::mouseMove(pViewport, pointer);
+    pBar->setValue(600);
+    Idle();
+    QTest::keyClick(pScrollArea, Qt::Key_Right);
+    Idle();
+    EXPECT_EQ(pView->GetSingleX(), 501);
+    EXPECT_EQ(pView->GetScrollPosition().x, 501);
+    EXPECT_EQ(MessagePane(), underPointer());
+    QTest::keyClick(pScrollArea, Qt::Key_Home);
+    Idle();
+
+    // Page Down still scrolls, and moves no marker.
+    const int nScrollY = pView->GetScrollPosition().y;
+    QTest::keyClick(pScrollArea, Qt::Key_PageDown);
+    Idle();
+    EXPECT_GT(pView->GetScrollPosition().y, nScrollY);
+    EXPECT_EQ(pView->GetSingleX(), 101);
+
+    // The first key after Select Range starts the range at the marked sample; its free end
+    // then crosses the anchor and is kept in sight.
+    Frame()->ExecuteCommand(ID_SELECT_RANGE);
+    Idle();
+    const auto average = [&](int first, int last) {
+        return RangeReadout("Average", first, last, pDoc->ComputeStatistic(first, last));
+    };
+    QTest::keyClick(pScrollArea, Qt::Key_Right, Qt::ControlModifier);
+    Idle();
+    EXPECT_EQ(pView->GetSingleX(), -1);
+    EXPECT_EQ(pView->GetReadout(), average(0, 10));
+    QTest::keyClick(pScrollArea, Qt::Key_End);
+    Idle();
+    EXPECT_EQ(pView->GetReadout(), average(0, 1022));
+    EXPECT_EQ(pView->GetScrollPosition().x, 1123 - nWidth + 1);
+    QTest::keyClick(pScrollArea, Qt::Key_Home);
+    QTest::keyClick(pScrollArea, Qt::Key_Right);
+    Idle();
+    EXPECT_EQ(pView->GetReadout(), average(0, 1));
+    EXPECT_EQ(ReadoutPane(), Trimmed(average(0, 1)));
+    EXPECT_EQ(pView->GetScrollPosition().x, 101);
+}
+
 // The plot moving under a pointer at rest, by any scroll, names the sample now under it, clamped
 // as a click is; the selection stays. A press ends the message: a drag scrolls the plot on.
 TEST_F(WindowViewTest, ValueUnderAPointerAtRestFollowsEveryScroll)
@@ -284,7 +390,7 @@ TEST_F(WindowViewTest, ValueUnderAPointerAtRestFollowsEveryScroll)
         std::function<void()> act;
     };
     const Case cases[] = {
-        {"Right key", [&] { QTest::keyClick(pScrollArea, Qt::Key_Right); }},
+        {"Page Down key", [&] { QTest::keyClick(pScrollArea, Qt::Key_PageDown); }},
         {"page click on the scroll bar",
             [&] { pBar->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
         {"wheel",
@@ -305,10 +411,10 @@ TEST_F(WindowViewTest, ValueUnderAPointerAtRestFollowsEveryScroll)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int before = pView->GetScrollPosition().x;
+        const CPoint before = pView->GetScrollPosition();
         c.act();
         Idle();
-        EXPECT_NE(pView->GetScrollPosition().x, before);
+        EXPECT_NE(pView->GetScrollPosition(), before);
         EXPECT_EQ(MessagePane(), shown());
     }
     EXPECT_EQ(pView->GetSingleX(), 300);

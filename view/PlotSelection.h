@@ -18,11 +18,23 @@ struct ColumnSpan
     bool operator==(const ColumnSpan&) const = default;
 };
 
-// One view's selection, moved by the left button: the single marker m_nSingleX, or the range
-// m_nRangeStartX .. m_nRangeEndX stretched from m_nAnchorX. Markers are logical x
-// coordinates of sample lines (PlotGeometry::kFirstSampleX + index), -1 for none, and each
-// one set is clamped to the samples there were when it was set: a later, shorter series can
-// leave it beyond them. m_nLastX is the unclamped x of the last handled press or move.
+// A key that moves the selection: one sample either way (Left, Right), ten (with Ctrl), or to
+// the first or the last sample (Home, End).
+enum class KeyMove { Left, Right, TenLeft, TenRight, First, Last };
+
+// What a key move changed: the lines whose pen changed, and the x of the marker or range end
+// it moved, which the window keeps in sight.
+struct KeyMoveResult
+{
+    ColumnSpan changed;
+    int x = -1;
+};
+
+// One view's selection, moved by the left button or by keys: the single marker m_nSingleX, or the
+// range m_nRangeStartX .. m_nRangeEndX stretched from m_nAnchorX. Markers are logical x coordinates
+// of sample lines (PlotGeometry::kFirstSampleX + index), -1 for none, and each one set is clamped
+// to the samples there were when it was set: a later, shorter series can leave it beyond them.
+// m_nLastX is the unclamped x of the last handled press or move.
 class PlotSelection
 {
 public:
@@ -37,6 +49,14 @@ public:
     // anchor the range starts at -1, which takes in every line up to its end). Answers the
     // lines whose pen changed, possibly none.
     std::optional<ColumnSpan> Drag(int x, SelectMode mode, int nCount);
+    // A key over nCount samples (at least 1); every x it sets is clamped to the samples.
+    // Single mode: the marker moves by the key from where it is, or else from the range's free
+    // end, or else from sample 0; the range is cleared. Range mode: the range's free end (the
+    // end that is not its anchor) moves by the key and the range runs from the anchor to it,
+    // in either direction. Without a range to move (none pressed, or the single marker set
+    // since) the first key starts one there: its anchor at the single marker, or else at
+    // sample 0, which it clears. The last handled x of presses and moves stays as it was.
+    KeyMoveResult MoveByKey(KeyMove key, SelectMode mode, int nCount);
     // The pen of the line at x.
     SelectionPen PenAt(int x) const
     {
@@ -50,6 +70,10 @@ public:
     int GetLastX() const { return m_nLastX; }
 
 private:
+    // Whether a range with its anchor is there for a key to move, and no single marker since.
+    bool HasRangeToMove() const;
+    // The end of the range that is not its anchor.
+    int FreeEndX() const;
     // The lines of nCount whose pen differs between the selection before and now.
     ColumnSpan ChangedSince(const PlotSelection& before, int nCount) const;
 

@@ -58,6 +58,14 @@ CString TrimmedReadout(const CString& readout)
     return nEnd == CString::npos ? CString() : readout.substr(0, nEnd + 1);
 }
 
+CString ReadoutNumber(const CString& readout)
+{
+    const CString text = TrimmedReadout(readout);
+    constexpr const char* kEquals = " = ";
+    const std::size_t nAt = text.rfind(kEquals);
+    return nAt == CString::npos ? CString() : text.substr(nAt + CString(kEquals).size());
+}
+
 CString BlankReadout()
 {
     return CString(kReadoutWidth, ' ');

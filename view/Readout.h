@@ -21,5 +21,8 @@ CString BlankReadout();
 CString FormatPointerValue(int index, int value);
 // The readout without the blanks that pad it.
 CString TrimmedReadout(const CString& readout);
+// The readout's number as it shows it ("123.00" of "Value[99] = 123.00"); empty for a readout
+// of blanks or none.
+CString ReadoutNumber(const CString& readout);
 // n in decimal digits, as the axis labels show it.
 CString DecimalText(int n);

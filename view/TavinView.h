@@ -78,6 +78,13 @@ public:
     void OnMouseMove(UINT nFlags, CPoint point) override;
     // Rebuilds the readout from the selection.
     void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // Left and Right move the single marker, or the range's free end, by one sample (with
+    // Ctrl by ten), Home and End to the first and the last sample (PlotSelection::MoveByKey);
+    // then the readout is rebuilt as on a release and the window scrolls to keep the moved
+    // line in sight. The value under the pointer is left to the pointer. Shift changes nothing;
+    // other keys, and these with Alt, keep the window's default processing (Page Up and Down
+    // scroll).
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     // Puts the message pane back to its idle text after a move without a button showed the
     // sample under the pointer there ("Sample 417: 1203", clamped as a press is).
     void OnMouseLeave() override;
@@ -176,6 +183,11 @@ private:
     // The lines' heights at the scale of the picture being drawn.
     const std::uint16_t* LineHeights();
     CPen* PenForX(int x);
+    // After a release or a key: the readout rebuilt, the area as wide as it needs, the
+    // sample layer redrawn.
+    void FinishSelection();
+    // Scrolls the least that brings the line at logical x into the window, if it is not.
+    void KeepInSight(int x);
     // Invalidates the sample lines' columns given, from the top of the client area down.
     void InvalidateColumns(ColumnSpan columns);
     int LogicalX(CPoint point);

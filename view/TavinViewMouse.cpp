@@ -99,11 +99,16 @@ void CTavinView::OnLButtonUp(UINT, CPoint)
 {
     if (m_nCount == 0)
         return;
+    FinishSelection();
+    Default();
+}
+
+void CTavinView::FinishSelection()
+{
     UpdateReadout();
     ApplyPictureWidth();
     m_nRedraw |= RedrawSamples;
     Invalidate(TRUE);
-    Default();
 }
 
 void CTavinView::UpdateReadout()

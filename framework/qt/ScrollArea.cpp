@@ -4,15 +4,18 @@
 
 #include "framework/ScrollView.h"
 #include "framework/qt/DCPaintDevice.h"
+#include "framework/qt/KeyMessage.h"
 #include "framework/qt/ScrollViewPrivate.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 CScrollArea::CScrollArea(std::unique_ptr<CScrollView> pView, QWidget* pParent)
     : QAbstractScrollArea(pParent)
@@ -144,7 +147,10 @@ void CScrollArea::RefreshPointer()
     const QPoint pos = viewport()->mapFromGlobal(m_pointer);
     if (!viewport()->rect().contains(pos) || QApplication::widgetAt(m_pointer) != viewport())
         return;
+    // A key's scroll may bring this move: its default processing is not the key's.
+    QKeyEvent* pKey = std::exchange(m_pCurrentKeyEvent, nullptr);
     m_pView->OnMouseMove(0, CPoint {pos.x(), pos.y()});
+    m_pCurrentKeyEvent = pKey;
 }
 
 void CScrollArea::mousePressEvent(QMouseEvent* event)
@@ -177,6 +183,31 @@ void CScrollArea::mouseReleaseEvent(QMouseEvent* event)
         Dispatch(event, &CScrollView::OnLButtonUp);
     else
         event->ignore();
+}
+
+void CScrollArea::keyPressEvent(QKeyEvent* event)
+{
+    const UINT nChar = AfxVirtualKeyOf(event->key());
+    if (!m_pView || nChar == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    // Handled unless the view asks for the default processing (CScrollView::Default).
+    event->accept();
+    QKeyEvent* pOuter = m_pCurrentKeyEvent;
+    m_pCurrentKeyEvent = event;
+    const CKeyMessageScope message(event->modifiers());
+    m_pView->OnKeyDown(nChar, static_cast<UINT>(std::max(1, event->count())), 0);
+    m_pCurrentKeyEvent = pOuter;
+}
+
+void CScrollArea::DefaultKey()
+{
+    QKeyEvent* event = m_pCurrentKeyEvent;
+    if (!event)
+        return;
+    m_pCurrentKeyEvent = nullptr;
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 bool CScrollArea::viewportEvent(QEvent* event)

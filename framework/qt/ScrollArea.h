@@ -11,6 +11,7 @@
 #include <memory>
 
 class CScrollView;
+class QKeyEvent;
 class QMouseEvent;
 class QScrollBar;
 
@@ -21,7 +22,9 @@ class QScrollBar;
 // release keep coming to this view even outside it. Moves without a button come too, and the
 // view hears when the pointer leaves. When the plot moves under a pointer at rest over the
 // viewport with no button held (any scroll, a resize), the view gets a move without a button
-// at the pointer's place, as if the pointer had moved there.
+// at the pointer's place, as if the pointer had moved there. The keys with a virtual key
+// (arrows, Home, End, Page Up, Page Down) go to the view's OnKeyDown, whose default
+// processing is the scroll area's own: the arrows and Page Up/Down scroll.
 class CScrollArea : public QAbstractScrollArea
 {
 public:
@@ -35,6 +38,9 @@ public:
     void UpdateScrollBars();
     // The mouse event being handled now, or nullptr.
     QMouseEvent* GetCurrentMouseEvent() const { return m_pCurrentEvent; }
+    // The scroll area's own handling of the key event being handled now, if any, and if it has
+    // not had it yet.
+    void DefaultKey();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +50,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Tells the view when the pointer leaves the viewport.
     bool viewportEvent(QEvent* event) override;
 
@@ -63,6 +70,7 @@ private:
 
     std::unique_ptr<CScrollView> m_pView;
     QMouseEvent* m_pCurrentEvent = nullptr;
+    QKeyEvent* m_pCurrentKeyEvent = nullptr;
     QTimer m_autoScroll;
     QPoint m_dragPointer; // the pointer's last place in viewport coordinates
     UINT m_nDragFlags = 0;

@@ -119,6 +119,11 @@ void CScrollView::OnLButtonUp(UINT, CPoint)
     Default();
 }
 
+void CScrollView::OnKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+
 void CScrollView::OnMouseLeave() { }
 
 void CScrollView::OnSize(UINT, int, int) { }
@@ -135,11 +140,13 @@ BOOL CScrollView::OnEraseBkgnd(CDC*)
 
 void CScrollView::Default()
 {
-    // The window's base handling of a mouse event is to leave it to the parent window.
-    if (d->pArea) {
-        if (QMouseEvent* event = d->pArea->GetCurrentMouseEvent())
-            event->ignore();
-    }
+    if (!d->pArea)
+        return;
+    // The window's base handling of a key is its own (scrolling); of a mouse event, to leave
+    // it to the parent window.
+    d->pArea->DefaultKey();
+    if (QMouseEvent* event = d->pArea->GetCurrentMouseEvent())
+        event->ignore();
 }
 
 void CScrollView::OnUpdate(CView*, LPARAM, CObject*)
