@@ -28,6 +28,8 @@ class CTavinDoc;
 // largest sample's stick is as tall as makes the whole plot, its labels and the readout fill
 // the window's height, every stick is scaled alike (PlotGeometry::ScaleY), and the area is
 // (count + 140) x the window's height. Printing and pictures always get one pixel per unit.
+// With View > Axis Numbers on for the view, both axes get numbered ticks and the values a grid
+// behind the lines (AxisLayout), in the window and in whatever it prints or exports.
 //
 // In a window the view draws into a back buffer in three layers, each only when requested in
 // m_nRedraw and only in the rows the window has shown since (the others when they come into
@@ -181,6 +183,7 @@ private:
     // The grid rows among nTop .. nBottom - 1 inside the lines' block, with the lines over them
     // again, after DrawLineRows cleared the block: the pixels DrawPicture gets there.
     void DrawGridInLineRows(int nTop, int nBottom, const std::uint16_t* pHeights);
+    // Where the axes' labels and, when on, the numbered ticks stand in the picture being drawn.
     AxisLayout PlaceLabels() const;
     // Whether new views start with the axis numbers on: the application's profile says.
     static bool AxisNumbersAtStart();

@@ -8,6 +8,8 @@
 #include "view/PlotColours.h"
 #include "view/Readout.h"
 
+#include <algorithm>
+
 namespace {
 
 // Numbered ticks reach this far below the x axis and left of the y axis, shorter than the
