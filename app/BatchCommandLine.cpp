@@ -38,7 +38,7 @@ std::optional<int> ParseIndex(const CString& text)
 bool IsBatchFlag(const CString& flag)
 {
     for (const char* name : {"dummy", "fourier", "rms", "average", "readout", "value", "single",
-             "range", "export", "j", "jobs"}) {
+             "range", "export", "j", "jobs", "axis-numbers"}) {
         if (flag == name)
             return true;
     }
@@ -105,6 +105,10 @@ CBatchCommandLine::CBatchCommandLine()
     AddOption({"export", "OUT",
         "Write the plot (OUT ending .png, .svg or .pdf) or the samples (.csv); {stem} in OUT "
         "stands for the FILE's name without folder and extension.",
+        ""});
+    AddOption({"axis-numbers", "",
+        "Draw numbered ticks on both axes and grid lines at the values in --export's pictures "
+        "and in what --print and --print-to print.",
         ""});
     AddOption({"jobs", "N",
         "Run up to N FILEs at once, in worker processes (default, and at most: the processors "
@@ -204,6 +208,10 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
                 BadUsage("--rms and --average cannot be combined: the readout shows one statistic");
             m_statistic = statistic;
         }
+    } else if (bFlag && flag == "axis-numbers") {
+        // A drawing option: it goes with the print switches too, which print one file.
+        m_bAnyBatchOption = true;
+        m_bAxisNumbers = true;
     } else if (bFlag && (flag == "j" || flag == "jobs")) {
         m_bAnyBatchOption = true;
         if (m_nJobs != 0)
@@ -296,8 +304,12 @@ void CBatchCommandLine::CheckCombination()
     // Known from the line alone: without a selection every readout is empty.
     if (m_bValue && m_selection == Selection::None)
         BadUsage("--value needs --single or --range: with nothing selected the readout is empty");
-    if (m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo)
-        BadUsage("--print and --print-to cannot be combined with the batch options");
+    const bool bOnlyDrawing = !m_bDummy && !m_bFourier && m_selection == Selection::None
+        && m_statistic == Statistic::None && !m_bReadout && !m_bValue && m_strExport.empty()
+        && m_nJobs == 0;
+    if ((m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo) && !bOnlyDrawing)
+        BadUsage("--print and --print-to cannot be combined with the batch options but "
+                 "--axis-numbers");
 }
 
 void CBatchCommandLine::CheckFiles()

@@ -7,7 +7,8 @@
 // The program's command line: the layer's options and the batch options, any of which asks
 // for a run without windows that carries out what they name for each FILE in turn and ends:
 //   --dummy, --fourier, --single I, --range A:B, --rms, --average, --readout, --value,
-//   --export OUT, -j N / --jobs N.
+//   --export OUT, --axis-numbers, -j N / --jobs N. --axis-numbers alone may also go with the
+//   print switches (--print, --print-to), whose page it numbers.
 // A bad value, a repeated option with a value, options that cannot go together, several
 // FILEs with an --export name that does not tell them apart, or "-" named twice make it a
 // usage error (AppBadUsage) whose message names the option and the reason; all of these are
@@ -53,6 +54,8 @@ public:
     bool m_bValue = false;
     // The file to write (.png, .svg, .pdf or .csv), empty for none; may hold {stem}.
     CString m_strExport;
+    // --axis-numbers: the run's views draw their numbered ticks and value grid.
+    bool m_bAxisNumbers = false;
     // -j N; 0 when not given.
     int m_nJobs = 0;
 

@@ -98,6 +98,10 @@ BOOL CTavinApp::InitInstance()
     // succeeds or not, and --help, --version and a usage error.
     if (!cmdInfo.IsBatch() && !cmdInfo.IsPrintSwitch() && !cmdInfo.WritesOnlyText())
         LoadStdProfileSettings(4);
+    // The views of a run with --axis-numbers start with them on. Such a run loads no profile, so
+    // the choice stays in memory and the user's own is left as it was.
+    if (cmdInfo.m_bAxisNumbers)
+        WriteProfileInt(CTavinView::kSettingsSection, CTavinView::kAxisNumbersEntry, 1);
 
     m_pDocTemplate
         = new (std::nothrow) CMultiDocTemplate(IDR_TAVINTYPE, CMultiDocTemplate::Maker<CTavinDoc>(),

@@ -4,8 +4,10 @@
 // The plot's drawing costs on the offscreen platform, each measured through a real paint of
 // the view's window: all three layers (BM_FullRedraw, also with Fit Height on, which is what a
 // rescale on a resize or a toggle costs) and one handled drag step in range mode (BM_DragStep:
-// the sample layer, the readout and the one block copy). BM_StickRows times the inner loop of
-// a full redraw's sample layer alone, once per build of it (four lanes, and eight on AVX2).
+// the sample layer, the readout and the one block copy), each with View > Axis Numbers off and
+// on (axis_numbers: the numbered ticks and the grid drawn with the axes, the grid rows again
+// under the lines). BM_StickRows times the inner loop of a full redraw's sample layer alone,
+// once per build of it (four lanes, and eight on AVX2).
 
 #include "bench/BenchPlot.h"
 #include "document/TavinDoc.h"
@@ -44,16 +46,17 @@ std::vector<std::uint16_t> Samples(bool bAllAtMaximum)
 class Plot : public BenchPlot
 {
 public:
-    explicit Plot(bool bAllAtMaximum, bool bFitHeight = false)
+    explicit Plot(bool bAllAtMaximum, bool bFitHeight = false, bool bAxisNumbers = false)
         : BenchPlot(Samples(bAllAtMaximum), bFitHeight)
     {
+        View().SetAxisNumbers(bAxisNumbers);
         Paint();
     }
 };
 
 void BM_FullRedraw(benchmark::State& state)
 {
-    Plot plot(state.range(0) != 0, state.range(1) != 0);
+    Plot plot(state.range(0) != 0, state.range(1) != 0, state.range(2) != 0);
     for (auto _ : state) {
         plot.Doc().UpdateAllViews(nullptr); // requests all three layers
         plot.Paint();
@@ -62,18 +65,17 @@ void BM_FullRedraw(benchmark::State& state)
         state.SkipWithError("the paint left layers pending");
     if (plot.View().GetFitHeight() != (state.range(1) != 0))
         state.SkipWithError("Fit Height is not as asked");
+    if (plot.View().GetAxisNumbers() != (state.range(2) != 0))
+        state.SkipWithError("Axis Numbers are not as asked");
 }
 BENCHMARK(BM_FullRedraw)
-    ->ArgNames({"all_at_maximum", "fit_height"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"all_at_maximum", "fit_height", "axis_numbers"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_DragStep(benchmark::State& state)
 {
-    Plot plot(state.range(0) != 0);
+    Plot plot(state.range(0) != 0, false, state.range(1) != 0);
     plot.Doc().OnSelectRange();
     plot.View().OnLButtonDown(MK_LBUTTON, {400, 300});
     plot.Paint();
@@ -88,7 +90,10 @@ void BM_DragStep(benchmark::State& state)
     if (plot.View().GetRangeEndX() < 600 || plot.View().GetRedraw() != 0)
         state.SkipWithError("the moves were not handled or not painted");
 }
-BENCHMARK(BM_DragStep)->ArgName("all_at_maximum")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStep)
+    ->ArgNames({"all_at_maximum", "axis_numbers"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // A key that stretches the range's free end by one sample, back and forth: the readout is
 // rebuilt and the sample layer redrawn and painted, as after a release.

@@ -37,13 +37,20 @@ public:
     // Loads the recent-file list (at most nMaxMRU entries) and the print-preview state.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     // Writes the profile loaded by LoadStdProfileSettings back (the recent files, the print
-    // preview state). The recent files are merged with the list the profile holds by then,
-    // which another instance may have written: this run's openings go on top, in their order,
-    // the entries it dropped (files that failed to open) stay dropped, and the list keeps its
-    // cap. The main window does this when it is asked to close, while it is still shown, so
-    // that the process ends at once after its last window; ExitInstance writes again only
-    // when the list changed after that.
+    // preview state, the numbers WriteProfileInt was given). The recent files are merged with the
+    // list the profile holds by then, which another instance may have written: this run's openings
+    // go on top, in their order, the entries it dropped (files that failed to open) stay dropped,
+    // and the list keeps its cap. The main window does this when it is asked to close, while it is
+    // still shown, so that the process ends at once after its last window; ExitInstance writes
+    // again only when the list or a number changed after that.
     void SaveStdProfileSettings();
+    // A number of the profile's lpszSection/lpszEntry: the last one this run wrote there, else
+    // the profile's (once LoadStdProfileSettings has loaded it and it holds a number), else
+    // nDefault.
+    int GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) const;
+    // Keeps nValue for the rest of the run; SaveStdProfileSettings writes it into the profile
+    // when one is loaded. A run that loads none keeps it in memory only.
+    void WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
     // Takes ownership of pTemplate.
     void AddDocTemplate(CDocTemplate* pTemplate);
     CDocTemplate* GetFirstDocTemplate() const;

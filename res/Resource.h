@@ -22,3 +22,5 @@ constexpr UINT ID_VIEW_FIT_HEIGHT = 32785;
 constexpr UINT ID_INDICATOR_READOUT = 32786;
 // File > Export...: the active plot as a PNG, SVG or PDF picture or its samples as CSV.
 constexpr UINT ID_FILE_EXPORT = 32787;
+// View > Axis Numbers: each view's numbered ticks on both axes, with grid lines at the values.
+constexpr UINT ID_VIEW_AXIS_NUMBERS = 32790;

@@ -64,7 +64,8 @@ CMenuResource DocumentMenu()
                 Command(ID_SELECT_RANGE, "Select Range\tCtrl+2"), Separator(),
                 Command(ID_CALC_AVERAGE, "Average\tCtrl+3"), Command(ID_CALC_RMS, "RMS\tCtrl+4"),
                 Command(ID_CALC_FOURIER, "Fourier"), Separator(),
-                Command(ID_VIEW_FIT_HEIGHT, "Fit &Height")}),
+                Command(ID_VIEW_FIT_HEIGHT, "Fit &Height"),
+                Command(ID_VIEW_AXIS_NUMBERS, "Axis &Numbers")}),
         Popup("&Window",
             {Command(ID_WINDOW_NEW, "&New Window"), Command(ID_WINDOW_CASCADE, "&Cascade"),
                 Command(ID_WINDOW_TILE_HORZ, "&Tile"),
@@ -127,6 +128,8 @@ std::map<UINT, CString> StringTable()
         {ID_CALC_FOURIER, "Fourier Transform\nFourier"},
         {ID_LOAD_DUMMY_DATA, "Fill the document with the test curve.\nLoad Dummy Data"},
         {ID_VIEW_FIT_HEIGHT, "Fits the whole plot into the height of the window."},
+        {ID_VIEW_AXIS_NUMBERS,
+            "Numbers the ticks of both axes and draws grid lines at the values."},
         // The pane's width is that of its longest text.
         {ID_INDICATOR_READOUT, "Average[1022 to 1022] = 2000.00"},
         {ID_FILE_EXPORT, "Export the plot as a PNG, SVG or PDF picture, or its samples as CSV"},

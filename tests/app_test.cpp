@@ -163,9 +163,9 @@ protected:
             QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "-", "&Print...\tCtrl+P",
                 "Print Pre&view", "P&rint Setup...", "&Export...", "-", kRecent, "-", "E&xit"}));
         EXPECT_EQ(Items(Popup("&View")),
-            QStringList(
-                {"&Toolbar", "&Status Bar", "-", "Select Single\tCtrl+1", "Select Range\tCtrl+2",
-                    "-", "Average\tCtrl+3", "RMS\tCtrl+4", "Fourier", "-", "Fit &Height"}));
+            QStringList({"&Toolbar", "&Status Bar", "-", "Select Single\tCtrl+1",
+                "Select Range\tCtrl+2", "-", "Average\tCtrl+3", "RMS\tCtrl+4", "Fourier", "-",
+                "Fit &Height", "Axis &Numbers"}));
         EXPECT_EQ(Items(Popup("&Help")), QStringList({"&About Sorvel"}));
         const std::vector<UINT> expected = {ID_FILE_NEW, ID_FILE_OPEN, ID_LOAD_DUMMY_DATA,
             ID_SEPARATOR, ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,

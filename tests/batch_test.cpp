@@ -126,8 +126,9 @@ TEST_F(BatchTest, HelpListsTheBatchOptions)
 {
     const RunResult result = Run({QStringLiteral("--help")});
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-    for (const char* option : {"--dummy", "--fourier", "--single <I>", "--range <A:B>", "--rms",
-             "--average", "--readout", "--value", "--export <OUT>", "--print <FILE>"})
+    for (const char* option :
+        {"--dummy", "--fourier", "--single <I>", "--range <A:B>", "--rms", "--average", "--readout",
+            "--value", "--export <OUT>", "--axis-numbers", "--print <FILE>"})
         EXPECT_THAT(result.strOut, HasSubstr(option));
 }
 
@@ -157,6 +158,9 @@ TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
         // Nothing selected: an empty readout has no number.
         {{"in.csv", "--value"}, "--value needs --single or --range: with nothing selected"},
         {{"in.csv", "in.csv", "--fourier", "--readout", "--value"}, "--value needs --single"},
+        {{"--print-to", "in.csv", "p.pdf", "--axis-numbers", "--readout"},
+            "cannot be combined with the batch options but --axis-numbers"},
+        {{"in.csv", "--print", "--axis-numbers"}, "need a file name, not --axis-numbers"},
     };
     for (const UsageCase& usage : cases)
         EXPECT_EQ(RunFailingCase(usage).strOut, "") << usage.pszMessage;
@@ -512,6 +516,39 @@ TEST_F(BatchTest, ExportReplacesAnEarlierFileAndLeavesTheProfileAlone)
     EXPECT_EQ(ReadFile(Path(QStringLiteral("out.csv"))), kSixSamples);
     // A batch run opens a file but adds it to no recent-file list.
     EXPECT_EQ(Entries(m_config.path()), "");
+}
+
+// --axis-numbers is the run's own: without it a batch picture is the default one whatever the
+// user's profile says for the window, and with it the profile is neither read nor written,
+// with --export and with --print-to alike.
+TEST_F(BatchTest, AxisNumbersAreTheRunsOwnAndLeaveTheProfileAlone)
+{
+    Write(QStringLiteral("in.csv"), kSixSamples);
+    ASSERT_EQ(Run({"in.csv", "--export", "default.png"}).nExitCode, 0);
+    const QString profileFolder = m_config.filePath("Local AppWizard-Generated Applications");
+    ASSERT_TRUE(QDir().mkpath(profileFolder));
+    const std::string profile = "[Settings]\nAxisNumbers=1\n";
+    QFile file(profileFolder + "/Sorvel.conf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(profile.c_str());
+    file.close();
+
+    RunResult result = Run({"in.csv", "--export", "profile.png"});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(ReadFile(Path("profile.png")), ReadFile(Path("default.png")));
+    result = Run({"in.csv", "--axis-numbers", "--export", "numbers.png"});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_NE(ReadFile(Path("numbers.png")), ReadFile(Path("default.png")));
+    // The option alone opens the file and draws nothing: a batch run that does nothing more.
+    result = Run({"in.csv", "--axis-numbers"});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strOut, "");
+    result = Run({"--axis-numbers", "--print-to", "in.csv", "page.pdf"});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr;
+    EXPECT_EQ(result.strErr, "");
+    EXPECT_FALSE(ReadFile(Path("page.pdf")).empty());
+    EXPECT_EQ(ReadFile(profileFolder + "/Sorvel.conf"), profile);
+    EXPECT_EQ(Entries(profileFolder), "Sorvel.conf");
 }
 
 } // namespace

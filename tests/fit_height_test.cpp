@@ -12,6 +12,8 @@
 #include "framework/ViewExport.h"
 #include "framework/core/PrintInfo.h"
 #include "res/Resource.h"
+#include "view/AxisLayout.h"
+#include "view/PlotColours.h"
 #include "view/TavinView.h"
 
 #include <QDir>
@@ -246,6 +248,54 @@ TEST_F(FitHeightTest, SticksAreProportionalAndEverythingIsInView)
             ExpectFitted(w, ch);
         }
         m_windows.clear();
+    }
+}
+
+// With View > Axis Numbers on, the value ticks and their grid rows follow the scale as the
+// window is resized: a grid row at each numbered value's fitted height, behind the sticks,
+// and its number beside the axis.
+TEST_F(FitHeightTest, AxisNumbersFollowTheScale)
+{
+    m_doc.GenerateDummyData();
+    PlotWindow& w = Open({1000, 400});
+    ToggleFitHeight(w);
+    EXPECT_TRUE(w.View().OnCmdMsg(ID_VIEW_AXIS_NUMBERS, nullptr));
+    w.Paint();
+    ASSERT_TRUE(w.View().GetAxisNumbers());
+    const int N = m_doc.GetCount();
+    const int M = m_doc.GetMax();
+    for (int ch : {400, 260, 900}) {
+        SCOPED_TRACE(testing::Message() << "client height " << ch);
+        w.SetClient({1000, ch});
+        w.Paint();
+        PlotGeometry geometry;
+        geometry.SetScaleMax(M);
+        geometry.SetScaledMax(geometry.FittedMax(ch));
+        const AxisLayout layout = PlaceAxisLabels(geometry, N, M, 0, 0, true);
+        ASSERT_GE(layout.valueTicks.size(), 3u);
+        const CDC* pBuffer = w.View().GetBackBuffer();
+        ASSERT_NE(pBuffer, nullptr);
+        // Right of the last sample, before the axis ends, only the grid rows are drawn.
+        const int x = 101 + N + 4;
+        int nGridRows = 0;
+        for (int y = 0; y < ch; ++y)
+            nGridRows += pBuffer->GetPixel(x, y) == kPlotGrid;
+        EXPECT_EQ(nGridRows, int(layout.valueTicks.size()) - 1);
+        for (const AxisTicks::Tick& tick : layout.valueTicks) {
+            if (tick.nValue == 0)
+                continue;
+            EXPECT_EQ(pBuffer->GetPixel(x, tick.nAt), kPlotGrid) << tick.nValue;
+            // Each sample's column: its stick where it reaches the row, the grid where not.
+            int nWrong = 0;
+            for (int i = 0; i < N; ++i) {
+                const bool bStick
+                    = geometry.ScaleY(m_doc.GetSamples()[i]) >= geometry.Baseline() - tick.nAt + 1;
+                const COLORREF c = pBuffer->GetPixel(101 + i, tick.nAt);
+                nWrong += bStick ? c != kNormal : c != kPlotGrid;
+            }
+            EXPECT_EQ(nWrong, 0) << tick.nValue;
+            EXPECT_NE(LogicalInk(pBuffer, QRect(40, tick.nAt - 6, 50, 12)), QRect()) << tick.nValue;
+        }
     }
 }
 

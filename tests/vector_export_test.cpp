@@ -17,6 +17,8 @@
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ViewHost.h"
 #include "res/Resource.h"
+#include "view/AxisLayout.h"
+#include "view/PlotColours.h"
 #include "view/TavinView.h"
 
 #include <QApplication>
@@ -38,6 +40,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -867,6 +870,161 @@ TEST_F(WindowExportTest, ShortSeriesReadoutIsWholeInEveryPictureAndOnThePage)
     m_doc.UpdateAllViews(nullptr);
     EXPECT_EQ(m_pView->GetPictureSize(), (CSize {400 + 140, 7 + 140}));
     EXPECT_EQ(m_pView->GetTotalSize(), (CSize {400 + 140, 7 + 140}));
+}
+
+// The numbered ticks that the view places for samples at one pixel a unit.
+AxisLayout AxisNumbers(const std::vector<std::uint16_t>& samples)
+{
+    const int nMax = *std::max_element(samples.begin(), samples.end());
+    PlotGeometry geometry;
+    geometry.SetScaleMax(nMax);
+    geometry.SetScaledMax(nMax);
+    return PlaceAxisLabels(geometry, int(samples.size()), nMax, 0, 0, true);
+}
+
+// Their labels.
+QStringList AxisNumberLabels(const std::vector<std::uint16_t>& samples)
+{
+    const AxisLayout layout = AxisNumbers(samples);
+    QStringList labels;
+    for (const auto* pTicks : {&layout.sampleTicks, &layout.valueTicks})
+        for (const AxisTicks::Tick& tick : *pTicks)
+            labels << QString::number(tick.nValue);
+    return labels;
+}
+
+// With --axis-numbers the batch writes the file that the window's File > Export... writes with
+// View > Axis Numbers on, byte for byte, fitted or not; in SVG and PDF every number is text.
+TEST_F(WindowExportTest, AxisNumbersExportIsTheBatchExportAndItsNumbersAreText)
+{
+    DragRange(40, 90);
+    m_doc.OnCalcRms();
+    const QString input = m_dir.filePath("samples.csv");
+    ASSERT_TRUE(WriteSamplesFile(input, m_samples));
+    const QStringList labels = AxisNumberLabels(m_samples);
+    // Samples 0 to 500 every 100, values every 50 below the maximum's label.
+    ASSERT_GE(labels.size(), 6 + 30);
+    m_pView->SetAxisNumbers(true);
+    for (const char* pszExtension : {"png", "svg", "pdf"}) {
+        const QString batch = m_dir.filePath(QStringLiteral("numbers.") + pszExtension);
+        const QString plain = m_dir.filePath(QStringLiteral("plain.") + pszExtension);
+        const QStringList common = {input, QStringLiteral("--range"), QStringLiteral("40:90"),
+            QStringLiteral("--rms"), QStringLiteral("--export")};
+        ProcessResult result = RunSorvel(common + QStringList {batch, "--axis-numbers"});
+        ASSERT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+        result = RunSorvel(common + QStringList {plain});
+        ASSERT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+        EXPECT_NE(WithoutCreationDate(ReadAll(batch)), WithoutCreationDate(ReadAll(plain)));
+        for (const bool bFit : {true, false}) {
+            SCOPED_TRACE(std::string(pszExtension) + (bFit ? " fitted" : " unfitted"));
+            m_pView->SetFitHeight(bFit);
+            m_pView->ScrollToPosition({90, 300});
+            m_pArea->viewport()->repaint();
+            const QString window
+                = m_dir.filePath(QStringLiteral("window-%1.").arg(int(bFit)) + pszExtension);
+            Export(window);
+            EXPECT_TRUE(m_messages.empty());
+            EXPECT_EQ(WithoutCreationDate(ReadAll(window)), WithoutCreationDate(ReadAll(batch)));
+        }
+    }
+    m_pView->SetFitHeight(false);
+
+    const VectorPicture svg = DecodeSvg(ReadAll(m_dir.filePath("numbers.svg")), Baseline());
+    // A grid line at every value tick above 0, behind sticks that are as they always are.
+    const std::vector<AxisTicks::Tick>& values = AxisNumbers(m_samples).valueTicks;
+    EXPECT_EQ(svg.nSegmentsInOtherColours, int(values.size()) - 1);
+    VectorPicture sticks = svg;
+    sticks.nSegmentsInOtherColours = 0;
+    ExpectSticks(sticks, m_samples, -1, 40, 90);
+    for (const QString& label : labels)
+        EXPECT_TRUE(svg.texts.contains(label)) << label.toStdString();
+    const QByteArray pdf = ReadAll(m_dir.filePath("numbers.pdf"));
+    EXPECT_FALSE(pdf.contains("/Subtype /Image"));
+    const QString text = PdfText(m_dir.filePath("numbers.pdf"));
+    if (text.isNull())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")));
+    for (const QString& label : labels)
+        EXPECT_TRUE(words.contains(label)) << label.toStdString();
+}
+
+// The window draws the numbers and the grid into its buffer strip by strip, the lines over
+// the grid: the buffer ends up with the pixels of the exported picture.
+TEST_F(WindowExportTest, AxisNumbersInTheWindowAreThePixelsOfTheExport)
+{
+    DragRange(40, 90);
+    m_pView->SetAxisNumbers(true);
+    m_pArea->viewport()->repaint();
+    const QString png = m_dir.filePath("window.png");
+    Export(png);
+    const QImage image(png);
+    ASSERT_EQ(image.size(), QSize(600 + 140, 2000 + 140));
+    for (int y = 0; y < image.height(); y += m_pArea->viewport()->height() / 3) {
+        m_pView->ScrollToPosition({0, y});
+        m_pArea->viewport()->repaint();
+    }
+    // A drag afterwards redraws only the lines whose pen changed.
+    DragRange(300, 420);
+    Export(png);
+    const QImage dragged(png);
+    ASSERT_EQ(dragged.size(), image.size());
+    EXPECT_NE(dragged, image);
+    const CDC* pBuffer = m_pView->GetBackBuffer();
+    ASSERT_NE(pBuffer, nullptr);
+    ASSERT_GE(m_pView->GetDrawnRect().bottom, dragged.height());
+    int nDifferent = 0;
+    int nGrid = 0;
+    for (int y = 0; y < dragged.height(); ++y)
+        for (int x = 0; x < dragged.width(); ++x) {
+            nDifferent += dragged.pixel(x, y) != ToRgb(pBuffer->GetPixel(x, y));
+            nGrid += dragged.pixel(x, y) == ToRgb(kPlotGrid);
+        }
+    EXPECT_EQ(nDifferent, 0);
+    EXPECT_GT(nGrid, 1000);
+}
+
+// File > Print with Axis Numbers on gives the page of --print-to --axis-numbers.
+TEST_F(WindowExportTest, PrintWithAxisNumbersIsThePrintToPage)
+{
+    const QString input = m_dir.filePath("samples.csv");
+    ASSERT_TRUE(WriteSamplesFile(input, m_samples));
+    m_doc.SetPathName(input.toStdString());
+    const QString expected = m_dir.filePath("print-to.pdf");
+    const ProcessResult result = RunSorvel(
+        {QStringLiteral("--axis-numbers"), QStringLiteral("--print-to"), input, expected});
+    ASSERT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+    const QImage reference = RenderPdfPage(expected, 40);
+    if (reference.isNull())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const QString text = PdfText(expected);
+    for (const QString& label : AxisNumberLabels(m_samples))
+        EXPECT_TRUE(text.isNull() || text.contains(label)) << label.toStdString();
+
+    m_pView->SetAxisNumbers(true);
+    QPrinter& printer = AfxGetPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = m_dir.filePath("window.pdf");
+    printer.setOutputFileName(printed);
+    QTimer::singleShot(0, [] {
+        if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            pDialog->done(QDialog::Accepted);
+    });
+    ASSERT_TRUE(m_pView->OnCmdMsg(ID_FILE_PRINT, nullptr));
+    printer.setOutputFileName(QString());
+    EXPECT_TRUE(m_messages.empty());
+    const QImage page = RenderPdfPage(printed, 40);
+    ASSERT_EQ(page.size(), reference.size());
+    EXPECT_TRUE(page == reference);
+    // Without the numbers the page is another.
+    m_pView->SetAxisNumbers(false);
+    printer.setOutputFileName(printed);
+    QTimer::singleShot(0, [] {
+        if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            pDialog->done(QDialog::Accepted);
+    });
+    ASSERT_TRUE(m_pView->OnCmdMsg(ID_FILE_PRINT, nullptr));
+    printer.setOutputFileName(QString());
+    EXPECT_FALSE(RenderPdfPage(printed, 40) == reference);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The plot windows in everyday use, in the real application on the offscreen platform: the
-// status bar's readout pane, the value under the pointer and View > Fit Height.
+// status bar's readout pane, the value under the pointer, View > Fit Height and View > Axis
+// Numbers.
 #include "AppTestSupport.h"
 #include "PlotTestSupport.h"
+#include "ScratchFolder.h"
 #include "document/TavinDoc.h"
 #include "frames/MainFrame.h"
 #include "framework/MDIChildWnd.h"
@@ -12,9 +14,11 @@
 #include "framework/core/AfxRes.h"
 #include "framework/qt/RadioMenu.h"
 #include "res/Resource.h"
+#include "view/PlotColours.h"
 #include "view/TavinView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
@@ -29,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -65,17 +70,21 @@ protected:
         Idle();
     }
 
-    // The Fit Height item of the View popup, read while the popup is open: whether it is
-    // there after a separator at the end, enabled, and shows a check mark (not a radio dot).
-    struct FitItem
+    // An item of the View popup, read while the popup is open: the item before it (a
+    // separator, or the command's id), whether it is the last, enabled, and shows a check mark
+    // (not a radio dot).
+    struct ViewItem
     {
-        bool bLastAfterSeparator = false;
+        bool bFound = false;
+        bool bAfterSeparator = false;
+        UINT nPreviousID = 0;
+        bool bLast = false;
         bool bEnabled = false;
         bool bCheckMark = false;
     };
-    FitItem OpenFitItem()
+    ViewItem OpenViewItem(UINT nID, const QString& text)
     {
-        FitItem item;
+        ViewItem item;
         QMenuBar* pBar = Window()->menuBar();
         for (QAction* pAction : pBar->actions()) {
             if (pAction->text() != "&View" || !pAction->menu())
@@ -85,13 +94,16 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowExposed(pMenu));
             const QList<QAction*> items = pMenu->actions();
             const auto* pRadio = dynamic_cast<const CRadioMenu*>(pMenu);
-            if (items.size() >= 2 && pRadio) {
-                QAction* pLast = items.back();
-                item.bLastAfterSeparator = items[items.size() - 2]->isSeparator()
-                    && pLast->data().toUInt() == ID_VIEW_FIT_HEIGHT
-                    && pLast->text() == "Fit &Height";
-                item.bEnabled = pLast->isEnabled();
-                item.bCheckMark = pRadio->ShowsCheckMark(pLast) && !pRadio->ShowsRadioMark(pLast);
+            for (qsizetype i = 1; pRadio && i < items.size(); ++i) {
+                QAction* pItem = items[i];
+                if (pItem->data().toUInt() != nID || pItem->text() != text)
+                    continue;
+                item.bFound = true;
+                item.bAfterSeparator = items[i - 1]->isSeparator();
+                item.nPreviousID = items[i - 1]->data().toUInt();
+                item.bLast = i == items.size() - 1;
+                item.bEnabled = pItem->isEnabled();
+                item.bCheckMark = pRadio->ShowsCheckMark(pItem) && !pRadio->ShowsRadioMark(pItem);
             }
             QTest::keyClick(pMenu, Qt::Key_Escape);
             QTest::keyClick(pMenu, Qt::Key_Escape);
@@ -101,6 +113,8 @@ protected:
         ADD_FAILURE() << "no View popup";
         return item;
     }
+    ViewItem OpenFitItem() { return OpenViewItem(ID_VIEW_FIT_HEIGHT, "Fit &Height"); }
+    ViewItem OpenAxisItem() { return OpenViewItem(ID_VIEW_AXIS_NUMBERS, "Axis &Numbers"); }
 
     CStatusBar* StatusBar() const
     {
@@ -498,8 +512,9 @@ TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInherits
     CTavinView* pView = ActiveView();
     EXPECT_GT(pView->GetTotalSize().cy, pViewport->height());
 
-    FitItem item = OpenFitItem();
-    EXPECT_TRUE(item.bLastAfterSeparator);
+    ViewItem item = OpenFitItem();
+    EXPECT_TRUE(item.bFound);
+    EXPECT_TRUE(item.bAfterSeparator);
     EXPECT_TRUE(item.bEnabled);
     EXPECT_FALSE(item.bCheckMark);
     Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
@@ -543,6 +558,120 @@ TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInherits
     EXPECT_EQ(pSpectrum->GetTotalSize().cy, ActiveViewport()->height());
     // Fourier stays disabled for a spectrum, by the document's rule.
     EXPECT_FALSE(Frame()->IsCommandEnabled(ID_CALC_FOURIER));
+}
+
+} // namespace
+
+namespace {
+
+// XDG_CONFIG_HOME names a scratch folder while it lives: the profile a test keeps reaches no
+// other test.
+class CProfileFolder
+{
+public:
+    CProfileFolder()
+    {
+        if (const char* psz = std::getenv("XDG_CONFIG_HOME"))
+            m_strOld = psz;
+        m_bHadOld = std::getenv("XDG_CONFIG_HOME") != nullptr;
+        ::setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
+    }
+    ~CProfileFolder()
+    {
+        if (m_bHadOld)
+            ::setenv("XDG_CONFIG_HOME", m_strOld.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+    CProfileFolder(const CProfileFolder&) = delete;
+    CProfileFolder& operator=(const CProfileFolder&) = delete;
+    QString ProfileText() const
+    {
+        QFile file(
+            QString::fromStdString(m_dir / "Local AppWizard-Generated Applications/Sorvel.conf"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    CScratch m_dir;
+    std::string m_strOld;
+    bool m_bHadOld = false;
+};
+
+// The viewport's pixels of the grid's colour, as the window shows them.
+int GridPixelsShown(QWidget* pViewport)
+{
+    const QImage image = pViewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int nGrid = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            nGrid += image.pixel(x, y) == ToRgb(kPlotGrid);
+    return nGrid;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowViewTest, AxisNumbersAreACheckedItemOfEachWindowAndNewWindowsTakeTheLastChoice)
+{
+    const CProfileFolder profile;
+    Start("sweep.csv");
+    CMDIChildWnd* pFirst = Active();
+    CTavinView* pView = ActiveView();
+    const ViewItem item = OpenAxisItem();
+    EXPECT_TRUE(item.bFound);
+    EXPECT_EQ(item.nPreviousID, ID_VIEW_FIT_HEIGHT);
+    EXPECT_TRUE(item.bLast);
+    EXPECT_TRUE(item.bEnabled);
+    EXPECT_FALSE(item.bCheckMark);
+    EXPECT_FALSE(pView->GetAxisNumbers());
+    EXPECT_EQ(GridPixelsShown(ActiveViewport()), 0);
+
+    Frame()->ExecuteCommand(ID_VIEW_AXIS_NUMBERS);
+    Idle();
+    EXPECT_TRUE(pView->GetAxisNumbers());
+    EXPECT_TRUE(OpenAxisItem().bCheckMark);
+    EXPECT_GT(GridPixelsShown(ActiveViewport()), 1000);
+    // With Fit Height the grid follows the scale, still in view.
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Idle();
+    EXPECT_GT(GridPixelsShown(ActiveViewport()), 1000);
+    EXPECT_TRUE(OpenFitItem().bCheckMark);
+    EXPECT_TRUE(OpenAxisItem().bCheckMark);
+
+    // A new window takes the choice made last; each window keeps its own.
+    Frame()->ExecuteCommand(ID_WINDOW_NEW);
+    Idle();
+    CMDIChildWnd* pSecond = Active();
+    ASSERT_NE(pSecond, pFirst);
+    EXPECT_TRUE(ActiveView()->GetAxisNumbers());
+    Frame()->ExecuteCommand(ID_VIEW_AXIS_NUMBERS);
+    Idle();
+    EXPECT_FALSE(ActiveView()->GetAxisNumbers());
+    EXPECT_FALSE(OpenAxisItem().bCheckMark);
+    EXPECT_EQ(GridPixelsShown(ActiveViewport()), 0);
+    EXPECT_TRUE(pView->GetAxisNumbers());
+    // The spectrum's window too takes the last choice, whichever window it came from.
+    Activate(pFirst);
+    EXPECT_TRUE(OpenAxisItem().bCheckMark);
+    Frame()->ExecuteCommand(ID_CALC_FOURIER);
+    Idle();
+    ASSERT_NE(Active(), pFirst);
+    EXPECT_FALSE(ActiveDoc()->IsSourceData());
+    EXPECT_FALSE(ActiveView()->GetAxisNumbers());
+    Frame()->ExecuteCommand(ID_VIEW_AXIS_NUMBERS);
+    Idle();
+
+    // The last choice is kept in the profile, where the next run's windows find it.
+    m_pApp->SaveStdProfileSettings();
+    EXPECT_TRUE(profile.ProfileText().contains("[Settings]\nAxisNumbers=1"))
+        << profile.ProfileText().toStdString();
+    m_pApp.reset();
+    Idle();
+    Start("pulse.csv");
+    EXPECT_TRUE(ActiveView()->GetAxisNumbers());
+    EXPECT_TRUE(OpenAxisItem().bCheckMark);
 }
 
 } // namespace

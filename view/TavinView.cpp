@@ -20,6 +20,7 @@ BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_COMMAND(ID_FILE_EXPORT, OnFileExport)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_READOUT, OnUpdateIndicatorReadout)
     ON_COMMAND_AND_UPDATE(ID_VIEW_FIT_HEIGHT, OnViewFitHeight, OnUpdateViewFitHeight)
+    ON_COMMAND_AND_UPDATE(ID_VIEW_AXIS_NUMBERS, OnViewAxisNumbers, OnUpdateViewAxisNumbers)
     ON_COMMAND_AND_UPDATE(ID_CALC_FOURIER, OnCalcFourier, OnUpdateCalcFourier)
 END_COMMAND_TABLE()
 // clang-format on
@@ -46,6 +47,7 @@ CTavinView::~CTavinView()
 void CTavinView::OnInitialUpdate()
 {
     m_pDoc = dynamic_cast<CTavinDoc*>(GetDocument());
+    m_bAxisNumbers = AxisNumbersAtStart();
     SyncFromDocument();
     CScrollView::OnInitialUpdate();
 }

@@ -4,6 +4,7 @@
 
 #include "framework/ScrollView.h"
 #include "framework/core/Pen.h"
+#include "view/AxisLayout.h"
 #include "view/PlotGeometry.h"
 #include "view/PlotSelection.h"
 #include "view/ValidRows.h"
@@ -27,6 +28,8 @@ class CTavinDoc;
 // largest sample's stick is as tall as makes the whole plot, its labels and the readout fill
 // the window's height, every stick is scaled alike (PlotGeometry::ScaleY), and the area is
 // (count + 140) x the window's height. Printing and pictures always get one pixel per unit.
+// With View > Axis Numbers on for the view, both axes get numbered ticks and the values a grid
+// behind the lines (AxisLayout), in the window and in whatever it prints or exports.
 //
 // In a window the view draws into a back buffer in three layers, each only when requested in
 // m_nRedraw and only in the rows the window has shown since (the others when they come into
@@ -99,6 +102,18 @@ public:
     // View > Fit Height switches this view's scale; the item is checked while it is on.
     void OnViewFitHeight();
     void OnUpdateViewFitHeight(CCmdUI* pCmdUI);
+    // View > Axis Numbers switches this view's numbered ticks (and the value grid); the item is
+    // checked while they are on. The choice is kept as the one new views start with.
+    void OnViewAxisNumbers();
+    void OnUpdateViewAxisNumbers(CCmdUI* pCmdUI);
+    // The numbered ticks on both axes and the light grid lines at the value ticks, in the window
+    // and in everything printed or exported from this view; the plot is redrawn whole. A new
+    // view starts with the choice kept in the application's profile (AxisNumbersAtStart).
+    void SetAxisNumbers(bool bOn);
+    bool GetAxisNumbers() const { return m_bAxisNumbers; }
+    // The profile's section and entry of the state new views start with.
+    static constexpr const char* kSettingsSection = "Settings";
+    static constexpr const char* kAxisNumbersEntry = "AxisNumbers";
     // The document's Fourier command, by the document's rule; the spectrum's new window starts
     // with this view's Fit Height.
     void OnCalcFourier();
@@ -169,6 +184,16 @@ private:
     void ApplyPictureWidth();
     void DrawPicture(CDC* pDC);
     void DrawAxes(CDC& dc, int nBaseline);
+    // The numbered ticks, their labels and the value grid of the picture being drawn (before
+    // the lines, which stand over the grid).
+    void DrawAxisNumbers(CDC& dc, const AxisLayout& layout, int nBaseline);
+    // The grid rows among nTop .. nBottom - 1 inside the lines' block, with the lines over them
+    // again, after DrawLineRows cleared the block: the pixels DrawPicture gets there.
+    void DrawGridInLineRows(int nTop, int nBottom, const std::uint16_t* pHeights);
+    // Where the axes' labels and, when on, the numbered ticks stand in the picture being drawn.
+    AxisLayout PlaceLabels() const;
+    // Whether new views start with the axis numbers on: the application's profile says.
+    static bool AxisNumbersAtStart();
     // The sample layer when only it is pending: every line whose selection pen changed since
     // it was drawn (all of them over a picture that is not intact), then the readout. Each
     // line covers the same pixels every time, so the buffer ends up as a full redraw leaves it.
@@ -226,6 +251,7 @@ private:
     int m_nWindowScaledMax = 0;
     // The vertical scroll position before Fit Height went on, given back when it goes off.
     int m_nUnfittedScrollY = 0;
+    bool m_bAxisNumbers = false;
 
     // The pen each sample line was last drawn with into the buffer, valid while the picture
     // under the lines is intact (no fill, no axes, same samples and baseline since).

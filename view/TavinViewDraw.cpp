@@ -6,19 +6,14 @@
 #include "framework/Bitmap.h"
 #include "framework/DC.h"
 #include "framework/core/Brush.h"
+#include "view/PlotColours.h"
 #include "view/Readout.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(222, 225, 245);
-constexpr COLORREF kAxes = RGB(50, 0, 60);
-
-int Length(const CString& text)
-{
-    return static_cast<int>(text.size());
-}
+constexpr COLORREF kBackground = kPlotBackground;
 
 } // namespace
 
@@ -183,48 +178,8 @@ void CTavinView::DrawLineRows(int nTop, int nBottom, const std::uint16_t* pHeigh
     dc.DrawSticks(PlotGeometry::kFirstSampleX, m_geometry.Baseline(), pHeights, m_linePens.data(),
         m_nCount, &brush, &block);
     dc.ClearClip();
-}
-
-void CTavinView::DrawAxes(CDC& dc, int nBaseline)
-{
-    using Geometry = PlotGeometry;
-    const int nCount = m_nCount;
-    const int nMax = m_pDoc->GetMax();
-    const int top = m_geometry.ScaleY(nMax); // the largest stick's height
-    const int lastX = Geometry::kYAxisX + nCount; // the last sample's x
-    const int axisY = nBaseline + 1;
-    const int labelY = nBaseline + Geometry::kXLabelBelowBaseline;
-    const int topY = nBaseline - top;
-    const int labelRight = Geometry::kYAxisX - Geometry::kYLabelGap;
-    CPen pen(PS_SOLID, 2, kAxes);
-    CPen* pOldPen = dc.SelectObject(&pen);
-
-    dc.MoveTo(Geometry::kYAxisX, axisY);
-    dc.LineTo(lastX + Geometry::kAxisOverhang, axisY);
-    dc.MoveTo(Geometry::kYAxisX, axisY);
-    dc.LineTo(Geometry::kYAxisX, topY - Geometry::kAxisOverhang);
-    dc.SetBkColor(kBackground);
-
-    dc.MoveTo(lastX, axisY);
-    dc.LineTo(lastX, axisY + Geometry::kEndTickLength);
-    const CString count = DecimalText(nCount);
-    dc.TextOut(lastX - Geometry::kCharWidth * (Length(count) / 2), labelY, count);
-    const CString& xCaption = m_pDoc->GetXCaption();
-    dc.TextOut(Geometry::kYAxisX + (nCount + Geometry::kCharWidth * Length(xCaption)) / 2, labelY,
-        xCaption);
-
-    dc.MoveTo(Geometry::kYAxisX, topY);
-    dc.LineTo(Geometry::kYAxisX - Geometry::kTopTickLength, topY);
-    const CString maximum = DecimalText(nMax);
-    dc.TextOut(labelRight - Geometry::kCharWidth * Length(maximum), topY - Geometry::kMaxLabelAbove,
-        maximum);
-    const CString& yCaption = m_pDoc->GetYCaption();
-    dc.TextOut(labelRight - Geometry::kCharWidth * Length(yCaption), nBaseline - top / 2, yCaption);
-
-    dc.SelectObject(pOldPen);
-    // The x axis covers the bottom row of every line.
-    if (&dc == m_pMemDC.get())
-        m_bDrawnPensValid = false;
+    if (m_bAxisNumbers)
+        DrawGridInLineRows(nTop, nBottom, pHeights);
 }
 
 CPen* CTavinView::PenForX(int x)

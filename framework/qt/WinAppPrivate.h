@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QSettings>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,4 +31,7 @@ struct CWinApp::Private
     std::vector<std::unique_ptr<CDocTemplate>> templates;
     CRecentFileList recentFiles;
     bool bProfileLoaded = false;
+    // WriteProfileInt's numbers by their "section/entry" key, written since the last save.
+    std::map<CString, int> profileInts;
+    bool bProfileIntsChanged = false;
 };

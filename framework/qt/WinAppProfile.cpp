@@ -24,8 +24,30 @@ void CWinApp::SaveStdProfileSettings()
         d->pSettings->sync();
         d->recentFiles.MergeAndSave(*d->pSettings);
         AfxSavePrintPreviewState(*d->pSettings);
+        // Only the numbers this run wrote: another instance's choices stay as it wrote them.
+        for (const auto& [key, nValue] : d->profileInts)
+            d->pSettings->setValue(QString::fromStdString(key), nValue);
         d->pSettings->sync();
+        d->bProfileIntsChanged = false;
     }
+}
+
+int CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) const
+{
+    const CString key = CString(lpszSection) + "/" + lpszEntry;
+    if (const auto it = d->profileInts.find(key); it != d->profileInts.end())
+        return it->second;
+    if (!d->bProfileLoaded || !d->pSettings)
+        return nDefault;
+    bool bNumber = false;
+    const int nValue = d->pSettings->value(QString::fromStdString(key)).toInt(&bNumber);
+    return bNumber ? nValue : nDefault;
+}
+
+void CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue)
+{
+    d->profileInts[CString(lpszSection) + "/" + lpszEntry] = nValue;
+    d->bProfileIntsChanged = true;
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)

@@ -167,7 +167,7 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::ExitInstance()
 {
-    if (d->recentFiles.HasChanges())
+    if (d->recentFiles.HasChanges() || d->bProfileIntsChanged)
         SaveStdProfileSettings();
     return m_nExitCode;
 }
