@@ -4,7 +4,8 @@
 // Batch runs at the edges of the system: standard input as a file or closed, export targets
 // that are one file through links, deaths of the program or a worker, resource limits (file
 // size, memory, descriptors), the window system a run starts, names with control bytes in the
-// readout table, and the number of workers. The built program runs as a process in the test's own folder.
+// readout table, and the number of workers. The built program runs as a process in the
+// test's own folder.
 #include "RunSorvel.h"
 #include "ScratchFolder.h"
 
