@@ -110,12 +110,11 @@ void FillChirpWithMpfr(int n, fftw_complex* chirp)
 // d = w0 n - 2 pi (about 4e-13), w0 m^2 / 2 = 2 pi t + d t + 32 w0 h + w0 l / 2, so
 //     c[m] = exp(-j 32 w0 h) exp(-j w0 l / 2) exp(-j d t).
 // 32 w0 h and w0 l / 2 are exact in 64 bits (h < 2^11, l < 2^6) and below 6.3, and their
-// factors come from two small tables of sincosl; d comes from ChirpExcessOverTwoPi to about
-// long double's precision,
-// and d t is below 1e-4, so exp(-j d t) is three terms of its series, far below 2^-64 off. With
-// glibc's sincosl within 8 units in its last place (its manual lists 1 to 3 for x86's long
-// double; against MPFR we measured at most 3.4) and about 2^-63 for each product, c[m] ends
-// within 2^-58 of the true value; rounded to double, each part is within
+// factors come from two small tables of sincosl; d comes from ChirpExcessOverTwoPi, within
+// 2^-62 of it, and d t is below 1e-4, so exp(-j d t) is three terms of its series, far below
+// 2^-64 off. With glibc's sincosl within 8 units in its last place (its manual lists 1 to 3
+// for x86's long double; against MPFR we measured at most 3.4) and about 2^-63 for each
+// product, c[m] ends within 2^-58 of the true value; rounded to double, each part is within
 // u |value| + 2^-58 < 1.05u of it (see the fast spectrum's bound).
 constexpr bool kLongDoubleChirp = std::numeric_limits<long double>::digits >= 64;
 constexpr int kLongDoubleChirpMaxCount = 65536;
