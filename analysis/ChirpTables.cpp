@@ -110,31 +110,32 @@ void FillChirpWithMpfr(int n, fftw_complex* chirp)
 // d = w0 n - 2 pi (about 4e-13), w0 m^2 / 2 = 2 pi t + d t + 32 w0 h + w0 l / 2, so
 //     c[m] = exp(-j 32 w0 h) exp(-j w0 l / 2) exp(-j d t).
 // 32 w0 h and w0 l / 2 are exact in 64 bits (h < 2^11, l < 2^6) and below 6.3, and their
-// factors come from two small tables of sincosl; d comes from MPFR to long double's precision,
-// and d t is below 1e-4, so exp(-j d t) is three terms of its series, far below 2^-64 off. With
-// glibc's sincosl within 8 units in its last place (its manual lists 1 to 3 for x86's long
-// double; against MPFR we measured at most 3.4) and about 2^-63 for each product, c[m] ends
-// within 2^-58 of the true value; rounded to double, each part is within
+// factors come from two small tables of sincosl; d comes from ChirpExcessOverTwoPi, within
+// 2^-62 of it, and d t is below 1e-4, so exp(-j d t) is three terms of its series, far below
+// 2^-64 off. With glibc's sincosl within 8 units in its last place (its manual lists 1 to 3
+// for x86's long double; against MPFR we measured at most 3.4) and about 2^-63 for each
+// product, c[m] ends within 2^-58 of the true value; rounded to double, each part is within
 // u |value| + 2^-58 < 1.05u of it (see the fast spectrum's bound).
 constexpr bool kLongDoubleChirp = std::numeric_limits<long double>::digits >= 64;
 constexpr int kLongDoubleChirpMaxCount = 65536;
 
-// w0 n - 2 pi, from 128-bit MPFR (w0 n is exact there).
-long double ExcessOverTwoPi(double w0, int n)
+} // namespace
+
+// w0 n = p + e exactly (n < 2^17 leaves w0 n 70 bits at most, and an FMA gives e), p - hi is
+// exact (p and hi are within a factor of two), and 2 pi = hi + lo with lo 2 pi - hi to 64
+// bits. Two long double roundings then leave it within 2^-62 of w0 n - 2 pi, relative: its
+// error enters the chirp multiplied by t < n / 2, about 1e-27, against 2^-58. No MPFR, whose
+// code and tables a batch run's spectrum then never loads.
+long double ChirpExcessOverTwoPi(double w0, int n)
 {
-    ReleaseMpfrCacheAtThreadExit();
-    mpfr_t product;
-    mpfr_t twoPi;
-    mpfr_inits2(128, product, twoPi, static_cast<mpfr_ptr>(nullptr));
-    mpfr_set_d(product, w0, MPFR_RNDN);
-    mpfr_mul_ui(product, product, static_cast<unsigned long>(n), MPFR_RNDN);
-    mpfr_const_pi(twoPi, MPFR_RNDN);
-    mpfr_mul_2ui(twoPi, twoPi, 1, MPFR_RNDN);
-    mpfr_sub(product, product, twoPi, MPFR_RNDN);
-    const long double excess = mpfr_get_ld(product, MPFR_RNDN);
-    mpfr_clears(product, twoPi, static_cast<mpfr_ptr>(nullptr));
-    return excess;
+    constexpr double kTwoPiHigh = 0x1.921fb54442d18p+2;
+    constexpr long double kTwoPiLow = 0x8.d313198a2e03707p-55L;
+    const double p = w0 * n;
+    const double e = std::fma(w0, double(n), -p);
+    return (static_cast<long double>(p - kTwoPiHigh) + e) - kTwoPiLow;
 }
+
+namespace {
 
 struct LongComplex
 {
@@ -158,7 +159,7 @@ void FillChirpWithLongDouble(int n, fftw_complex* chirp)
 {
     const double w0 = 6.28318530718 * (1.0 / n);
     const long double w0Long = w0;
-    const long double excess = ExcessOverTwoPi(w0, n);
+    const long double excess = ChirpExcessOverTwoPi(w0, n);
     const std::uint64_t period = 2 * std::uint64_t(n);
     std::vector<LongComplex> low(64);
     for (int l = 0; l < 64; ++l)

@@ -38,5 +38,9 @@ struct ChirpTables
 // cache dropped them. Throws std::bad_alloc when memory runs out, and nothing else.
 std::shared_ptr<const ChirpTables> GetChirpTables(int n);
 
+// w0 n - 2 pi (about 4e-13 for the w0 above), within 2^-62 of it, relative, for 3 <= n <= 2^17
+// and where long double has at least 64 bits: the chirp's long double path builds on it.
+long double ChirpExcessOverTwoPi(double w0, int n);
+
 // Counts above this take another way: their transforms would pass FFTW's int sizes.
 constexpr int kMaxChirpCount = 1 << 28;

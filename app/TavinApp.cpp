@@ -175,6 +175,16 @@ BOOL CTavinApp::DrawsWithFonts(const CCommandLineInfo& info) const
     return suffix == ".png" || suffix == ".pdf" ? TRUE : FALSE;
 }
 
+BOOL CTavinApp::DrawsPictures(const CCommandLineInfo& info) const
+{
+    const auto& cmdInfo = static_cast<const CBatchCommandLine&>(info);
+    if (!cmdInfo.IsBatchRun())
+        return CWinApp::DrawsPictures(info);
+    // Readouts and CSV exports are text; every picture format is drawn.
+    const CString suffix = AfxFileExtension(cmdInfo.m_strExport);
+    return suffix == ".png" || suffix == ".pdf" || suffix == ".svg" ? TRUE : FALSE;
+}
+
 void CTavinApp::OnAppAbout()
 {
     CAboutDlg aboutDlg;

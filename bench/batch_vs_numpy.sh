@@ -13,7 +13,8 @@
 #      the added cost of each file from one count to the next;
 #   4. peak RSS (/usr/bin/time -f %M): a readout-only run on one file, the spectrum job at -j 1
 #      over 200 files, and the window showing examples/sweep.csv under a private Xvfb (VmHWM once
-#      its window is mapped and has had a second to paint), and what that memory is.
+#      its window is mapped and has had a second to paint), and what that memory is, beside a
+#      bare QMainWindow + QMdiArea showing the same sticks (bench/window_floor.cpp) as a floor.
 # Each figure is printed with its goal and its ratio against the goal (at most 1.00 meets it).
 # It is a measurement: it exits 0 whatever the figures, and 1 only when it cannot run.
 #   bench/batch_vs_numpy.sh [build/sorvel] [N (1000)]
@@ -158,8 +159,9 @@ peak() {
     tail -n 1 rss.txt
 }
 mb() { "$python" -c "import sys; print('%.1f MB' % (int(sys.argv[1]) / 1024))" "$1"; }
-k=$(peak "$sorvel" "${names[0]}" --readout)
-row "peak RSS, readout only, one file" "$(mb "$k")" "20.0 MB" "$(ratio "$k" $((20 * 1024)))"
+# shellcheck disable=SC2086
+k=$(peak "$sorvel" "${names[0]}" $rms_options)
+row "peak RSS, readout only (RMS), one file" "$(mb "$k")" "20.0 MB" "$(ratio "$k" $((20 * 1024)))"
 # shellcheck disable=SC2046,SC2086
 k=$(peak "$sorvel" -j 1 $(files 200) $spectrum_options)
 row "peak RSS, spectrum job, -j 1, 200 files" "$(mb "$k")" "22.0 MB" "$(ratio "$k" $((22 * 1024)))"
@@ -170,19 +172,20 @@ mkfifo display.fifo
 Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3> display.fifo > /dev/null 2>&1 &
 xvfb=$!
 read -r -t 10 display < display.fifo || { echo "WARNING: Xvfb did not start" >&2; display=""; }
-if [ -n "$display" ]; then
-    DISPLAY=":$display" "$sorvel" "$here/../examples/sweep.csv" > /dev/null 2>&1 &
-    window=$!
+# VmHWM in KiB of a window program on the bundled example once its main window is mapped and
+# has had a second to paint, and what that memory is, by kind of mapping, into $1.txt.
+window_peak() {
+    local name=$1
+    shift
+    DISPLAY=":$display" "$@" "$here/../examples/sweep.csv" > /dev/null 2>&1 &
+    local window=$! k=""
     if DISPLAY=":$display" xdotool search --sync --onlyvisible --pid "$window" > /dev/null 2>&1 &&
         sleep 1 && k=$(awk '/^VmHWM:/ { print $2 }' "/proc/$window/status"); then
-        row "peak RSS, window showing one plot" "$(mb "$k")" "35.0 MB" \
-            "$(ratio "$k" $((35 * 1024)))"
-        # What the resident memory is, by kind of mapping: the X server's shared memory is
-        # where the window's back buffer goes.
+        # The X server's shared memory is where Qt's back buffer of the main window goes.
         awk '/^[0-9a-f]+-[0-9a-f]+ / {
                  name = $6
                  if (name == "" || name == "[heap]") kind = "heap and anonymous memory"
-                 else if (name ~ /memfd:|SYSV/) kind = "X shared memory (back buffer)"
+                 else if (name ~ /memfd:|SYSV/) kind = "X shared memory (Qt back buffer)"
                  else if (name ~ /\/platforms\/|XcbQpa/) kind = "platform plugin (xcb)"
                  else if (name ~ /libQt6/) kind = "other Qt libraries"
                  else if (name ~ /\.(ttf|otf|pfb)$|fontconfig/) kind = "font files and caches"
@@ -192,12 +195,31 @@ if [ -n "$display" ]; then
              }
              /^Rss:/ { rss[kind] += $2 }
              END { for (k in rss) printf "%8d KiB  %s\n", rss[k], k }' \
-            "/proc/$window/smaps" | sort -rn > mappings.txt
-    else
-        echo "WARNING: the window did not appear" >&2
+            "/proc/$window/smaps" | sort -rn > "$name.txt"
     fi
     kill "$window" 2> /dev/null || true
     wait "$window" 2> /dev/null || true
+    echo "$k"
+}
+# The floor: a bare Qt QMainWindow with a QMdiArea showing the same sticks (built with the
+# benchmarks, beside the program).
+floor_program=$(dirname "$sorvel")/bench/window_floor
+if [ -n "$display" ]; then
+    k=$(window_peak mappings "$sorvel")
+    if [ -n "$k" ]; then
+        row "peak RSS, window showing one plot" "$(mb "$k")" "35.0 MB" \
+            "$(ratio "$k" $((35 * 1024)))"
+    else
+        echo "WARNING: the window did not appear" >&2
+    fi
+    f=""
+    [ -x "$floor_program" ] && f=$(window_peak floor_mappings "$floor_program")
+    if [ -n "$f" ] && [ -n "$k" ]; then
+        row "  bare QMainWindow + QMdiArea, same sticks" "$(mb "$f")" "" ""
+        row "  Sorvel over the bare window" "$(mb $((k - f)))" "" ""
+    elif [ ! -x "$floor_program" ]; then
+        echo "note: $floor_program is not built (-DSORVEL_BUILD_BENCHMARKS=ON): no floor" >&2
+    fi
 fi
 
 echo
@@ -207,5 +229,10 @@ if [ -s mappings.txt ]; then
     echo
     echo "the window's resident memory once painted, by kind of mapping:"
     cat mappings.txt
+fi
+if [ -s floor_mappings.txt ]; then
+    echo
+    echo "the bare window's, the same way:"
+    cat floor_mappings.txt
 fi
 exit 0

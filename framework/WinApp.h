@@ -118,6 +118,11 @@ protected:
     // font engine (pixels, PDF pages, printers). FALSE lets it start without fonts
     // (WindowlessRun.h). The base says FALSE for --help, --version and a usage error.
     virtual BOOL DrawsWithFonts(const CCommandLineInfo& info) const;
+    // Asked by Run when UseOffscreenPlatform says TRUE: whether the run draws at all (pixels,
+    // vectors, pages). FALSE starts no window system, only Qt's core: what such a run does
+    // (read files, compute, write text) needs no platform, style or font, and must make no
+    // widget. The base says TRUE: its runs all make a main frame.
+    virtual BOOL DrawsPictures(const CCommandLineInfo& info) const;
     // Asked by Run once the command line is parsed, before the window system exists (no
     // thread runs yet, so a program may fork here). FALSE ends Run at once with *pExitCode.
     virtual BOOL BeforeWindowSystem(CCommandLineInfo& info, int* pExitCode);

@@ -3,8 +3,9 @@
 
 // Batch runs at the edges of the system: standard input as a file or closed, export targets
 // that are one file through links, deaths of the program or a worker, resource limits (file
-// size, memory, descriptors), names with control bytes in the readout table, and the number
-// of workers. The built program runs as a process in the test's own folder.
+// size, memory, descriptors), the window system a run starts, names with control bytes in the
+// readout table, and the number of workers. The built program runs as a process in the
+// test's own folder.
 #include "RunSorvel.h"
 #include "ScratchFolder.h"
 
@@ -287,6 +288,46 @@ TEST_F(BatchEdgesTest, TooFewFileDescriptorsAreNamedBeforeTheWindowSystemStarts)
         EXPECT_THAT(result.strErr, Not(HasSubstr("platform plugin")));
     }
     EXPECT_TRUE(m_scratch.Entries("o").empty());
+}
+
+// A run that only reads, computes and writes text starts no window system at all, not even
+// the offscreen or minimal platform; one that draws a picture starts the platform it draws
+// on. The dynamic loader's own log (LD_DEBUG) tells which plugins the process loaded.
+TEST_F(BatchEdgesTest, OnlyRunsThatDrawStartAPlatformPlugin)
+{
+    m_scratch.Write("x/a.csv", "1\n5\n3\n2\n");
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* pszPlatform; // the plugin loaded, or nullptr for none
+    };
+    const std::vector<Case> cases = {
+        {{"x/a.csv", "--range", "0:3", "--rms", "--readout"}, nullptr},
+        {{"x/a.csv", "--fourier", "--single", "1", "--readout"}, nullptr},
+        {{"x/a.csv", "--export", "o/a.csv"}, nullptr},
+        {{"x/a.csv", "--export", "o/a.svg"}, "libqminimal.so"},
+        {{"x/a.csv", "--export", "o/a.png"}, "libqoffscreen.so"},
+        {{"x/a.csv", "--export", "o/a.pdf"}, "libqoffscreen.so"},
+    };
+    int nCase = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const std::string log = "ld" + std::to_string(nCase++);
+        RunOptions options;
+        options.environment
+            = {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", m_scratch.Path() + "/" + log}};
+        const SorvelRun result = Run(c.args, options);
+        ASSERT_EQ(result.nExitCode, 0) << result.strErr;
+        std::string loaded;
+        for (const std::string& name : m_scratch.Entries())
+            if (name.rfind(log + ".", 0) == 0)
+                loaded += m_scratch.Read(name);
+        ASSERT_THAT(loaded, HasSubstr("libQt6Core.so")); // the log was written
+        if (c.pszPlatform)
+            EXPECT_THAT(loaded, HasSubstr(std::string("/platforms/") + c.pszPlatform));
+        else
+            EXPECT_THAT(loaded, Not(HasSubstr("/plugins/")));
+    }
 }
 
 // The FILE column of the readout table keeps one line per FILE and two columns: a newline,

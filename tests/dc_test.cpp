@@ -27,8 +27,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -124,6 +126,50 @@ TEST(DCSurfaces, ABitmapIsInOneMemorySurfaceAtATime)
 
 // A painter surface draws with a painter lent to it at its viewport origin and gives the
 // painter its own transform back when it goes, so that the caller can go on drawing.
+// A new bitmap is black, and takes memory only where it is drawn: a tall back buffer costs
+// the rows shown, not the whole plot. Each row drawn is then exactly what was drawn.
+TEST(DCSurfaces, ANewBitmapIsBlackAndTakesMemoryOnlyWhereDrawn)
+{
+    // Resident anonymous memory of this process, in KiB.
+    const auto residentAnonymous = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("RssAnon:", 0) == 0)
+                return std::stol(line.substr(8));
+        return -1L;
+    };
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    const long nBefore = residentAnonymous();
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 2000, 4000)); // 32 MB of pixels
+    dc.SelectObject(&bitmap);
+    CBrush brush(kBackground);
+    dc.FillRect(CRect {0, 100, 2000, 200}, &brush); // 0.8 MB of them
+    const long nAfter = residentAnonymous();
+    ASSERT_GE(nBefore, 0);
+    EXPECT_LT(nAfter - nBefore, 4 * 1024) << "KiB taken by a bitmap drawn on 100 rows of 4000";
+    for (const CPoint point :
+        {CPoint {0, 0}, CPoint {1999, 99}, CPoint {5, 200}, CPoint {1999, 3999}})
+        EXPECT_EQ(dc.GetPixel(point.x, point.y), RGB(0, 0, 0)) << point.x << "," << point.y;
+    EXPECT_EQ(dc.GetPixel(0, 100), kBackground);
+    EXPECT_EQ(dc.GetPixel(1999, 199), kBackground);
+    // Copied elsewhere, the black stays black.
+    CDC target;
+    target.CreateCompatibleDC(nullptr);
+    CBitmap targetBitmap;
+    ASSERT_TRUE(targetBitmap.CreateCompatibleBitmap(&target, 10, 10));
+    target.SelectObject(&targetBitmap);
+    target.FillRect(CRect {0, 0, 10, 10}, &brush);
+    target.BitBlt(0, 0, 10, 10, &dc, 0, 95, SRCCOPY);
+    EXPECT_EQ(target.GetPixel(0, 4), RGB(0, 0, 0));
+    EXPECT_EQ(target.GetPixel(0, 5), kBackground);
+    const QImage* pImage = AfxPixelsOf(target);
+    ASSERT_NE(pImage, nullptr);
+    EXPECT_EQ(pImage->pixel(9, 0), qRgb(0, 0, 0));
+    dc.SelectObject(static_cast<CBitmap*>(nullptr));
+}
+
 TEST(DCSurfaces, ALentPainterGetsItsTransformBack)
 {
     QImage image(40, 30, QImage::Format_RGB32);

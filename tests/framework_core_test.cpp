@@ -7,6 +7,7 @@
 #include "framework/core/CmdTarget.h"
 #include "framework/core/DocTemplate.h"
 #include "framework/core/Document.h"
+#include "framework/core/FileWriter.h"
 #include "framework/core/Resources.h"
 #include "framework/core/View.h"
 
@@ -399,6 +400,30 @@ TEST(Document, OpenDocumentHandsTheFileToSerialize)
     EXPECT_TRUE(doc.loading);
     EXPECT_EQ(doc.content, Bytes(5000));
     EXPECT_EQ(doc.GetOpenError(), "");
+}
+
+// A document's file is never written while a document holds it, by whichever of its names;
+// once the last document of it is gone, it is a file like any other again (and its inode, were
+// the file removed, could be a new file's).
+TEST(Document, ItsFileIsProtectedFromWritingWhileADocumentHoldsIt)
+{
+    const TempFile file("1\n2\n");
+    const auto writable = [&file] {
+        CFileWriter writer;
+        CString error;
+        return writer.Open(file.Path(), &error) != FALSE;
+    };
+    ASSERT_TRUE(writable());
+    auto first = std::make_unique<LogDocument>();
+    ASSERT_TRUE(first->OnOpenDocument(file.Path().c_str()));
+    first->SetPathName(file.Path());
+    auto second = std::make_unique<LogDocument>();
+    ASSERT_TRUE(second->OnOpenDocument(file.Path().c_str()));
+    EXPECT_FALSE(writable());
+    first.reset();
+    EXPECT_FALSE(writable()) << "the second document still holds the file";
+    second.reset();
+    EXPECT_TRUE(writable());
 }
 
 TEST(Document, EmptyFileIsNotSerialized)

@@ -1,5 +1,6 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "analysis/ChirpTables.h"
 #include "analysis/CorrectlyRoundedSpectrum.h"
 #include "analysis/FastSpectrum.h"
 #include "analysis/QuickSinCos.h"
@@ -9,6 +10,7 @@
 #include "tests/SpectrumWorstCases.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <algorithm>
 #include <atomic>
@@ -368,6 +370,32 @@ std::vector<double> FastSpectrum(const std::vector<double>& x, int* pExactBins =
     if (pExactBins)
         *pExactBins = exact;
     return out;
+}
+
+// The chirp's w0 n - 2 pi against MPFR's, rounded once from 256 bits, for every count the
+// long double chirp serves: within the 2^-62 its bound allows, relative.
+TEST(ChirpTables, ExcessOverTwoPiIsWithinItsBoundOfMpfrs)
+{
+    if (std::numeric_limits<long double>::digits < 64)
+        GTEST_SKIP() << "the long double chirp is not built here";
+    mpfr_t exact;
+    mpfr_t twoPi;
+    mpfr_inits2(256, exact, twoPi, static_cast<mpfr_ptr>(nullptr));
+    mpfr_const_pi(twoPi, MPFR_RNDN);
+    mpfr_mul_2ui(twoPi, twoPi, 1, MPFR_RNDN);
+    long double worst = 0.0L;
+    for (int n = 3; n <= 65536; ++n) {
+        const double w0 = 6.28318530718 * (1.0 / n);
+        mpfr_set_d(exact, w0, MPFR_RNDN);
+        mpfr_mul_ui(exact, exact, static_cast<unsigned long>(n), MPFR_RNDN);
+        mpfr_sub(exact, exact, twoPi, MPFR_RNDN);
+        const long double expected = mpfr_get_ld(exact, MPFR_RNDN);
+        const long double error = std::fabs(ChirpExcessOverTwoPi(w0, n) - expected) / expected;
+        worst = std::max(worst, error);
+        ASSERT_LE(error, std::ldexp(1.0L, -62)) << "n = " << n;
+    }
+    mpfr_clears(exact, twoPi, static_cast<mpfr_ptr>(nullptr));
+    std::cout << "worst relative error " << static_cast<double>(worst) << "\n";
 }
 
 TEST(FastSpectrum, EveryCountUpTo64TruncatesLikeTheContract)

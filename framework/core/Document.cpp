@@ -38,6 +38,8 @@ END_COMMAND_TABLE()
 
 CDocument::~CDocument()
 {
+    for (const auto& [nDevice, nInode] : m_protected)
+        AfxReleaseWriteProtection(nDevice, nInode);
     for (CView* pView : m_views)
         pView->m_pDocument = nullptr;
     if (m_pDocTemplate)
@@ -55,8 +57,10 @@ void CDocument::SetPathName(const CString& path)
 {
     m_strPathName = path;
     // A document's file is only ever read: no export or print may land on it.
-    if (path != kStandardInputName)
-        AfxProtectFromWriting(path);
+    std::uint64_t nDevice = 0;
+    std::uint64_t nInode = 0;
+    if (path != kStandardInputName && AfxProtectFromWriting(path, &nDevice, &nInode))
+        m_protected.emplace_back(nDevice, nInode);
     SetTitle(AfxDisplayName(path == kStandardInputName ? path : AfxFileNamePart(path)));
 }
 
@@ -125,6 +129,7 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     m_fileIdentity = file.GetIdentity();
     // By the file itself: its name may be too long made absolute, or be standard input.
     AfxProtectFromWriting(m_fileIdentity.nDevice, m_fileIdentity.nInode);
+    m_protected.emplace_back(m_fileIdentity.nDevice, m_fileIdentity.nInode);
     return LoadFromFile(file, shown);
 }
 

@@ -6,8 +6,10 @@
 #include "framework/core/File.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 class CArchive;
@@ -32,7 +34,7 @@ public:
     const CString& GetPathName() const { return m_strPathName; }
     // Stores the path, sets the title to its file-name part, shown readably
     // (AfxDisplayName), and protects the file from every write of the program
-    // (AfxProtectFromWriting).
+    // (AfxProtectFromWriting) while the document lives.
     virtual void SetPathName(const CString& path);
     // The device and inode of the file the document was read from (bKnown false for a new
     // document), so that nothing writes over its own input, whatever name it uses.
@@ -92,6 +94,8 @@ private:
     CString m_strOpenError;
     bool m_bOpenCancelled = false;
     CFileIdentity m_fileIdentity;
+    // The files this document keeps from being written, released with it.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_protected;
     CDocTemplate* m_pDocTemplate = nullptr;
     std::vector<CView*> m_views;
     bool m_bClosing = false;

@@ -7,6 +7,7 @@
 #include "framework/core/TempFileTable.h"
 #include "framework/core/WritePath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -188,24 +189,39 @@ BOOL AfxIsSameFile(const CString& a, const CString& b)
         : FALSE;
 }
 
-void AfxProtectFromWriting(const CString& path)
+bool AfxProtectFromWriting(const CString& path, std::uint64_t* pnDevice, std::uint64_t* pnInode)
 {
     struct stat info
     {
     };
-    if (::stat(path.c_str(), &info) == 0 && !IsProtected(info))
-        ProtectedFiles().push_back({info.st_dev, info.st_ino});
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    ProtectedFiles().push_back({info.st_dev, info.st_ino});
+    if (pnDevice)
+        *pnDevice = info.st_dev;
+    if (pnInode)
+        *pnInode = info.st_ino;
+    return true;
 }
 
 void AfxProtectFromWriting(std::uint64_t nDevice, std::uint64_t nInode)
 {
-    struct stat info
-    {
-    };
-    info.st_dev = static_cast<dev_t>(nDevice);
-    info.st_ino = static_cast<ino_t>(nInode);
-    if (!IsProtected(info))
-        ProtectedFiles().push_back({info.st_dev, info.st_ino});
+    ProtectedFiles().push_back({static_cast<dev_t>(nDevice), static_cast<ino_t>(nInode)});
+}
+
+void AfxReleaseWriteProtection(std::uint64_t nDevice, std::uint64_t nInode)
+{
+    std::vector<FileId>& files = ProtectedFiles();
+    const auto found = std::find_if(files.begin(), files.end(), [&](const FileId& id) {
+        return id.device == static_cast<dev_t>(nDevice) && id.inode == static_cast<ino_t>(nInode);
+    });
+    if (found != files.end())
+        files.erase(found);
+}
+
+void AfxForgetProtectedFiles()
+{
+    ProtectedFiles().clear();
 }
 
 void AfxInstallWriteSafety()

@@ -29,10 +29,17 @@ struct CWriteTarget
 CWriteTarget AfxWriteTargetOf(const CString& path);
 
 // Records the file at path (its device and inode, now) as one that is never written: the
-// input of a document. A missing file records nothing.
-void AfxProtectFromWriting(const CString& path);
+// input of a document or of a run. A missing file records nothing. Returns whether it recorded
+// one. Each record lasts until it is released: a file's inode may be reused once the file is
+// gone, and a file no document holds any more may be written again.
+bool AfxProtectFromWriting(
+    const CString& path, std::uint64_t* pnDevice = nullptr, std::uint64_t* pnInode = nullptr);
 // The same for the file with this device and inode (CDocument::GetFileIdentity).
 void AfxProtectFromWriting(std::uint64_t nDevice, std::uint64_t nInode);
+// Takes back one record of this file; others made for it stay.
+void AfxReleaseWriteProtection(std::uint64_t nDevice, std::uint64_t nInode);
+// Forgets every record: the end of a run (the application object), whose inputs were its own.
+void AfxForgetProtectedFiles();
 
 // Installs, once for the whole process, what keeps writing safe: INT, TERM and HUP remove the
 // temporary files being written and then end the program with the signal's usual status; a

@@ -10,6 +10,7 @@
 #include "framework/core/Document.h"
 #include "framework/core/File.h"
 #include "framework/core/FileName.h"
+#include "framework/core/FileWriter.h"
 #include "framework/core/Resources.h"
 
 #include <QFile>
@@ -66,6 +67,8 @@ CWinApp::~CWinApp()
     delete pMainWnd;
     d->templates.clear();
     d->pSettings.reset();
+    // The inputs this run kept from being written are its own.
+    AfxForgetProtectedFiles();
     if (AfxGetApp() == this)
         AfxSetCurrentApp(nullptr);
 }

@@ -25,7 +25,8 @@ struct CWinApp::Private
     std::vector<char*> windowSystemArgv;
     std::vector<CString> args;
     std::unique_ptr<CCommandLineInfo> pCmdInfo;
-    std::unique_ptr<QApplication> pQtApp;
+    // A QApplication, or a bare QCoreApplication for a run that draws nothing.
+    std::unique_ptr<QCoreApplication> pQtApp;
     CString strRegistryKey;
     std::unique_ptr<QSettings> pSettings;
     std::vector<std::unique_ptr<CDocTemplate>> templates;

@@ -62,6 +62,12 @@ BOOL CWinApp::DrawsWithFonts(const CCommandLineInfo& info) const
     return info.WritesOnlyText() ? FALSE : TRUE;
 }
 
+BOOL CWinApp::DrawsPictures(const CCommandLineInfo&) const
+{
+    // Even a run that writes only a text makes its main frame, which needs widgets.
+    return TRUE;
+}
+
 BOOL CWinApp::BeforeWindowSystem(CCommandLineInfo&, int*)
 {
     return TRUE;
@@ -108,8 +114,12 @@ int CWinApp::Run(int argc, char** argv)
         return nCode;
     if (!QCoreApplication::instance()) {
         const bool bWindowless = UseOffscreenPlatform(cmdInfo);
+        // A run that draws nothing loads no platform plugin, style or font: only Qt's core,
+        // which keeps its memory to the libraries' own.
+        const bool bDraws = !bWindowless || DrawsPictures(cmdInfo);
         if (bWindowless) {
-            qputenv("QT_QPA_PLATFORM", AfxWindowlessPlatform(DrawsWithFonts(cmdInfo) != FALSE));
+            if (bDraws)
+                qputenv("QT_QPA_PLATFORM", AfxWindowlessPlatform(DrawsWithFonts(cmdInfo) != FALSE));
             // Nothing waits on a GLib source: Qt's own event loop starts faster.
             qputenv("QT_NO_GLIB", "1");
         } else if (!HasDisplay(windowSystem)) {
@@ -121,15 +131,20 @@ int CWinApp::Run(int argc, char** argv)
             return 1;
         }
         AfxInstallQtMessageFilter(m_strAppName.c_str());
-        d->pQtApp = std::make_unique<QApplication>(d->argc, d->windowSystemArgv.data());
-        // The style chosen (by -style, say) over again, with its icons kept; the application
-        // owns it from here on.
-        const QString style = QApplication::style()->name();
-        AfxSetWindowlessRun(bWindowless);
-        if (bWindowless)
-            QApplication::setStyle(new CWindowlessStyle(style));
-        else
-            QApplication::setStyle(new CIconCachingStyle(style));
+        if (!bDraws) {
+            d->pQtApp = std::make_unique<QCoreApplication>(d->argc, d->windowSystemArgv.data());
+            AfxSetWindowlessRun(true);
+        } else {
+            d->pQtApp = std::make_unique<QApplication>(d->argc, d->windowSystemArgv.data());
+            // The style chosen (by -style, say) over again, with its icons kept; the
+            // application owns it from here on.
+            const QString style = QApplication::style()->name();
+            AfxSetWindowlessRun(bWindowless);
+            if (bWindowless)
+                QApplication::setStyle(new CWindowlessStyle(style));
+            else
+                QApplication::setStyle(new CIconCachingStyle(style));
+        }
     }
     QCoreApplication::setApplicationName(QString::fromStdString(m_strAppName));
     QCoreApplication::setApplicationVersion(QString::fromStdString(AfxGetResources().strVersion));
@@ -139,7 +154,9 @@ int CWinApp::Run(int argc, char** argv)
     const AfxBusyRunner previousBusyRunner = AfxSetBusyRunner(AfxWindowBusyRunner());
 
     if (InitInstance()) {
-        const int nCode = QApplication::exec();
+        const int nCode = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+            ? QGuiApplication::exec()
+            : QCoreApplication::exec();
         if (!m_bExitCodeSet)
             m_nExitCode = nCode;
     } else if (!m_bExitCodeSet) {

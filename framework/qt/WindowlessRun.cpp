@@ -62,7 +62,8 @@ void AfxSetWindowlessRun(bool bWindowless)
 {
     g_bWindowless = bWindowless;
     // Qt's own default for a desktop it knows nothing of, which the offscreen platform takes.
-    if (bWindowless && QGuiApplication::platformName() == QLatin1String("minimal"))
+    if (bWindowless && qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        && QGuiApplication::platformName() == QLatin1String("minimal"))
         QGuiApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
 }
 

@@ -13,15 +13,17 @@ bool AfxIsWindowlessRun();
 // the one the offscreen platform gives, so that a picture names the same font on either.
 void AfxSetWindowlessRun(bool bWindowless);
 
-// The window system a windowless run starts. Qt's "minimal" platform has no font database: a
-// run that lays out its windows but draws no text through a font engine (an SVG or CSV export,
-// a readout, --help) then never sets up fontconfig, which costs a third of such a run. Text
-// drawn into pixels or onto PDF pages needs the fonts of the "offscreen" platform.
+// The window system a windowless run that draws starts (one that draws nothing starts none,
+// CWinApp::DrawsPictures). Qt's "minimal" platform has no font database: a run that lays out
+// its windows but draws no text through a font engine (an SVG export, --help) then never sets
+// up fontconfig, which costs a third of such a run. Text drawn into pixels or onto PDF pages
+// needs the fonts of the "offscreen" platform.
 const char* AfxWindowlessPlatform(bool bDrawsWithFonts);
 
 // Whether the process has the file descriptors the window system needs (Qt aborts without
 // them, blaming its platform plugins): a run with windows needs 12 free, a windowless one 6
-// (measured: 10 and 4, with the files the program opens and writes). When it has not, writes
+// (measured: 10 and 4, with the files the program opens and writes and the pipes of its
+// workers; 3 for a run that starts no window system). When it has not, writes
 // a message naming the limit (ulimit -n) to standard error and returns false.
 bool AfxHasDescriptorsForWindowSystem(bool bWindowless, const char* pszAppName);
 
