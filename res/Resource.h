@@ -22,3 +22,8 @@ constexpr UINT ID_VIEW_FIT_HEIGHT = 32785;
 constexpr UINT ID_INDICATOR_READOUT = 32786;
 // File > Export...: the active plot as a PNG, SVG or PDF picture or its samples as CSV.
 constexpr UINT ID_FILE_EXPORT = 32787;
+// View > Zoom In, Zoom Out, Actual Size and Fit Width: each view's own step along the samples.
+constexpr UINT ID_VIEW_ZOOM_IN = 32800;
+constexpr UINT ID_VIEW_ZOOM_OUT = 32801;
+constexpr UINT ID_VIEW_ACTUAL_SIZE = 32802;
+constexpr UINT ID_VIEW_FIT_WIDTH = 32803;

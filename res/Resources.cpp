@@ -64,7 +64,11 @@ CMenuResource DocumentMenu()
                 Command(ID_SELECT_RANGE, "Select Range"), Separator(),
                 Command(ID_CALC_AVERAGE, "Average"), Command(ID_CALC_RMS, "RMS"),
                 Command(ID_CALC_FOURIER, "Fourier"), Separator(),
-                Command(ID_VIEW_FIT_HEIGHT, "Fit &Height")}),
+                Command(ID_VIEW_FIT_HEIGHT, "Fit &Height"), Separator(),
+                Command(ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++"),
+                Command(ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-"),
+                Command(ID_VIEW_ACTUAL_SIZE, "&Actual Size\tCtrl+0"),
+                Command(ID_VIEW_FIT_WIDTH, "Fit &Width")}),
         Popup("&Window",
             {Command(ID_WINDOW_NEW, "&New Window"), Command(ID_WINDOW_CASCADE, "&Cascade"),
                 Command(ID_WINDOW_TILE_HORZ, "&Tile"),
@@ -103,6 +107,11 @@ std::vector<CAcceleratorResource> MainAccelerators()
         {"Shift+Ins", ID_EDIT_PASTE},
         {"F6", ID_NEXT_PANE},
         {"Shift+F6", ID_PREV_PANE},
+        // Ctrl+= too: on most layouts the + of Ctrl++ is Shift and the = key.
+        {"Ctrl++", ID_VIEW_ZOOM_IN},
+        {"Ctrl+=", ID_VIEW_ZOOM_IN},
+        {"Ctrl+-", ID_VIEW_ZOOM_OUT},
+        {"Ctrl+0", ID_VIEW_ACTUAL_SIZE},
     };
 }
 
@@ -120,6 +129,10 @@ std::map<UINT, CString> StringTable()
         {ID_CALC_FOURIER, "Fourier Transform\nFourier"},
         {ID_LOAD_DUMMY_DATA, "Fill the document with the test curve.\nLoad Dummy Data"},
         {ID_VIEW_FIT_HEIGHT, "Fits the whole plot into the height of the window."},
+        {ID_VIEW_ZOOM_IN, "Widens the samples.\nZoom In"},
+        {ID_VIEW_ZOOM_OUT, "Puts more samples in the window.\nZoom Out"},
+        {ID_VIEW_ACTUAL_SIZE, "Shows one pixel per sample.\nActual Size"},
+        {ID_VIEW_FIT_WIDTH, "Zooms so that all the samples fit the width of the window."},
         // The pane's width is that of its longest text.
         {ID_INDICATOR_READOUT, "Average[1022 to 1022] = 2000.00"},
         {ID_FILE_EXPORT, "Export the plot as a PNG, SVG or PDF picture, or its samples as CSV"},

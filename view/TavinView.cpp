@@ -21,6 +21,10 @@ BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_READOUT, OnUpdateIndicatorReadout)
     ON_COMMAND_AND_UPDATE(ID_VIEW_FIT_HEIGHT, OnViewFitHeight, OnUpdateViewFitHeight)
     ON_COMMAND_AND_UPDATE(ID_CALC_FOURIER, OnCalcFourier, OnUpdateCalcFourier)
+    ON_COMMAND_AND_UPDATE(ID_VIEW_ZOOM_IN, OnViewZoomIn, OnUpdateViewZoomIn)
+    ON_COMMAND_AND_UPDATE(ID_VIEW_ZOOM_OUT, OnViewZoomOut, OnUpdateViewZoomOut)
+    ON_COMMAND_AND_UPDATE(ID_VIEW_ACTUAL_SIZE, OnViewActualSize, OnUpdateViewActualSize)
+    ON_COMMAND_AND_UPDATE(ID_VIEW_FIT_WIDTH, OnViewFitWidth, OnUpdateViewFitWidth)
 END_COMMAND_TABLE()
 // clang-format on
 
@@ -76,7 +80,7 @@ void CTavinView::SyncFromDocument()
         m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;
     }
     // After the readout: a short series' area is as wide as its readout reaches.
-    m_nExtentX = PictureWidth();
+    m_nExtentX = WindowWidth();
     SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
 }
 

@@ -13,6 +13,7 @@
 class CScrollView;
 class QMouseEvent;
 class QScrollBar;
+class QWheelEvent;
 
 // The window of a CScrollView. It owns the view and destroys it with itself. Scroll bar
 // ranges follow the view's total size less the viewport's; painting is one OnDraw on the
@@ -21,7 +22,8 @@ class QScrollBar;
 // release keep coming to this view even outside it. Moves without a button come too, and the
 // view hears when the pointer leaves. When the plot moves under a pointer at rest over the
 // viewport with no button held (any scroll, a resize), the view gets a move without a button
-// at the pointer's place, as if the pointer had moved there.
+// at the pointer's place, as if the pointer had moved there. A wheel turn goes to the view's
+// OnMouseWheel first, and scrolls only when the view leaves it.
 class CScrollArea : public QAbstractScrollArea
 {
 public:
@@ -44,10 +46,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     // Tells the view when the pointer leaves the viewport.
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // The MK_ flags of the buttons and modifiers given.
+    static UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void Dispatch(QMouseEvent* event, void (CScrollView::*handler)(UINT, CPoint));
     // While the left button drags beyond the viewport's edge, the view scrolls toward the
     // pointer at a steady pace and the view gets a move at the pointer after each step.

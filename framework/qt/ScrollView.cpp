@@ -121,6 +121,11 @@ void CScrollView::OnLButtonUp(UINT, CPoint)
 
 void CScrollView::OnMouseLeave() { }
 
+BOOL CScrollView::OnMouseWheel(UINT, short, CPoint)
+{
+    return FALSE;
+}
+
 void CScrollView::OnSize(UINT, int, int) { }
 
 BOOL CScrollView::IsPaintingWindow() const
