@@ -164,7 +164,8 @@ protected:
                 "Print Pre&view", "P&rint Setup...", "&Export...", "-", kRecent, "-", "E&xit"}));
         EXPECT_EQ(Items(Popup("&View")),
             QStringList({"&Toolbar", "&Status Bar", "-", "Select Single", "Select Range", "-",
-                "Average", "RMS", "Fourier", "-", "Fit &Height"}));
+                "Average", "RMS", "Fourier", "-", "Fit &Height", "-", "Zoom &In\tCtrl++",
+                "Zoom &Out\tCtrl+-", "&Actual Size\tCtrl+0", "Fit &Width"}));
         EXPECT_EQ(Items(Popup("&Help")), QStringList({"&About Sorvel"}));
         const std::vector<UINT> expected = {ID_FILE_NEW, ID_FILE_OPEN, ID_LOAD_DUMMY_DATA,
             ID_SEPARATOR, ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,
@@ -466,6 +467,10 @@ TEST_F(AppTest, AcceleratorsAreTheWindowsOwnShortcuts)
         QKeySequence(Qt::SHIFT | Qt::Key_Insert),
         QKeySequence(Qt::Key_F6),
         QKeySequence(Qt::SHIFT | Qt::Key_F6),
+        QKeySequence(Qt::CTRL | Qt::Key_Plus),
+        QKeySequence(Qt::CTRL | Qt::Key_Equal),
+        QKeySequence(Qt::CTRL | Qt::Key_Minus),
+        QKeySequence(Qt::CTRL | Qt::Key_0),
     };
     QList<QKeySequence> shortcuts;
     for (const QAction* pAction : Window()->actions())

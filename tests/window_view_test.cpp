@@ -65,15 +65,15 @@ protected:
         Idle();
     }
 
-    // The Fit Height item of the View popup, read while the popup is open: whether it is
-    // there after a separator at the end, enabled, and shows a check mark (not a radio dot).
+    // An item of the View popup (Fit Height unless told), read while the popup is open: whether
+    // it is there after a separator, enabled, and shows a check mark (not a radio dot).
     struct FitItem
     {
-        bool bLastAfterSeparator = false;
+        bool bAfterSeparator = false;
         bool bEnabled = false;
         bool bCheckMark = false;
     };
-    FitItem OpenFitItem()
+    FitItem OpenFitItem(UINT nID = ID_VIEW_FIT_HEIGHT, const char* pszText = "Fit &Height")
     {
         FitItem item;
         QMenuBar* pBar = Window()->menuBar();
@@ -85,13 +85,13 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowExposed(pMenu));
             const QList<QAction*> items = pMenu->actions();
             const auto* pRadio = dynamic_cast<const CRadioMenu*>(pMenu);
-            if (items.size() >= 2 && pRadio) {
-                QAction* pLast = items.back();
-                item.bLastAfterSeparator = items[items.size() - 2]->isSeparator()
-                    && pLast->data().toUInt() == ID_VIEW_FIT_HEIGHT
-                    && pLast->text() == "Fit &Height";
-                item.bEnabled = pLast->isEnabled();
-                item.bCheckMark = pRadio->ShowsCheckMark(pLast) && !pRadio->ShowsRadioMark(pLast);
+            for (qsizetype i = 1; pRadio && i < items.size(); ++i) {
+                QAction* pItem = items[i];
+                if (pItem->data().toUInt() != nID || pItem->text() != pszText)
+                    continue;
+                item.bAfterSeparator = items[i - 1]->isSeparator();
+                item.bEnabled = pItem->isEnabled();
+                item.bCheckMark = pRadio->ShowsCheckMark(pItem) && !pRadio->ShowsRadioMark(pItem);
             }
             QTest::keyClick(pMenu, Qt::Key_Escape);
             QTest::keyClick(pMenu, Qt::Key_Escape);
@@ -393,7 +393,7 @@ TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInherits
     EXPECT_GT(pView->GetTotalSize().cy, pViewport->height());
 
     FitItem item = OpenFitItem();
-    EXPECT_TRUE(item.bLastAfterSeparator);
+    EXPECT_TRUE(item.bAfterSeparator);
     EXPECT_TRUE(item.bEnabled);
     EXPECT_FALSE(item.bCheckMark);
     Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
