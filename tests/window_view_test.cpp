@@ -12,6 +12,8 @@
 #include "framework/core/AfxRes.h"
 #include "framework/qt/RadioMenu.h"
 #include "res/Resource.h"
+#include "view/PlotGeometry.h"
+#include "view/SampleZoom.h"
 #include "view/TavinView.h"
 
 #include <QApplication>
@@ -437,6 +439,68 @@ TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInherits
     EXPECT_EQ(pSpectrum->GetTotalSize().cy, ActiveViewport()->height());
     // Fourier stays disabled for a spectrum, by the document's rule.
     EXPECT_FALSE(Frame()->IsCommandEnabled(ID_CALC_FOURIER));
+}
+
+// Zoom in the real window: the keys and the menu step the active window alone, a new window
+// and the spectrum's start at one pixel per sample, and the status bar's value under the
+// pointer names the sample a click there selects.
+TEST_F(WindowViewTest, ZoomKeysStepTheActiveWindowAndThePointerNamesTheClickedSample)
+{
+    Start("sweep.csv");
+    CMDIChildWnd* pSource = Active();
+    SubWindowOf(pSource)->resize(900, 600);
+    Idle();
+    CTavinView* pView = ActiveView();
+    CTavinDoc* pDoc = ActiveDoc();
+    QWidget* pViewport = ActiveViewport();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(pViewport, k, modifiers);
+        Idle();
+    };
+    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_VIEW_ACTUAL_SIZE));
+    key(Qt::Key_Plus);
+    EXPECT_EQ(pView->GetZoom().GetStep(), 2);
+    key(Qt::Key_Equal);
+    EXPECT_EQ(pView->GetZoom().GetStep(), 3);
+    key(Qt::Key_Minus);
+    EXPECT_EQ(pView->GetZoom().GetStep(), 2);
+    EXPECT_TRUE(Frame()->IsCommandEnabled(ID_VIEW_ACTUAL_SIZE));
+    EXPECT_TRUE(OpenFitItem(ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++").bAfterSeparator);
+    EXPECT_TRUE(OpenFitItem(ID_VIEW_FIT_WIDTH, "Fit &Width").bEnabled);
+
+    // The pointer's sample and a click's at the same place, at two samples a column and at a
+    // quarter.
+    for (int step : {2, -4}) {
+        SCOPED_TRACE(step);
+        pView->SetZoom(SampleZoom::FromStep(step), 0);
+        Idle();
+        for (int x : {150, 333, 700}) {
+            QTest::mouseMove(pViewport, QPoint(x, 120));
+            const int index = pView->GetZoom().SampleAt(pView->GetScrollPosition().x + x, 1023);
+            EXPECT_EQ(MessagePane(),
+                "Sample " + std::to_string(index) + ": "
+                    + std::to_string(int(pDoc->GetValue(index))));
+            Drag({x});
+            EXPECT_EQ(pView->GetSingleX(), PlotGeometry::kFirstSampleX + index);
+            EXPECT_EQ(ReadoutPane(), Trimmed(ValueReadout(index, pDoc->GetValue(index))));
+        }
+    }
+
+    // Each window its own zoom; new ones start at one pixel per sample.
+    Frame()->ExecuteCommand(ID_WINDOW_NEW);
+    Idle();
+    ASSERT_NE(Active(), pSource);
+    EXPECT_TRUE(ActiveView()->GetZoom().IsActualSize());
+    EXPECT_EQ(pView->GetZoom().GetStep(), -4);
+    Activate(pSource);
+    Frame()->ExecuteCommand(ID_CALC_FOURIER);
+    Idle();
+    EXPECT_FALSE(ActiveDoc()->IsSourceData());
+    EXPECT_TRUE(ActiveView()->GetZoom().IsActualSize());
+    Activate(pSource);
+    QTest::keyClick(ActiveViewport(), Qt::Key_0, Qt::ControlModifier);
+    Idle();
+    EXPECT_TRUE(pView->GetZoom().IsActualSize());
 }
 
 } // namespace
