@@ -4,8 +4,12 @@
 // The plot's drawing costs on the offscreen platform, each measured through a real paint of
 // the view's window: all three layers (BM_FullRedraw, also with Fit Height on, which is what a
 // rescale on a resize or a toggle costs) and one handled drag step in range mode (BM_DragStep:
-// the sample layer, the readout and the one block copy). BM_StickRows times the inner loop of
-// a full redraw's sample layer alone, once per build of it (four lanes, and eight on AVX2).
+// the sample layer, the readout and the one block copy), each also zoomed along the samples
+// (zoom: a SampleZoom step, 4 samples a column at -4) with the window in the middle of the
+// plot. A drag step's cost follows the pixels it changes: at 4 pixels a sample, 20 samples are
+// four times the pixels of 20 at one, which is why the zoomed entries move 20 pixels. BM_StickRows
+// times the inner loop of a full redraw's sample layer alone, once per build of it (four lanes, and
+// eight on AVX2).
 
 #include "bench/BenchPlot.h"
 #include "document/TavinDoc.h"
@@ -13,6 +17,7 @@
 #include "framework/qt/DCRaster.h"
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ViewHost.h"
+#include "view/PlotGeometry.h"
 #include "view/TavinView.h"
 
 #include <QApplication>
@@ -40,20 +45,24 @@ std::vector<std::uint16_t> Samples(bool bAllAtMaximum)
     return values;
 }
 
-// A plot of those samples, painted once.
+// A plot of those samples at a zoom step, the window scrolled to put sample 400 in its middle,
+// painted once.
 class Plot : public BenchPlot
 {
 public:
-    explicit Plot(bool bAllAtMaximum, bool bFitHeight = false)
-        : BenchPlot(Samples(bAllAtMaximum), bFitHeight)
+    explicit Plot(bool bAllAtMaximum, bool bFitHeight = false, int nZoomStep = 1)
+        : BenchPlot(Samples(bAllAtMaximum), bFitHeight, nZoomStep)
     {
+        View().ScrollToPosition({View().GetZoom().SampleToX(400) - 600, 0});
         Paint();
     }
+    // The client x of sample i.
+    int ClientX(int i) { return View().GetZoom().SampleToX(i) - View().GetScrollPosition().x; }
 };
 
 void BM_FullRedraw(benchmark::State& state)
 {
-    Plot plot(state.range(0) != 0, state.range(1) != 0);
+    Plot plot(state.range(0) != 0, state.range(1) != 0, int(state.range(2)));
     for (auto _ : state) {
         plot.Doc().UpdateAllViews(nullptr); // requests all three layers
         plot.Paint();
@@ -62,33 +71,56 @@ void BM_FullRedraw(benchmark::State& state)
         state.SkipWithError("the paint left layers pending");
     if (plot.View().GetFitHeight() != (state.range(1) != 0))
         state.SkipWithError("Fit Height is not as asked");
+    if (plot.View().GetZoom().GetStep() != state.range(2))
+        state.SkipWithError("the zoom is not as asked");
 }
 BENCHMARK(BM_FullRedraw)
-    ->ArgNames({"all_at_maximum", "fit_height"})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"all_at_maximum", "fit_height", "zoom"})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({0, 0, 4})
+    ->Args({1, 0, 4})
+    ->Args({0, 0, -4})
+    ->Args({1, 0, -4})
     ->Unit(benchmark::kMillisecond);
 
 void BM_DragStep(benchmark::State& state)
 {
-    Plot plot(state.range(0) != 0);
+    Plot plot(state.range(0) != 0, false, int(state.range(1)));
     plot.Doc().OnSelectRange();
-    plot.View().OnLButtonDown(MK_LBUTTON, {400, 300});
+    plot.View().OnLButtonDown(MK_LBUTTON, {plot.ClientX(299), 300});
     plot.Paint();
-    // Back and forth between two ends, each step a handled move that changes the range's end
-    // by 20 samples.
+    // Back and forth between two ends move pixels apart, each step a handled move that
+    // changes the range's end by as many columns: by 20 samples at one pixel per sample, at
+    // the other zooms by the same 20 pixels on screen or (move 80 at 4, 5 at a quarter) by 20
+    // samples.
+    const int x0 = plot.ClientX(499);
+    const int x1 = x0 + int(state.range(2));
     int step = 0;
     for (auto _ : state) {
-        const int x = (step++ & 1) ? 620 : 600;
+        const int x = (step++ & 1) ? x1 : x0;
         plot.View().OnMouseMove(MK_LBUTTON, {x, 300});
         plot.Flush();
     }
-    if (plot.View().GetRangeEndX() < 600 || plot.View().GetRedraw() != 0)
+    if (plot.View().GetRangeEndX() < PlotGeometry::kFirstSampleX + 480
+        || plot.View().GetRedraw() != 0)
         state.SkipWithError("the moves were not handled or not painted");
 }
-BENCHMARK(BM_DragStep)->ArgName("all_at_maximum")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStep)
+    ->ArgNames({"all_at_maximum", "zoom", "move"})
+    ->Args({0, 1, 20})
+    ->Args({1, 1, 20})
+    ->Args({0, 4, 20})
+    ->Args({1, 4, 20})
+    ->Args({0, -4, 20})
+    ->Args({1, -4, 20})
+    ->Args({0, 4, 80})
+    ->Args({1, 4, 80})
+    ->Args({0, -4, 5})
+    ->Args({1, -4, 5})
+    ->Unit(benchmark::kMicrosecond);
 
 // The rows BM_FullRedraw's sample layer writes: 1023 columns of random heights up to 2000, every
 // row from the tallest line's top to the baseline, each row written fresh over the cleared block.

@@ -75,6 +75,7 @@ void CTavinView::SyncFromDocument()
     m_strStatLabel = m_pDoc->GetStatLabel();
     // The samples may have been replaced: no line of the buffer is known to be current.
     m_bDrawnPensValid = false;
+    m_bHeightsValid = false;
     if (m_nCount != 0) {
         UpdateReadout();
         m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;

@@ -277,6 +277,18 @@ private:
     // The pens and, when fitted, the heights the next drawing of the lines uses.
     std::vector<CPen*> m_linePens;
     std::vector<std::uint16_t> m_scaledHeights;
+    // What m_scaledHeights were made for, valid until the document's samples change.
+    struct HeightsKey
+    {
+        int first = 0;
+        int end = 0;
+        int step = 1;
+        int scaledMax = 0;
+        int scaleMax = 0;
+        bool operator==(const HeightsKey&) const = default;
+    };
+    HeightsKey m_heightsKey;
+    bool m_bHeightsValid = false;
     // Rows of the buffer drawn and copied to the window at a time: a strip stays in the
     // processor's cache between the two.
     static constexpr int kStripRows = 64;

@@ -283,15 +283,36 @@ const std::uint16_t* CTavinView::LineHeights()
     const bool bScaled = m_geometry.GetScaledMax() != m_geometry.GetScaleMax();
     if (!bScaled && m_drawZoom.IsActualSize())
         return m_pSamples + columns.first;
+    // The heights stay while the samples, the scale and the columns do: a drag step asks for
+    // them again and changes only pens.
+    const HeightsKey key {columns.first, columns.end, m_drawZoom.GetStep(),
+        m_geometry.GetScaledMax(), m_geometry.GetScaleMax()};
+    if (m_bHeightsValid && key == m_heightsKey)
+        return m_scaledHeights.data();
+    m_heightsKey = key;
+    m_bHeightsValid = true;
     m_scaledHeights.resize(std::size_t(columns.end - columns.first));
+    const auto put = [&](int c, int v) {
+        m_scaledHeights[std::size_t(c - columns.first)]
+            = std::uint16_t(std::min(bScaled ? m_geometry.ScaleY(v) : v, 65535));
+    };
+    const int p = m_drawZoom.PixelsPerSample();
+    if (p > 1) {
+        // Zoomed in, every column of a sample's block is the sample's line.
+        for (int c = columns.first, i = c / p, j = c % p; c < columns.end; ++c) {
+            put(c, m_pSamples[i]);
+            if (++j == p)
+                j = 0, ++i;
+        }
+        return m_scaledHeights.data();
+    }
     for (int c = columns.first; c < columns.end; ++c) {
         const SampleZoom::SampleRange samples = m_drawZoom.SamplesOfColumn(c, m_nCount);
         // The tallest of a column's samples, so that no peak vanishes when zoomed out.
         int v = 0;
         for (int i = samples.first; i < samples.end; ++i)
             v = std::max<int>(v, m_pSamples[i]);
-        m_scaledHeights[std::size_t(c - columns.first)]
-            = std::uint16_t(std::min(bScaled ? m_geometry.ScaleY(v) : v, 65535));
+        put(c, v);
     }
     return m_scaledHeights.data();
 }
@@ -300,6 +321,19 @@ void CTavinView::CollectLinePens(SampleZoom::SampleRange columns)
 {
     m_lineColumns = columns;
     m_linePens.resize(std::size_t(columns.end - columns.first));
+    const int p = m_drawZoom.PixelsPerSample();
+    if (p > 1) {
+        // Each sample's pen once for its whole block, without a division per column: this
+        // runs over the whole band at every drag step.
+        for (int c = columns.first, i = c / p, j = c % p; c < columns.end;) {
+            CPen* pPen = PenForX(PlotGeometry::kFirstSampleX + i);
+            for (; j < p && c < columns.end; ++j, ++c)
+                m_linePens[std::size_t(c - columns.first)] = pPen;
+            j = 0;
+            ++i;
+        }
+        return;
+    }
     for (int c = columns.first; c < columns.end; ++c) {
         m_linePens[std::size_t(c - columns.first)] = m_drawZoom.IsActualSize()
             ? PenForX(PlotGeometry::kFirstSampleX + c)
