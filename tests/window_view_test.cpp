@@ -486,6 +486,19 @@ TEST_F(WindowViewTest, ZoomKeysStepTheActiveWindowAndThePointerNamesTheClickedSa
         }
     }
 
+    // A zoom that leaves the plot where it was (it fits the window at both steps) still names
+    // the sample now under a pointer at rest.
+    QTest::mouseMove(pViewport, QPoint(300, 140));
+    key(Qt::Key_Plus);
+    ASSERT_EQ(pView->GetZoom().GetStep(), -3);
+    ASSERT_EQ(pView->GetScrollPosition().x, 0);
+    const int under = pView->GetZoom().SampleAt(300, 1023);
+    EXPECT_EQ(MessagePane(),
+        "Sample " + std::to_string(under) + ": " + std::to_string(int(pDoc->GetValue(under))));
+    // Zoom Out stops once the plot fits the window.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_VIEW_ZOOM_OUT));
+    pView->SetZoom(SampleZoom::FromStep(-4), 0);
+
     // Each window its own zoom; new ones start at one pixel per sample.
     Frame()->ExecuteCommand(ID_WINDOW_NEW);
     Idle();

@@ -248,6 +248,8 @@ private:
     CString m_strValueLabel;
     CString m_strStatLabel;
     bool m_bShowingPointerValue = false;
+    // Where the pointer was (client coordinates) when the message pane last showed its value.
+    CPoint m_pointerShown;
 
     // The vertical scale: the largest sample (the document's maximum at the last
     // synchronisation, m_geometry's scale max) stands m_nWindowScaledMax pixels tall in the

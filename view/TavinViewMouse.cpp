@@ -76,6 +76,7 @@ void CTavinView::ShowValueUnderPointer(CPoint point)
     const int index = m_zoom.SampleAt(LogicalX(point), m_nCount);
     pFrame->SetMessageText(FormatPointerValue(index, m_pSamples[index]));
     m_bShowingPointerValue = true;
+    m_pointerShown = point;
 }
 
 void CTavinView::OnMouseLeave()

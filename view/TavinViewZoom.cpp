@@ -29,6 +29,9 @@ void CTavinView::SetZoom(SampleZoom zoom, int nAnchorX)
     Invalidate(TRUE);
     ApplyPictureWidth();
     ScrollToPosition({x - nAnchorX, scroll.y});
+    // Another sample may now stand under a pointer at rest, whether the plot scrolled or not.
+    if (m_bShowingPointerValue)
+        ShowValueUnderPointer(m_pointerShown);
 }
 
 void CTavinView::OnViewZoomIn()
