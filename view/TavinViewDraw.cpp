@@ -334,10 +334,14 @@ void CTavinView::CollectLinePens(SampleZoom::SampleRange columns)
         }
         return;
     }
+    if (m_drawZoom.IsActualSize()) {
+        for (int c = columns.first; c < columns.end; ++c)
+            m_linePens[std::size_t(c - columns.first)] = PenForX(PlotGeometry::kFirstSampleX + c);
+        return;
+    }
     for (int c = columns.first; c < columns.end; ++c) {
-        m_linePens[std::size_t(c - columns.first)] = m_drawZoom.IsActualSize()
-            ? PenForX(PlotGeometry::kFirstSampleX + c)
-            : PenOf(StickOfColumn(m_drawZoom, c, m_pSamples, m_nCount, m_selection).pen);
+        m_linePens[std::size_t(c - columns.first)]
+            = PenOf(StickOfColumn(m_drawZoom, c, m_pSamples, m_nCount, m_selection).pen);
     }
 }
 
