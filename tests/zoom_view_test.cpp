@@ -86,8 +86,12 @@ protected:
         const int p = zoom.PixelsPerSample();
         const int k = zoom.SamplesPerPixel();
         const CPoint scroll = View().GetScrollPosition();
-        const int baseline
-            = Max() + PlotGeometry::kMarginHeight - PlotGeometry::kBaselineAboveBottom;
+        // Fit Height scales the sticks as the geometry says.
+        PlotGeometry geometry;
+        geometry.SetScaleMax(Max());
+        geometry.SetScaledMax(
+            View().GetFitHeight() ? geometry.FittedMax(m_pWindow->Viewport()->height()) : Max());
+        const int baseline = geometry.Baseline();
         int checked = 0;
         for (int x = 0; x < m_pWindow->Viewport()->width(); ++x) {
             const int c = scroll.x + x - kFirst;
@@ -105,6 +109,7 @@ protected:
                     && sampleX <= View().GetRangeEndX())
                     pen = kRange;
             }
+            height = geometry.ScaleY(height);
             const int top = baseline - height + 1 - scroll.y;
             if (height == 0)
                 continue; // the x axis covers a stick's bottom row
@@ -152,6 +157,13 @@ TEST_F(ZoomTest, EveryColumnShowsItsSamplesAtEveryStepAndScroll)
         ExpectColumnsShown(("step " + std::to_string(step) + " back at 0").c_str());
         if (HasFatalFailure())
             return;
+    }
+    // With Fit Height too: the sticks scaled to the window's height.
+    View().SetFitHeight(true);
+    for (int step : {4, -4}) {
+        Zoom(step);
+        View().ScrollToPosition({View().GetTotalSize().cx / 2, 0});
+        ExpectColumnsShown(("fitted, step " + std::to_string(step)).c_str());
     }
 }
 
