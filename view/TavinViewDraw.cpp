@@ -301,8 +301,10 @@ const std::uint16_t* CTavinView::LineHeights()
         // Zoomed in, every column of a sample's block is the sample's line.
         for (int c = columns.first, i = c / p, j = c % p; c < columns.end; ++c) {
             put(c, m_pSamples[i]);
-            if (++j == p)
-                j = 0, ++i;
+            if (++j == p) {
+                j = 0;
+                ++i;
+            }
         }
         return m_scaledHeights.data();
     }
