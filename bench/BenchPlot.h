@@ -16,11 +16,13 @@
 #include <vector>
 
 // A document of the given samples in a shown 1200 x 900 plot window, its plot at one pixel per
-// unit or fitted to the window's height, as the window draws and exports it.
+// unit or fitted to the window's height, at one pixel per sample or zoomed along the samples
+// by a step of SampleZoom, as the window draws and exports it.
 class BenchPlot
 {
 public:
-    explicit BenchPlot(const std::vector<std::uint16_t>& values, bool bFitHeight = false)
+    explicit BenchPlot(
+        const std::vector<std::uint16_t>& values, bool bFitHeight = false, int nZoomStep = 1)
     {
         m_doc.m_bAutoDelete = FALSE;
         m_doc.SetSamples(values.data(), std::uint16_t(values.size()));
@@ -32,6 +34,7 @@ public:
         QCoreApplication::processEvents();
         m_pView->OnInitialUpdate();
         m_pView->SetFitHeight(bFitHeight);
+        m_pView->SetZoom(SampleZoom::FromStep(nZoomStep), 0);
         QCoreApplication::processEvents();
     }
 

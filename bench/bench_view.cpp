@@ -6,8 +6,11 @@
 // rescale on a resize or a toggle costs) and one handled drag step in range mode (BM_DragStep:
 // the sample layer, the readout and the one block copy), each with View > Axis Numbers off and
 // on (axis_numbers: the numbered ticks and the grid drawn with the axes, the grid rows again
-// under the lines). BM_StickRows times the inner loop of a full redraw's sample layer alone,
-// once per build of it (four lanes, and eight on AVX2).
+// under the lines) and zoomed along the samples (zoom: a SampleZoom step, 4 samples a column at
+// -4) with the window in the middle of the plot. A drag step's cost follows the pixels it
+// changes: at 4 pixels a sample, 20 samples are four times the pixels of 20 at one, which is why
+// the zoomed entries move 20 pixels. BM_StickRows times the inner loop of a full redraw's sample
+// layer alone, once per build of it (four lanes, and eight on AVX2).
 
 #include "bench/BenchPlot.h"
 #include "document/TavinDoc.h"
@@ -15,6 +18,7 @@
 #include "framework/qt/DCRaster.h"
 #include "framework/qt/ScrollArea.h"
 #include "framework/qt/ViewHost.h"
+#include "view/PlotGeometry.h"
 #include "view/TavinView.h"
 
 #include <QApplication>
@@ -42,21 +46,26 @@ std::vector<std::uint16_t> Samples(bool bAllAtMaximum)
     return values;
 }
 
-// A plot of those samples, painted once.
+// A plot of those samples at a zoom step, the window scrolled to put sample 400 in its middle,
+// painted once.
 class Plot : public BenchPlot
 {
 public:
-    explicit Plot(bool bAllAtMaximum, bool bFitHeight = false, bool bAxisNumbers = false)
-        : BenchPlot(Samples(bAllAtMaximum), bFitHeight)
+    explicit Plot(
+        bool bAllAtMaximum, bool bFitHeight = false, int nZoomStep = 1, bool bAxisNumbers = false)
+        : BenchPlot(Samples(bAllAtMaximum), bFitHeight, nZoomStep)
     {
         View().SetAxisNumbers(bAxisNumbers);
+        View().ScrollToPosition({View().GetZoom().SampleToX(400) - 600, 0});
         Paint();
     }
+    // The client x of sample i.
+    int ClientX(int i) { return View().GetZoom().SampleToX(i) - View().GetScrollPosition().x; }
 };
 
 void BM_FullRedraw(benchmark::State& state)
 {
-    Plot plot(state.range(0) != 0, state.range(1) != 0, state.range(2) != 0);
+    Plot plot(state.range(0) != 0, state.range(1) != 0, int(state.range(2)), state.range(3) != 0);
     for (auto _ : state) {
         plot.Doc().UpdateAllViews(nullptr); // requests all three layers
         plot.Paint();
@@ -65,34 +74,46 @@ void BM_FullRedraw(benchmark::State& state)
         state.SkipWithError("the paint left layers pending");
     if (plot.View().GetFitHeight() != (state.range(1) != 0))
         state.SkipWithError("Fit Height is not as asked");
-    if (plot.View().GetAxisNumbers() != (state.range(2) != 0))
+    if (plot.View().GetZoom().GetStep() != state.range(2))
+        state.SkipWithError("the zoom is not as asked");
+    if (plot.View().GetAxisNumbers() != (state.range(3) != 0))
         state.SkipWithError("Axis Numbers are not as asked");
 }
 BENCHMARK(BM_FullRedraw)
-    ->ArgNames({"all_at_maximum", "fit_height", "axis_numbers"})
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"all_at_maximum", "fit_height", "zoom", "axis_numbers"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0}, {4, -4}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_DragStep(benchmark::State& state)
 {
-    Plot plot(state.range(0) != 0, false, state.range(1) != 0);
+    Plot plot(state.range(0) != 0, false, int(state.range(1)), state.range(3) != 0);
     plot.Doc().OnSelectRange();
-    plot.View().OnLButtonDown(MK_LBUTTON, {400, 300});
+    plot.View().OnLButtonDown(MK_LBUTTON, {plot.ClientX(299), 300});
     plot.Paint();
-    // Back and forth between two ends, each step a handled move that changes the range's end
-    // by 20 samples.
+    // Back and forth between two ends move pixels apart, each step a handled move that
+    // changes the range's end by as many columns: by 20 samples at one pixel per sample, at
+    // the other zooms by the same 20 pixels on screen or (move 80 at 4, 5 at a quarter) by 20
+    // samples.
+    const int x0 = plot.ClientX(499);
+    const int x1 = x0 + int(state.range(2));
     int step = 0;
     for (auto _ : state) {
-        const int x = (step++ & 1) ? 620 : 600;
+        const int x = (step++ & 1) ? x1 : x0;
         plot.View().OnMouseMove(MK_LBUTTON, {x, 300});
         plot.Flush();
     }
-    if (plot.View().GetRangeEndX() < 600 || plot.View().GetRedraw() != 0)
+    if (plot.View().GetRangeEndX() < PlotGeometry::kFirstSampleX + 480
+        || plot.View().GetRedraw() != 0)
         state.SkipWithError("the moves were not handled or not painted");
 }
 BENCHMARK(BM_DragStep)
-    ->ArgNames({"all_at_maximum", "axis_numbers"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"all_at_maximum", "zoom", "move", "axis_numbers"})
+    ->ArgsProduct({{0, 1}, {1, 4, -4}, {20}, {0, 1}})
+    ->Args({0, 4, 80, 0})
+    ->Args({1, 4, 80, 0})
+    ->Args({0, -4, 5, 0})
+    ->Args({1, -4, 5, 0})
     ->Unit(benchmark::kMicrosecond);
 
 // A key that stretches the range's free end by one sample, back and forth: the readout is
@@ -101,16 +122,19 @@ void BM_KeyStep(benchmark::State& state)
 {
     Plot plot(state.range(0) != 0);
     plot.Doc().OnSelectRange();
-    plot.View().OnLButtonDown(MK_LBUTTON, {400, 300});
-    plot.View().OnMouseMove(MK_LBUTTON, {600, 300});
-    plot.View().OnLButtonUp(0, {600, 300});
+    const int x0 = plot.ClientX(299);
+    const int x1 = plot.ClientX(499);
+    plot.View().OnLButtonDown(MK_LBUTTON, {x0, 300});
+    plot.View().OnMouseMove(MK_LBUTTON, {x1, 300});
+    plot.View().OnLButtonUp(0, {x1, 300});
     plot.Paint();
+    const int nEnd = plot.View().GetRangeEndX();
     int step = 0;
     for (auto _ : state) {
         plot.View().OnKeyDown((step++ & 1) ? VK_LEFT : VK_RIGHT, 1, 0);
         plot.Flush();
     }
-    if (plot.View().GetRangeEndX() != 600 + (step & 1) || plot.View().GetRedraw() != 0)
+    if (plot.View().GetRangeEndX() != nEnd + (step & 1) || plot.View().GetRedraw() != 0)
         state.SkipWithError("the keys were not handled or not painted");
 }
 BENCHMARK(BM_KeyStep)->ArgName("all_at_maximum")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

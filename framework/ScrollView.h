@@ -61,6 +61,11 @@ public:
     virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     // The pointer has left the window (the window tracks moves without a button too).
     virtual void OnMouseLeave();
+    // A turn of the wheel by zDelta (120 a notch, positive away from the user; finer on a
+    // touchpad) with the pointer at pt, in client coordinates as for the other mouse
+    // messages; nFlags has MK_CONTROL, MK_SHIFT and the buttons held. TRUE when the view
+    // handled it; FALSE (the default) lets the window scroll as usual.
+    virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     // The client area is now cx x cy (nType is always 0, a plain resize).
     virtual void OnSize(UINT nType, int cx, int cy);
     // Whether the OnDraw in progress paints this view's own window, not a printer page, a

@@ -24,3 +24,8 @@ constexpr UINT ID_INDICATOR_READOUT = 32786;
 constexpr UINT ID_FILE_EXPORT = 32787;
 // View > Axis Numbers: each view's numbered ticks on both axes, with grid lines at the values.
 constexpr UINT ID_VIEW_AXIS_NUMBERS = 32790;
+// View > Zoom In, Zoom Out, Actual Size and Fit Width: each view's own step along the samples.
+constexpr UINT ID_VIEW_ZOOM_IN = 32800;
+constexpr UINT ID_VIEW_ZOOM_OUT = 32801;
+constexpr UINT ID_VIEW_ACTUAL_SIZE = 32802;
+constexpr UINT ID_VIEW_FIT_WIDTH = 32803;

@@ -65,7 +65,11 @@ CMenuResource DocumentMenu()
                 Command(ID_CALC_AVERAGE, "Average\tCtrl+3"), Command(ID_CALC_RMS, "RMS\tCtrl+4"),
                 Command(ID_CALC_FOURIER, "Fourier"), Separator(),
                 Command(ID_VIEW_FIT_HEIGHT, "Fit &Height"),
-                Command(ID_VIEW_AXIS_NUMBERS, "Axis &Numbers")}),
+                Command(ID_VIEW_AXIS_NUMBERS, "Axis &Numbers"), Separator(),
+                Command(ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++"),
+                Command(ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-"),
+                Command(ID_VIEW_ACTUAL_SIZE, "&Actual Size\tCtrl+0"),
+                Command(ID_VIEW_FIT_WIDTH, "Fit &Width")}),
         Popup("&Window",
             {Command(ID_WINDOW_NEW, "&New Window"), Command(ID_WINDOW_CASCADE, "&Cascade"),
                 Command(ID_WINDOW_TILE_HORZ, "&Tile"),
@@ -111,6 +115,11 @@ std::vector<CAcceleratorResource> MainAccelerators()
         {"Ctrl+2", ID_SELECT_RANGE},
         {"Ctrl+3", ID_CALC_AVERAGE},
         {"Ctrl+4", ID_CALC_RMS},
+        // Ctrl+= too: on most layouts the + of Ctrl++ is Shift and the = key.
+        {"Ctrl++", ID_VIEW_ZOOM_IN},
+        {"Ctrl+=", ID_VIEW_ZOOM_IN},
+        {"Ctrl+-", ID_VIEW_ZOOM_OUT},
+        {"Ctrl+0", ID_VIEW_ACTUAL_SIZE},
     };
 }
 
@@ -130,6 +139,10 @@ std::map<UINT, CString> StringTable()
         {ID_VIEW_FIT_HEIGHT, "Fits the whole plot into the height of the window."},
         {ID_VIEW_AXIS_NUMBERS,
             "Numbers the ticks of both axes and draws grid lines at the values."},
+        {ID_VIEW_ZOOM_IN, "Widens the samples.\nZoom In"},
+        {ID_VIEW_ZOOM_OUT, "Puts more samples in the window.\nZoom Out"},
+        {ID_VIEW_ACTUAL_SIZE, "Shows one pixel per sample.\nActual Size"},
+        {ID_VIEW_FIT_WIDTH, "Zooms so that all the samples fit the width of the window."},
         // The pane's width is that of its longest text.
         {ID_INDICATOR_READOUT, "Average[1022 to 1022] = 2000.00"},
         {ID_FILE_EXPORT, "Export the plot as a PNG, SVG or PDF picture, or its samples as CSV"},

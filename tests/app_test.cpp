@@ -165,7 +165,8 @@ protected:
         EXPECT_EQ(Items(Popup("&View")),
             QStringList({"&Toolbar", "&Status Bar", "-", "Select Single\tCtrl+1",
                 "Select Range\tCtrl+2", "-", "Average\tCtrl+3", "RMS\tCtrl+4", "Fourier", "-",
-                "Fit &Height", "Axis &Numbers"}));
+                "Fit &Height", "Axis &Numbers", "-", "Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-",
+                "&Actual Size\tCtrl+0", "Fit &Width"}));
         EXPECT_EQ(Items(Popup("&Help")), QStringList({"&About Sorvel"}));
         const std::vector<UINT> expected = {ID_FILE_NEW, ID_FILE_OPEN, ID_LOAD_DUMMY_DATA,
             ID_SEPARATOR, ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,
@@ -471,6 +472,10 @@ TEST_F(AppTest, AcceleratorsAreTheWindowsOwnShortcuts)
         QKeySequence(Qt::CTRL | Qt::Key_2),
         QKeySequence(Qt::CTRL | Qt::Key_3),
         QKeySequence(Qt::CTRL | Qt::Key_4),
+        QKeySequence(Qt::CTRL | Qt::Key_Plus),
+        QKeySequence(Qt::CTRL | Qt::Key_Equal),
+        QKeySequence(Qt::CTRL | Qt::Key_Minus),
+        QKeySequence(Qt::CTRL | Qt::Key_0),
     };
     QList<QKeySequence> shortcuts;
     for (const QAction* pAction : Window()->actions())

@@ -16,6 +16,8 @@
 #include "framework/StatusBar.h"
 #include "framework/core/AfxRes.h"
 #include "res/Resource.h"
+#include "view/PlotGeometry.h"
+#include "view/Readout.h"
 #include "view/TavinView.h"
 
 #include <QAction>
@@ -35,6 +37,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -71,6 +74,9 @@ constexpr int kLongestSeries = 1023;
 
 constexpr UINT kCommands[] = {ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,
     ID_CALC_FOURIER, ID_LOAD_DUMMY_DATA};
+// The window's own commands, on spectra too.
+constexpr UINT kZoomCommands[]
+    = {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ACTUAL_SIZE, ID_VIEW_FIT_WIDTH};
 
 class SoakTest : public AppFixture
 {
@@ -190,7 +196,10 @@ void SoakTest::Step()
         QTest::mouseRelease(m_pPressed ? m_pPressed.data() : Window(), Qt::LeftButton, {}, pos);
         m_bHeld = false;
     } else if (nKind < 80) {
-        const UINT nID = kCommands[Random(0, 5)];
+        const int nPick = Random(0, int(std::size(kCommands) + std::size(kZoomCommands)) - 1);
+        const UINT nID = nPick < int(std::size(kCommands))
+            ? kCommands[nPick]
+            : kZoomCommands[std::size_t(nPick) - std::size(kCommands)];
         const bool bEnabled = Frame()->IsCommandEnabled(nID);
         const bool bFourier = nID == ID_CALC_FOURIER && bEnabled;
         if (bFourier && !bRoom)
@@ -203,7 +212,10 @@ void SoakTest::Step()
         if (nPath == 0) {
             EXPECT_EQ(Frame()->ExecuteCommand(nID), bEnabled ? TRUE : FALSE) << what.str();
         } else if (nPath == 1) {
-            ButtonAction(nID)->trigger();
+            QAction* pButton = ButtonAction(nID);
+            if (!pButton)
+                return Note(what.str() + ": not on the tool bar");
+            pButton->trigger();
         } else if (QAction* pItem = ViewItem(nID)) {
             pItem->trigger();
         } else {
@@ -355,7 +367,10 @@ std::string SoakTest::Check()
         if (readout.find_first_not_of(' ') != CString::npos && readout.compare(0, 6, "Value[") != 0
             && readout.compare(0, 8, "Average[") != 0 && readout.compare(0, 4, "RMS[") != 0)
             problems << title << ": readout \"" << readout << "\"; ";
-        if (pView->GetTotalSize() != (CSize {n + 140, pDoc->GetMax() + 140}))
+        // As wide as the samples' columns at the window's zoom, or as its readout reaches.
+        const int width = PlotGeometry::PictureWidth(
+            pView->GetZoom().Columns(n), int(TrimmedReadout(readout).size()));
+        if (pView->GetTotalSize() != (CSize {width, pDoc->GetMax() + 140}))
             problems << title << ": the view's extents are not the document's; ";
     }
 

@@ -15,6 +15,8 @@
 #include "framework/qt/RadioMenu.h"
 #include "res/Resource.h"
 #include "view/PlotColours.h"
+#include "view/PlotGeometry.h"
+#include "view/SampleZoom.h"
 #include "view/TavinView.h"
 
 #include <QApplication>
@@ -560,6 +562,81 @@ TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInherits
     EXPECT_FALSE(Frame()->IsCommandEnabled(ID_CALC_FOURIER));
 }
 
+// Zoom in the real window: the keys and the menu step the active window alone, a new window
+// and the spectrum's start at one pixel per sample, and the status bar's value under the
+// pointer names the sample a click there selects.
+TEST_F(WindowViewTest, ZoomKeysStepTheActiveWindowAndThePointerNamesTheClickedSample)
+{
+    Start("sweep.csv");
+    CMDIChildWnd* pSource = Active();
+    SubWindowOf(pSource)->resize(900, 600);
+    Idle();
+    CTavinView* pView = ActiveView();
+    CTavinDoc* pDoc = ActiveDoc();
+    QWidget* pViewport = ActiveViewport();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(pViewport, k, modifiers);
+        Idle();
+    };
+    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_VIEW_ACTUAL_SIZE));
+    key(Qt::Key_Plus);
+    EXPECT_EQ(pView->GetZoom().GetStep(), 2);
+    key(Qt::Key_Equal);
+    EXPECT_EQ(pView->GetZoom().GetStep(), 3);
+    key(Qt::Key_Minus);
+    EXPECT_EQ(pView->GetZoom().GetStep(), 2);
+    EXPECT_TRUE(Frame()->IsCommandEnabled(ID_VIEW_ACTUAL_SIZE));
+    EXPECT_TRUE(OpenViewItem(ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++").bAfterSeparator);
+    EXPECT_TRUE(OpenViewItem(ID_VIEW_FIT_WIDTH, "Fit &Width").bEnabled);
+
+    // The pointer's sample and a click's at the same place, at two samples a column and at a
+    // quarter.
+    for (int step : {2, -4}) {
+        SCOPED_TRACE(step);
+        pView->SetZoom(SampleZoom::FromStep(step), 0);
+        Idle();
+        for (int x : {150, 333, 700}) {
+            QTest::mouseMove(pViewport, QPoint(x, 120));
+            const int index = pView->GetZoom().SampleAt(pView->GetScrollPosition().x + x, 1023);
+            EXPECT_EQ(MessagePane(),
+                "Sample " + std::to_string(index) + ": "
+                    + std::to_string(int(pDoc->GetValue(index))));
+            Drag({x});
+            EXPECT_EQ(pView->GetSingleX(), PlotGeometry::kFirstSampleX + index);
+            EXPECT_EQ(ReadoutPane(), Trimmed(ValueReadout(index, pDoc->GetValue(index))));
+        }
+    }
+
+    // A zoom that leaves the plot where it was (it fits the window at both steps) still names
+    // the sample now under a pointer at rest.
+    QTest::mouseMove(pViewport, QPoint(300, 140));
+    key(Qt::Key_Plus);
+    ASSERT_EQ(pView->GetZoom().GetStep(), -3);
+    ASSERT_EQ(pView->GetScrollPosition().x, 0);
+    const int under = pView->GetZoom().SampleAt(300, 1023);
+    EXPECT_EQ(MessagePane(),
+        "Sample " + std::to_string(under) + ": " + std::to_string(int(pDoc->GetValue(under))));
+    // Zoom Out stops once the plot fits the window.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_VIEW_ZOOM_OUT));
+    pView->SetZoom(SampleZoom::FromStep(-4), 0);
+
+    // Each window its own zoom; new ones start at one pixel per sample.
+    Frame()->ExecuteCommand(ID_WINDOW_NEW);
+    Idle();
+    ASSERT_NE(Active(), pSource);
+    EXPECT_TRUE(ActiveView()->GetZoom().IsActualSize());
+    EXPECT_EQ(pView->GetZoom().GetStep(), -4);
+    Activate(pSource);
+    Frame()->ExecuteCommand(ID_CALC_FOURIER);
+    Idle();
+    EXPECT_FALSE(ActiveDoc()->IsSourceData());
+    EXPECT_TRUE(ActiveView()->GetZoom().IsActualSize());
+    Activate(pSource);
+    QTest::keyClick(ActiveViewport(), Qt::Key_0, Qt::ControlModifier);
+    Idle();
+    EXPECT_TRUE(pView->GetZoom().IsActualSize());
+}
+
 } // namespace
 
 namespace {
@@ -622,7 +699,7 @@ TEST_F(WindowViewTest, AxisNumbersAreACheckedItemOfEachWindowAndNewWindowsTakeTh
     const ViewItem item = OpenAxisItem();
     EXPECT_TRUE(item.bFound);
     EXPECT_EQ(item.nPreviousID, ID_VIEW_FIT_HEIGHT);
-    EXPECT_TRUE(item.bLast);
+    EXPECT_FALSE(item.bLast); // the zoom commands follow
     EXPECT_TRUE(item.bEnabled);
     EXPECT_FALSE(item.bCheckMark);
     EXPECT_FALSE(pView->GetAxisNumbers());

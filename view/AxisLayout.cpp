@@ -3,14 +3,16 @@
 #include "view/AxisLayout.h"
 
 AxisLayout PlaceAxisLabels(const PlotGeometry& geometry, int nCount, int nMax, int nXCaption,
-    int nYCaption, bool bNumbers, const std::function<int(int)>& xOfSample)
+    int nYCaption, bool bNumbers, const std::function<int(int)>& xOfSample, int nColumns)
 {
     using Geometry = PlotGeometry;
     const int cw = Geometry::kCharWidth;
     const int h = AxisTicks::kLabelHeight;
     const int nBaseline = geometry.Baseline();
     const int top = geometry.ScaleY(nMax);
-    const int lastX = Geometry::kYAxisX + nCount;
+    if (nColumns < 0)
+        nColumns = nCount;
+    const int lastX = Geometry::kYAxisX + nColumns;
     const int labelY = nBaseline + Geometry::kXLabelBelowBaseline;
     const int topY = nBaseline - top;
     const int labelRight = Geometry::kYAxisX - Geometry::kYLabelGap;
@@ -23,7 +25,7 @@ AxisLayout PlaceAxisLabels(const PlotGeometry& geometry, int nCount, int nMax, i
     layout.count = {countLeft, labelY, countLeft + nCountWidth, labelY + h};
     const int maxTop = topY - Geometry::kMaxLabelAbove;
     layout.maximum = {labelRight - nMaxWidth, maxTop, labelRight, maxTop + h};
-    const int xCaptionLeft = Geometry::kYAxisX + (nCount + cw * nXCaption) / 2;
+    const int xCaptionLeft = Geometry::kYAxisX + (nColumns + cw * nXCaption) / 2;
     layout.xCaption = {xCaptionLeft, labelY, xCaptionLeft + cw * nXCaption, labelY + h};
     const int yCaptionTop = nBaseline - top / 2;
     layout.yCaption = {labelRight - cw * nYCaption, yCaptionTop, labelRight, yCaptionTop + h};

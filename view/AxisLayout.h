@@ -25,6 +25,7 @@ struct AxisLayout
 // Labels counted at PlotGeometry::kCharWidth a character. The plot has nCount samples (at
 // least 1), the largest nMax, captions of nXCaption and nYCaption characters (an empty caption
 // reserves no room). Sample k stands at xOfSample(k); without one, at kFirstSampleX + k.
-// bNumbers: whether to place the numbered ticks.
+// bNumbers: whether to place the numbered ticks. nColumns: the plot's columns along the x axis,
+// where the count label stands (-1: nCount, one column per sample).
 AxisLayout PlaceAxisLabels(const PlotGeometry& geometry, int nCount, int nMax, int nXCaption,
-    int nYCaption, bool bNumbers, const std::function<int(int)>& xOfSample = {});
+    int nYCaption, bool bNumbers, const std::function<int(int)>& xOfSample = {}, int nColumns = -1);

@@ -22,6 +22,10 @@ BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_COMMAND_AND_UPDATE(ID_VIEW_FIT_HEIGHT, OnViewFitHeight, OnUpdateViewFitHeight)
     ON_COMMAND_AND_UPDATE(ID_VIEW_AXIS_NUMBERS, OnViewAxisNumbers, OnUpdateViewAxisNumbers)
     ON_COMMAND_AND_UPDATE(ID_CALC_FOURIER, OnCalcFourier, OnUpdateCalcFourier)
+    ON_COMMAND_AND_UPDATE(ID_VIEW_ZOOM_IN, OnViewZoomIn, OnUpdateViewZoomIn)
+    ON_COMMAND_AND_UPDATE(ID_VIEW_ZOOM_OUT, OnViewZoomOut, OnUpdateViewZoomOut)
+    ON_COMMAND_AND_UPDATE(ID_VIEW_ACTUAL_SIZE, OnViewActualSize, OnUpdateViewActualSize)
+    ON_COMMAND_AND_UPDATE(ID_VIEW_FIT_WIDTH, OnViewFitWidth, OnUpdateViewFitWidth)
 END_COMMAND_TABLE()
 // clang-format on
 
@@ -73,12 +77,13 @@ void CTavinView::SyncFromDocument()
     m_strStatLabel = m_pDoc->GetStatLabel();
     // The samples may have been replaced: no line of the buffer is known to be current.
     m_bDrawnPensValid = false;
+    m_bHeightsValid = false;
     if (m_nCount != 0) {
         UpdateReadout();
         m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;
     }
     // After the readout: a short series' area is as wide as its readout reaches.
-    m_nExtentX = PictureWidth();
+    m_nExtentX = WindowWidth();
     SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
 }
 

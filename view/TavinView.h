@@ -7,6 +7,7 @@
 #include "view/AxisLayout.h"
 #include "view/PlotGeometry.h"
 #include "view/PlotSelection.h"
+#include "view/SampleZoom.h"
 #include "view/ValidRows.h"
 
 #include <cstdint>
@@ -30,6 +31,15 @@ class CTavinDoc;
 // (count + 140) x the window's height. Printing and pictures always get one pixel per unit.
 // With View > Axis Numbers on for the view, both axes get numbered ticks and the values a grid
 // behind the lines (AxisLayout), in the window and in whatever it prints or exports.
+//
+// Along the samples the window shows one column per sample unless the view is zoomed
+// (SampleZoom, View > Zoom In, Zoom Out, Actual Size, Fit Width, Ctrl+wheel): then every
+// sample takes several columns, or several share one, and the area is as wide as the columns
+// and the margins. The mouse maps through the zoom to the samples (a column stands for its
+// first sample), so the selection, the readout and the value under the pointer are those of
+// one column per sample. Printing and pictures always get one column per sample. Zoomed in,
+// the back buffer holds a band of the plot around the visible part, drawn again when the
+// window scrolls out of it.
 //
 // In a window the view draws into a back buffer in three layers, each only when requested in
 // m_nRedraw and only in the rows the window has shown since (the others when they come into
@@ -123,7 +133,26 @@ public:
     bool GetFitHeight() const { return m_bFitHeight; }
     // A fitted plot follows the window's height.
     void OnSize(UINT nType, int cx, int cy) override;
-    // The width of the plot's area, in the window and in every picture: PlotGeometry's
+    // View > Zoom In, Zoom Out, Actual Size and Fit Width: the window's step along the samples,
+    // the sample at the middle of the window kept in place; each is enabled where it would
+    // change the step (Fit Width with samples).
+    void OnViewZoomIn();
+    void OnUpdateViewZoomIn(CCmdUI* pCmdUI);
+    void OnViewZoomOut();
+    void OnUpdateViewZoomOut(CCmdUI* pCmdUI);
+    void OnViewActualSize();
+    void OnUpdateViewActualSize(CCmdUI* pCmdUI);
+    void OnViewFitWidth();
+    void OnUpdateViewFitWidth(CCmdUI* pCmdUI);
+    // Ctrl+wheel zooms in (away from the user) or out a step a notch, keeping the sample under
+    // the pointer in place where the scroll range allows; without Ctrl the window scrolls.
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    // The window's zoom; a new view shows one column per sample. The plot is redrawn whole
+    // and scrolled so that what stood at client x nAnchorX stays there.
+    void SetZoom(SampleZoom zoom, int nAnchorX);
+    const SampleZoom& GetZoom() const { return m_zoom; }
+    // The width of the plot's area in every picture, and in the window at one column per
+    // sample: PlotGeometry's
     // PictureWidth for the readout's text without the padding blanks (counted at kCharWidth a
     // character as the labels are placed, which holds the widest glyphs of the default font; no
     // font is asked, so that every format, with fonts or without, gets the same size).
@@ -142,11 +171,13 @@ public:
     int GetLastX() const { return m_selection.GetLastX(); }
     int GetRedraw() const { return m_nRedraw; }
     CSize GetBufferSize() const { return {m_nBufferWidth, m_nBufferHeight}; }
-    // The part of the back buffer that holds the picture as it is now.
+    // The part of the back buffer that holds the picture as it is now, in logical units (the
+    // buffer's left column is logical x GetBufferLeft()).
     CRect GetDrawnRect() const
     {
-        return {0, m_validRows.GetTop(), m_validRows.GetRight(), m_validRows.GetBottom()};
+        return {m_nBufferLeft, m_validRows.GetTop(), DrawnRight(), m_validRows.GetBottom()};
     }
+    int GetBufferLeft() const { return m_nBufferLeft; }
     // The back buffer's surface (its pixels through GetPixel), nullptr before the first paint.
     const CDC* GetBackBuffer() const { return m_pMemDC.get(); }
 
@@ -180,8 +211,13 @@ private:
     // Takes the scale of the view's state (fitted or not) as the window's: scroll sizes, and
     // all layers when it changed.
     void ApplyScale();
-    // Makes the scrolling area as wide as PictureWidth() after the readout changed.
+    // The width of the plot's area in the window, at its zoom.
+    int WindowWidth() const;
+    // Makes the scrolling area as wide as WindowWidth() after the readout or the zoom changed.
     void ApplyPictureWidth();
+    // The columns of the plot (0-based) that the back buffer's valid rows reach, at the zoom
+    // of the picture being drawn.
+    SampleZoom::SampleRange BufferColumns() const;
     void DrawPicture(CDC* pDC);
     void DrawAxes(CDC& dc, int nBaseline);
     // The numbered ticks, their labels and the value grid of the picture being drawn (before
@@ -203,19 +239,28 @@ private:
     void TakeLinePens(int nBaseline);
     // The sample lines with ppPens (null: skipped), then the readout.
     void DrawSampleLayer(CDC& dc, int nBaseline, CPen* const* ppPens);
-    // m_linePens gets every line's pen.
-    void CollectLinePens();
-    // The lines' heights at the scale of the picture being drawn.
+    // m_linePens gets the pen of every line of columns (the lines drawn next), at the zoom of
+    // the picture being drawn.
+    void CollectLinePens(SampleZoom::SampleRange columns);
+    // The heights of the lines of the last CollectLinePens at the scale and zoom of the
+    // picture being drawn.
     const std::uint16_t* LineHeights();
     CPen* PenForX(int x);
+    CPen* PenOf(SelectionPen pen);
+    // The logical x right of the back buffer's valid rows.
+    int DrawnRight() const { return m_nBufferLeft + m_validRows.GetRight(); }
     // After a release or a key: the readout rebuilt, the area as wide as it needs, the
     // sample layer redrawn.
     void FinishSelection();
-    // Scrolls the least that brings the line at logical x into the window, if it is not.
+    // Scrolls the least that brings the line at one-column x (as the selection keeps it) into
+    // the window, if it is not.
     void KeepInSight(int x);
-    // Invalidates the sample lines' columns given, from the top of the client area down.
-    void InvalidateColumns(ColumnSpan columns);
+    // Invalidates the columns of the sample lines given (at one column per sample, as the
+    // selection gives them), from the top of the client area down.
+    void InvalidateColumns(ColumnSpan samples);
     int LogicalX(CPoint point);
+    // The one-column x (as the selection keeps it) of the sample under the pointer at point.
+    int SampleXAt(CPoint point);
     void ShowValueUnderPointer(CPoint point);
     // The frame whose status bar shows the value under the pointer; nullptr without one.
     CFrameWnd* MessageFrame() const;
@@ -241,6 +286,8 @@ private:
     CString m_strValueLabel;
     CString m_strStatLabel;
     bool m_bShowingPointerValue = false;
+    // Where the pointer was (client coordinates) when the message pane last showed its value.
+    CPoint m_pointerShown;
 
     // The vertical scale: the largest sample (the document's maximum at the last
     // synchronisation, m_geometry's scale max) stands m_nWindowScaledMax pixels tall in the
@@ -253,12 +300,36 @@ private:
     int m_nUnfittedScrollY = 0;
     bool m_bAxisNumbers = false;
 
+    // The window's zoom, and that of the picture being drawn (or last drawn into the buffer).
+    SampleZoom m_zoom;
+    SampleZoom m_drawZoom;
+    // The logical x of the back buffer's left column: 0 unless zoomed in.
+    int m_nBufferLeft = 0;
+    // Wheel turns toward the next Ctrl+wheel step.
+    int m_nWheelDelta = 0;
+    // The columns of the lines in m_linePens: a line is one column of the plot, at one column
+    // per sample one sample.
+    SampleZoom::SampleRange m_lineColumns;
+    int m_nDrawnFirstColumn = 0;
+
     // The pen each sample line was last drawn with into the buffer, valid while the picture
     // under the lines is intact (no fill, no axes, same samples and baseline since).
     std::vector<const CPen*> m_drawnPens;
     // The pens and, when fitted, the heights the next drawing of the lines uses.
     std::vector<CPen*> m_linePens;
     std::vector<std::uint16_t> m_scaledHeights;
+    // What m_scaledHeights were made for, valid until the document's samples change.
+    struct HeightsKey
+    {
+        int first = 0;
+        int end = 0;
+        int step = 1;
+        int scaledMax = 0;
+        int scaleMax = 0;
+        bool operator==(const HeightsKey&) const = default;
+    };
+    HeightsKey m_heightsKey;
+    bool m_bHeightsValid = false;
     // Rows of the buffer drawn and copied to the window at a time: a strip stays in the
     // processor's cache between the two.
     static constexpr int kStripRows = 64;

@@ -20,8 +20,12 @@ constexpr int kNumberTickLength = 4;
 
 AxisLayout CTavinView::PlaceLabels() const
 {
-    return PlaceAxisLabels(m_geometry, m_nCount, m_pDoc->GetMax(),
-        int(m_pDoc->GetXCaption().size()), int(m_pDoc->GetYCaption().size()), m_bAxisNumbers);
+    // Sample ticks stand at the columns of the picture's zoom (one per sample for pictures).
+    const SampleZoom zoom = m_drawZoom;
+    return PlaceAxisLabels(
+        m_geometry, m_nCount, m_pDoc->GetMax(), int(m_pDoc->GetXCaption().size()),
+        int(m_pDoc->GetYCaption().size()), m_bAxisNumbers,
+        [zoom](int k) { return zoom.SampleToX(k); }, m_drawZoom.Columns(m_nCount));
 }
 
 void CTavinView::DrawAxes(CDC& dc, int nBaseline)
@@ -31,7 +35,7 @@ void CTavinView::DrawAxes(CDC& dc, int nBaseline)
     const int nCount = m_nCount;
     const int nMax = m_pDoc->GetMax();
     const int top = m_geometry.ScaleY(nMax); // the largest stick's height
-    const int lastX = Geometry::kYAxisX + nCount; // the last sample's x
+    const int lastX = Geometry::kYAxisX + m_drawZoom.Columns(nCount); // the last column's x
     const int axisY = nBaseline + 1;
     const int topY = nBaseline - top;
     if (m_bAxisNumbers)
@@ -64,7 +68,7 @@ void CTavinView::DrawAxes(CDC& dc, int nBaseline)
 void CTavinView::DrawAxisNumbers(CDC& dc, const AxisLayout& layout, int nBaseline)
 {
     using Geometry = PlotGeometry;
-    const int gridEnd = Geometry::kYAxisX + m_nCount + Geometry::kAxisOverhang;
+    const int gridEnd = Geometry::kYAxisX + m_drawZoom.Columns(m_nCount) + Geometry::kAxisOverhang;
     CPen grid(PS_SOLID, 1, kPlotGrid);
     CPen* pOldPen = dc.SelectObject(&grid);
     // The value 0 lies on the x axis, which is its grid line.
@@ -96,20 +100,21 @@ void CTavinView::DrawGridInLineRows(int nTop, int nBottom, const std::uint16_t* 
     CDC& dc = *m_pMemDC;
     const CRect block = LineBlock();
     const int nBaseline = m_geometry.Baseline();
-    const int gridEnd = PlotGeometry::kYAxisX + m_nCount + PlotGeometry::kAxisOverhang;
+    const int gridEnd
+        = PlotGeometry::kYAxisX + m_drawZoom.Columns(m_nCount) + PlotGeometry::kAxisOverhang;
     CPen grid(PS_SOLID, 1, kPlotGrid);
     for (const AxisTicks::Tick& tick : PlaceLabels().valueTicks) {
         const int y = tick.nAt;
         if (y < std::max(nTop, block.top) || y >= std::min(nBottom, block.bottom))
             continue;
         // The grid first and the lines over it, as a picture gets them.
-        dc.IntersectClipRect(CRect {0, y, m_validRows.GetRight(), y + 1});
+        dc.IntersectClipRect(CRect {m_nBufferLeft, y, DrawnRight(), y + 1});
         CPen* pOldPen = dc.SelectObject(&grid);
         dc.MoveTo(PlotGeometry::kFirstSampleX, y);
         dc.LineTo(gridEnd, y);
         dc.SelectObject(pOldPen);
-        dc.DrawSticks(
-            PlotGeometry::kFirstSampleX, nBaseline, pHeights, m_linePens.data(), m_nCount);
+        dc.DrawSticks(PlotGeometry::kFirstSampleX + m_lineColumns.first, nBaseline, pHeights,
+            m_linePens.data(), m_lineColumns.end - m_lineColumns.first);
         dc.ClearClip();
     }
 }

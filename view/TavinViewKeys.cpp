@@ -51,9 +51,10 @@ void CTavinView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CTavinView::KeepInSight(int x)
 {
-    // The line's column in the window, by the view's own mapping of logical points.
+    // The line's first column at the window's zoom, in the window by the view's own mapping of
+    // logical points.
     CClientDC dc(this);
-    CPoint point {x, 0};
+    CPoint point {m_zoom.SampleToX(x - PlotGeometry::kFirstSampleX), 0};
     dc.LPtoDP(&point);
     CRect client;
     GetClientRect(&client);

@@ -23,12 +23,17 @@ int CTavinView::LogicalX(CPoint point)
     return point.x;
 }
 
+int CTavinView::SampleXAt(CPoint point)
+{
+    return m_zoom.XToSampleX(LogicalX(point));
+}
+
 void CTavinView::OnLButtonDown(UINT, CPoint point)
 {
     // A drag may scroll the plot under the pointer (beyond an edge): the sample named before
     // the press would soon be another one's place.
     OnMouseLeave();
-    const int x = LogicalX(point);
+    const int x = SampleXAt(point);
     if (m_nCount == 0 || !m_pDoc)
         return;
     const ColumnSpan changed = m_selection.Press(x, CurrentSelectMode(), m_nCount);
@@ -48,7 +53,7 @@ void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
     const std::optional<ColumnSpan> changed
-        = m_selection.Drag(LogicalX(point), CurrentSelectMode(), m_nCount);
+        = m_selection.Drag(SampleXAt(point), CurrentSelectMode(), m_nCount);
     if (!changed)
         return;
     m_nRedraw |= RedrawSamples;
@@ -68,9 +73,10 @@ void CTavinView::ShowValueUnderPointer(CPoint point)
     if (!pFrame || m_nCount == 0 || !m_pSamples)
         return;
     // Only the status bar changes: no marker, no readout, nothing redrawn.
-    const int index = PlotGeometry::ClampX(LogicalX(point), m_nCount) - PlotGeometry::kFirstSampleX;
+    const int index = m_zoom.SampleAt(LogicalX(point), m_nCount);
     pFrame->SetMessageText(FormatPointerValue(index, m_pSamples[index]));
     m_bShowingPointerValue = true;
+    m_pointerShown = point;
 }
 
 void CTavinView::OnMouseLeave()
@@ -82,8 +88,9 @@ void CTavinView::OnMouseLeave()
         pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
-void CTavinView::InvalidateColumns(ColumnSpan columns)
+void CTavinView::InvalidateColumns(ColumnSpan samples)
 {
+    const ColumnSpan columns = m_zoom.ColumnsOf(samples);
     // The lines are all that a press or a move changes, and the copy of a whole client area
     // costs more than the lines: the paint's copy is clipped to their columns.
     if (columns.empty())

@@ -30,6 +30,12 @@ int CTavinView::PictureWidth() const
     return PlotGeometry::PictureWidth(m_nCount, int(TrimmedReadout(m_strReadout).size()));
 }
 
+int CTavinView::WindowWidth() const
+{
+    return PlotGeometry::PictureWidth(
+        m_zoom.Columns(m_nCount), int(TrimmedReadout(m_strReadout).size()));
+}
+
 CSize CTavinView::GetPictureSize() const
 {
     return {PictureWidth(), m_geometry.PictureHeight()};
@@ -37,7 +43,7 @@ CSize CTavinView::GetPictureSize() const
 
 void CTavinView::ApplyPictureWidth()
 {
-    const int nWidth = PictureWidth();
+    const int nWidth = WindowWidth();
     if (nWidth == m_nExtentX)
         return;
     m_nExtentX = nWidth;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -219,22 +220,44 @@ bool CScrollArea::viewportEvent(QEvent* event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
+UINT CScrollArea::MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    UINT flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+void CScrollArea::wheelEvent(QWheelEvent* event)
+{
+    // A vertical wheel, or a horizontal one where there is no vertical turn.
+    const QPoint angle = event->angleDelta();
+    const int delta = std::clamp(angle.y() != 0 ? angle.y() : angle.x(), -32768, 32767);
+    if (m_pView && delta != 0) {
+        const QPointF pos = event->position();
+        const CPoint point {int(std::floor(pos.x())), int(std::floor(pos.y()))};
+        if (m_pView->OnMouseWheel(
+                MouseFlags(event->buttons(), event->modifiers()), short(delta), point)) {
+            event->accept();
+            return;
+        }
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
 void CScrollArea::Dispatch(QMouseEvent* event, void (CScrollView::*handler)(UINT, CPoint))
 {
     if (!m_pView) {
         event->ignore();
         return;
     }
-    UINT flags = 0;
-    const Qt::MouseButtons buttons = event->buttons();
-    if (buttons & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (event->modifiers() & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier)
-        flags |= MK_CONTROL;
+    const UINT flags = MouseFlags(event->buttons(), event->modifiers());
     const QPointF pos = event->position();
     const CPoint point {int(std::floor(pos.x())), int(std::floor(pos.y()))};
     // Handled unless the view asks for the default processing (CScrollView::Default).

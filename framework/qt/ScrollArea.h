@@ -14,6 +14,7 @@ class CScrollView;
 class QKeyEvent;
 class QMouseEvent;
 class QScrollBar;
+class QWheelEvent;
 
 // The window of a CScrollView. It owns the view and destroys it with itself. Scroll bar
 // ranges follow the view's total size less the viewport's; painting is one OnDraw on the
@@ -24,7 +25,8 @@ class QScrollBar;
 // viewport with no button held (any scroll, a resize), the view gets a move without a button
 // at the pointer's place, as if the pointer had moved there. The keys with a virtual key
 // (arrows, Home, End, Page Up, Page Down) go to the view's OnKeyDown, whose default
-// processing is the scroll area's own: the arrows and Page Up/Down scroll.
+// processing is the scroll area's own: the arrows and Page Up/Down scroll. A wheel turn goes
+// to the view's OnMouseWheel first, and scrolls only when the view leaves it.
 class CScrollArea : public QAbstractScrollArea
 {
 public:
@@ -51,10 +53,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     // Tells the view when the pointer leaves the viewport.
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // The MK_ flags of the buttons and modifiers given.
+    static UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void Dispatch(QMouseEvent* event, void (CScrollView::*handler)(UINT, CPoint));
     // While the left button drags beyond the viewport's edge, the view scrolls toward the
     // pointer at a steady pace and the view gets a move at the pointer after each step.

@@ -126,6 +126,11 @@ void CScrollView::OnKeyDown(UINT, UINT, UINT)
 
 void CScrollView::OnMouseLeave() { }
 
+BOOL CScrollView::OnMouseWheel(UINT, short, CPoint)
+{
+    return FALSE;
+}
+
 void CScrollView::OnSize(UINT, int, int) { }
 
 BOOL CScrollView::IsPaintingWindow() const

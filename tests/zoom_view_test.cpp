@@ -1,0 +1,404 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The plot zoomed along the samples in its own window on the offscreen platform: what every
+// column of the window shows at each zoom and scroll position (a zoomed-out column as tall as
+// its tallest sample, in the selection's pen when any of its samples is selected), presses,
+// drags and the auto-scroll landing on the samples they land on at one pixel per sample,
+// Ctrl+wheel keeping the sample under the pointer, Fit Width, and pictures that stay at one
+// pixel per sample.
+
+#include "PlotTestSupport.h"
+#include "PlotWindow.h"
+#include "document/TavinDoc.h"
+#include "framework/ViewExport.h"
+#include "view/PlotGeometry.h"
+#include "view/Readout.h"
+#include "view/SampleZoom.h"
+#include "view/TavinView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFirst = PlotGeometry::kFirstSampleX;
+
+// n samples up to 297 with a few lone peaks, one of them 2 samples wide: the plot fits a
+// client 500 pixels high.
+std::vector<std::uint16_t> Samples(std::size_t n = 300)
+{
+    std::vector<std::uint16_t> values(n);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::uint16_t(20 + (i * 37) % 240);
+    values[0] = 0;
+    values[101] = 297;
+    values[202] = 290;
+    values[203] = 2;
+    values[n - 1] = 1;
+    return values;
+}
+
+class ZoomTest : public ::testing::Test
+{
+protected:
+    ZoomTest()
+        : m_values(Samples())
+    {
+        m_doc.m_bAutoDelete = FALSE;
+        m_doc.SetSamples(m_values.data(), std::uint16_t(m_values.size()));
+        m_pWindow = std::make_unique<PlotWindow>(m_doc, QSize(600, 500));
+    }
+
+    CTavinView& View() { return m_pWindow->View(); }
+    int Count() const { return int(m_values.size()); }
+    int Max() const { return *std::max_element(m_values.begin(), m_values.end()); }
+    // The index of the sample whose stick stands at client x, from the zoom's placement.
+    int SampleUnder(int clientX)
+    {
+        return View().GetZoom().SampleAt(View().GetScrollPosition().x + clientX, Count());
+    }
+    // The client x of sample i's first column.
+    int ClientX(int i) { return View().GetZoom().SampleToX(i) - View().GetScrollPosition().x; }
+    void Zoom(int nStep) { View().SetZoom(SampleZoom::FromStep(nStep), 0); }
+
+    // Every column of what the window shows, against the samples: a column of the plot stands
+    // as tall as the tallest of the samples it shows (worked out here from the step), in the
+    // selection's pen where one of them is selected; its top row is the pen's, the row above
+    // it the background's.
+    void ExpectColumnsShown(const char* where)
+    {
+        SCOPED_TRACE(where);
+        const QImage shown = m_pWindow->Screen();
+        const qreal ratio = shown.devicePixelRatio();
+        const auto colour = [&](int x, int y) {
+            return shown.pixel(int(x * ratio), int(y * ratio)) | 0xFF000000u;
+        };
+        const SampleZoom zoom = View().GetZoom();
+        const int p = zoom.PixelsPerSample();
+        const int k = zoom.SamplesPerPixel();
+        const CPoint scroll = View().GetScrollPosition();
+        // Fit Height scales the sticks as the geometry says.
+        PlotGeometry geometry;
+        geometry.SetScaleMax(Max());
+        geometry.SetScaledMax(
+            View().GetFitHeight() ? geometry.FittedMax(m_pWindow->Viewport()->height()) : Max());
+        const int baseline = geometry.Baseline();
+        int checked = 0;
+        for (int x = 0; x < m_pWindow->Viewport()->width(); ++x) {
+            const int c = scroll.x + x - kFirst;
+            const int first = c * k / p;
+            if (c < 0 || first >= Count())
+                continue;
+            int height = 0;
+            COLORREF pen = kNormal;
+            for (int i = first; i < std::min(first + k, Count()); ++i) {
+                height = std::max<int>(height, m_values[std::size_t(i)]);
+                const int sampleX = kFirst + i;
+                if (sampleX == View().GetSingleX())
+                    pen = kSingle;
+                else if (pen == kNormal && View().GetRangeStartX() <= sampleX
+                    && sampleX <= View().GetRangeEndX())
+                    pen = kRange;
+            }
+            height = geometry.ScaleY(height);
+            const int top = baseline - height + 1 - scroll.y;
+            if (height == 0)
+                continue; // the x axis covers a stick's bottom row
+            if (height >= 2) {
+                ASSERT_EQ(colour(x, top), ToRgb(pen)) << "client x " << x << ", column " << c;
+                ASSERT_EQ(colour(x, baseline - 1 - scroll.y), ToRgb(pen)) << "client x " << x;
+            }
+            ASSERT_EQ(colour(x, top - 1), ToRgb(kBackground)) << "client x " << x;
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+    }
+
+    std::vector<std::uint16_t> m_values;
+    CTavinDoc m_doc;
+    std::unique_ptr<PlotWindow> m_pWindow;
+};
+
+// Zoomed in the window holds a band of the plot around what it shows; at every step and
+// scroll position, across the whole plot and back, every column shows its samples.
+TEST_F(ZoomTest, EveryColumnShowsItsSamplesAtEveryStepAndScroll)
+{
+    m_doc.OnSelectRange();
+    m_pWindow->Press(kFirst + 95);
+    m_pWindow->Move(kFirst + 130);
+    m_pWindow->Release(kFirst + 130);
+    ASSERT_EQ(View().GetRangeStartX(), kFirst + 95);
+    for (int step : {4, 16, 3, -2, -4, -64, 1}) {
+        Zoom(step);
+        const int width = View().GetTotalSize().cx;
+        const int client = m_pWindow->Viewport()->width();
+        // As wide as the readout reaches, at any step.
+        EXPECT_EQ(width,
+            PlotGeometry::PictureWidth(View().GetZoom().Columns(Count()),
+                int(TrimmedReadout(View().GetReadout()).size())));
+        // Forward in steps smaller than a window, to the end, and back to the start at once.
+        for (int x = 0;; x = std::min(x + 230, width - client)) {
+            View().ScrollToPosition({x, 0});
+            ExpectColumnsShown(
+                ("step " + std::to_string(step) + " at " + std::to_string(x)).c_str());
+            if (x >= width - client || HasFatalFailure())
+                break;
+        }
+        View().ScrollToPosition({0, 0});
+        ExpectColumnsShown(("step " + std::to_string(step) + " back at 0").c_str());
+        if (HasFatalFailure())
+            return;
+    }
+    // With Fit Height too: the sticks scaled to the window's height.
+    View().SetFitHeight(true);
+    for (int step : {4, -4}) {
+        Zoom(step);
+        View().ScrollToPosition({View().GetTotalSize().cx / 2, 0});
+        ExpectColumnsShown(("fitted, step " + std::to_string(step)).c_str());
+    }
+}
+
+// A drag at a zoom redraws only the changed lines over the band, and the window shows them
+// as a full redraw would.
+TEST_F(ZoomTest, DragsRedrawTheChangedColumnsAtAZoom)
+{
+    m_doc.OnSelectRange();
+    for (int step : {4, -3}) {
+        SCOPED_TRACE(step);
+        Zoom(step);
+        View().ScrollToPosition({View().GetZoom().SampleToX(150) - 300, 0});
+        m_pWindow->Paint();
+        const int from = ClientX(180);
+        m_pWindow->Press(from);
+        for (int i : {185, 200, 170, 160})
+            m_pWindow->Move(ClientX(i));
+        m_pWindow->Release(ClientX(160));
+        const int k = View().GetZoom().SamplesPerPixel();
+        EXPECT_EQ(View().GetRangeStartX(), kFirst + 160 - 160 % k);
+        EXPECT_EQ(View().GetRangeEndX(), kFirst + 180 - 180 % k);
+        ExpectColumnsShown("after the drag");
+        m_doc.UpdateAllViews(nullptr);
+        ExpectColumnsShown("redrawn whole");
+    }
+}
+
+// A press, a drag and the readout name the sample a column stands for: at every step, each
+// column of a sample's block, and clamped left of and past the samples.
+TEST_F(ZoomTest, PressesAndDragsLandOnTheSamplesTheirColumnsShow)
+{
+    for (int step : {-8, -3, -2, 1, 2, 3, 4, 16}) {
+        Zoom(step);
+        const int p = View().GetZoom().PixelsPerSample();
+        const int k = View().GetZoom().SamplesPerPixel();
+        for (int i : {1, 7, 101, 150, 298}) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", sample " + std::to_string(i));
+            const int shownIndex = i - i % k;
+            View().ScrollToPosition({View().GetZoom().SampleToX(i) - 250, 0});
+            m_doc.OnSelectSingle();
+            for (int j : {0, p - 1}) {
+                m_pWindow->Click(ClientX(i) + j);
+                EXPECT_EQ(View().GetSingleX(), kFirst + shownIndex);
+                EXPECT_EQ(
+                    View().GetReadout(), ValueReadout(shownIndex, m_doc.GetValue(shownIndex)));
+            }
+            m_doc.OnSelectRange();
+            // Left within the window: outside it the drag would scroll on.
+            const int to = std::max(5, ClientX(i) - 40 * p);
+            m_pWindow->Press(ClientX(i) + p - 1);
+            m_pWindow->Move(to);
+            m_pWindow->Release(to);
+            const int left = View().GetZoom().SampleAt(View().GetScrollPosition().x + to, Count());
+            EXPECT_EQ(View().GetRangeStartX(), kFirst + left);
+            EXPECT_EQ(View().GetRangeEndX(), kFirst + shownIndex);
+            EXPECT_EQ(View().GetReadout(),
+                RangeReadout(m_doc.GetStatLabel().c_str(), left, shownIndex,
+                    m_doc.ComputeStatistic(left, shownIndex)));
+        }
+    }
+    // Clamped: left of the first sample, and past the last.
+    m_doc.OnSelectSingle();
+    Zoom(4);
+    View().ScrollToPosition({0, 0});
+    m_pWindow->Click(kFirst - 30);
+    EXPECT_EQ(View().GetSingleX(), kFirst);
+    View().ScrollToPosition({View().GetTotalSize().cx, 0});
+    m_pWindow->Click(m_pWindow->Viewport()->width() - 5);
+    EXPECT_EQ(View().GetSingleX(), kFirst + Count() - 1);
+    Zoom(-4);
+    m_pWindow->Click(kFirst + Count() / 4 + 2);
+    EXPECT_EQ(View().GetSingleX(), kFirst + Count() - 1);
+}
+
+// A drag held past the window's right edge scrolls on, its range ending at the sample under
+// the pointer through the zoom.
+TEST_F(ZoomTest, AutoScrollStretchesTheRangeThroughTheZoom)
+{
+    m_doc.OnSelectRange();
+    Zoom(4);
+    m_pWindow->Press(300);
+    const int anchor = SampleUnder(300);
+    ASSERT_EQ(View().GetAnchorX(), kFirst + anchor);
+    const QPoint outside(m_pWindow->Viewport()->width() + 20, 100);
+    QTest::mouseMove(m_pWindow->Viewport(), outside);
+    QTRY_VERIFY(View().GetScrollPosition().x >= 200);
+    const int end = SampleUnder(outside.x());
+    EXPECT_EQ(View().GetRangeEndX(), kFirst + end);
+    EXPECT_GT(end, anchor + 50);
+    m_pWindow->Release(outside.x());
+    EXPECT_EQ(View().GetReadout(),
+        RangeReadout(
+            m_doc.GetStatLabel().c_str(), anchor, end, m_doc.ComputeStatistic(anchor, end)));
+}
+
+// A turn of a vertical wheel, or with bHorizontal of a horizontal one.
+void SendWheel(QWidget* pViewport, QPoint at, int delta, Qt::KeyboardModifiers modifiers,
+    bool bHorizontal = false)
+{
+    QWheelEvent wheel(QPointF(at), QPointF(pViewport->mapToGlobal(at)), QPoint(),
+        bHorizontal ? QPoint(delta, 0) : QPoint(0, delta), Qt::NoButton, modifiers,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pViewport, &wheel);
+}
+
+// Ctrl+wheel steps in and out around the pointer: the sample under it stays under it (the
+// column under it holds it, zoomed out); half notches add up; a plain wheel scrolls.
+TEST_F(ZoomTest, CtrlWheelZoomsAroundThePointer)
+{
+    // The most samples: room to scroll at every step the pointer goes through.
+    m_values = Samples(1023);
+    m_doc.SetSamples(m_values.data(), std::uint16_t(m_values.size()));
+    m_doc.UpdateAllViews(nullptr);
+    QWidget* pViewport = m_pWindow->Viewport();
+    Zoom(2);
+    View().ScrollToPosition({784, 0});
+    const QPoint pointer(317, 150);
+    const int sample = SampleUnder(pointer.x());
+    ASSERT_EQ(sample, 500);
+    const auto expectKept = [&](int step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(View().GetZoom().GetStep(), step);
+        const SampleZoom::SampleRange shown = View().GetZoom().SamplesOfColumn(
+            View().GetScrollPosition().x + pointer.x() - kFirst, Count());
+        EXPECT_LE(shown.first, sample);
+        EXPECT_LT(sample, shown.end);
+    };
+    for (int step : {3, 4, 6}) {
+        SendWheel(pViewport, pointer, 120, Qt::ControlModifier);
+        expectKept(step);
+    }
+    for (int step : {4, 3, 2, 1, -2}) {
+        SendWheel(pViewport, pointer, -60, Qt::ControlModifier);
+        SendWheel(pViewport, pointer, -60, Qt::ControlModifier);
+        expectKept(step);
+    }
+    // Back in: the first sample of the column, which the pointer named, stays.
+    const int named = SampleUnder(pointer.x());
+    SendWheel(pViewport, pointer, 120, Qt::ControlModifier);
+    EXPECT_EQ(View().GetZoom().GetStep(), 1);
+    EXPECT_EQ(SampleUnder(pointer.x()), named);
+
+    Zoom(4);
+    const CPoint scroll = View().GetScrollPosition();
+    SendWheel(pViewport, pointer, -120, Qt::NoModifier, true);
+    EXPECT_EQ(View().GetZoom().GetStep(), 4);
+    EXPECT_NE(View().GetScrollPosition(), scroll);
+}
+
+// The commands: in and out step by step around the window's middle, each enabled where it
+// changes the step; Fit Width the largest step that fits; Actual Size back to the picture of
+// a new window.
+TEST_F(ZoomTest, CommandsStepFitAndRestoreThePicture)
+{
+    const QImage before = m_pWindow->Screen();
+    const auto enabled = [&](void (CTavinView::*update)(CCmdUI*)) {
+        CCmdUI state;
+        (View().*update)(&state);
+        return state.m_bEnabled;
+    };
+    EXPECT_TRUE(enabled(&CTavinView::OnUpdateViewZoomIn));
+    EXPECT_FALSE(enabled(&CTavinView::OnUpdateViewZoomOut)); // 440 wide fits 600
+    EXPECT_FALSE(enabled(&CTavinView::OnUpdateViewActualSize));
+    EXPECT_TRUE(enabled(&CTavinView::OnUpdateViewFitWidth));
+
+    const int middle = m_pWindow->Viewport()->width() / 2;
+    View().OnViewZoomIn();
+    View().OnViewZoomIn();
+    const int sample = SampleUnder(middle);
+    for (int step : {4, 6, 8, 12, 16}) {
+        View().OnViewZoomIn();
+        EXPECT_EQ(View().GetZoom().GetStep(), step);
+        EXPECT_EQ(SampleUnder(middle), sample) << step;
+    }
+    EXPECT_FALSE(enabled(&CTavinView::OnUpdateViewZoomIn));
+    View().OnViewZoomIn();
+    EXPECT_EQ(View().GetZoom().GetStep(), 16);
+    View().OnViewZoomOut();
+    EXPECT_EQ(View().GetZoom().GetStep(), 12);
+    EXPECT_TRUE(enabled(&CTavinView::OnUpdateViewActualSize));
+
+    // 300 samples: 2 per sample are 740 wide, more than the window.
+    View().OnViewFitWidth();
+    EXPECT_EQ(View().GetZoom().GetStep(), 1);
+    m_pWindow->SetClient({800, 500});
+    View().OnViewFitWidth();
+    EXPECT_EQ(View().GetZoom().GetStep(), 2);
+    EXPECT_LE(View().GetTotalSize().cx, m_pWindow->Viewport()->width());
+    EXPECT_EQ(View().GetScrollPosition().x, 0);
+    m_pWindow->SetClient({300, 500});
+    View().OnViewFitWidth();
+    EXPECT_EQ(View().GetZoom().GetStep(), -2); // 150 + 140
+    EXPECT_FALSE(enabled(&CTavinView::OnUpdateViewZoomOut));
+
+    m_pWindow->SetClient({600, 500});
+    View().OnViewActualSize();
+    EXPECT_TRUE(View().GetZoom().IsActualSize());
+    EXPECT_EQ(View().GetTotalSize().cx, Count() + PlotGeometry::kMarginWidth);
+    View().ScrollToPosition({0, 0});
+    EXPECT_EQ(m_pWindow->Screen(), before);
+}
+
+// Pictures, pages and exports keep one pixel per sample at any zoom: the files are the ones
+// written at one pixel per sample.
+TEST_F(ZoomTest, ExportsKeepOnePixelPerSample)
+{
+    m_doc.OnSelectSingle();
+    m_pWindow->Click(kFirst + 40);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto exported = [&](const char* name) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        CString strError;
+        EXPECT_TRUE(
+            AfxExportViewPicture(&View(), View().GetPictureSize(), path.toStdString(), &strError))
+            << strError;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray png = exported("actual.png");
+    const QByteArray svg = exported("actual.svg");
+    ASSERT_FALSE(png.isEmpty());
+    for (int step : {4, -4}) {
+        SCOPED_TRACE(step);
+        Zoom(step);
+        View().ScrollToPosition({100, 0});
+        m_pWindow->Paint();
+        EXPECT_EQ(
+            View().GetPictureSize(), (CSize {Count() + PlotGeometry::kMarginWidth, Max() + 140}));
+        EXPECT_EQ(exported("zoomed.png"), png);
+        EXPECT_EQ(exported("zoomed.svg"), svg);
+        // The window keeps its own picture.
+        ExpectColumnsShown("after the export");
+    }
+}
+
+} // namespace
