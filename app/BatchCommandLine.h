@@ -7,7 +7,8 @@
 // The program's command line: the layer's options and the batch options, any of which asks
 // for a run without windows that carries out what they name for each FILE in turn and ends:
 //   --dummy, --fourier, --single I, --range A:B, --rms, --average, --readout, --export OUT,
-//   -j N / --jobs N.
+//   -j N / --jobs N, and --follow SOURCE with --frames N and --baud N, which read the frames of a
+//   live source instead of FILEs (BatchFrames.h).
 // A bad value, a repeated option with a value, options that cannot go together, several
 // FILEs with an --export name that does not tell them apart, or "-" named twice make it a
 // usage error (AppBadUsage) whose message names the option and the reason; all of these are
@@ -33,6 +34,10 @@ public:
     // The export name for FILE i: m_strExport with every {stem} replaced by the FILE's name
     // without its folder and its last extension ("runs/a.csv" gives "a", "-" gives "stdin").
     CString ExportNameFor(std::size_t nFile) const;
+    // For --follow: the export name for frame nFrame (counted from 1), m_strExport with {stem}
+    // replaced by SOURCE's stem and {frame} by nFrame.
+    CString ExportNameForFrame(std::size_t nFrame) const;
+    bool IsFollow() const { return !m_strFollow.empty(); }
     // How many files run at once: -j N, else the processors this process may use; never more
     // than those processors, nor than the files.
     int Jobs() const;
@@ -53,14 +58,22 @@ public:
     CString m_strExport;
     // -j N; 0 when not given.
     int m_nJobs = 0;
+    // --follow SOURCE, empty for none; --frames N (0 when not given); --baud N (0: none).
+    CString m_strFollow;
+    int m_nFrames = 0;
+    unsigned long m_nBaud = 0;
 
 private:
     // The option whose value the next argument is.
-    enum class Pending { None, Single, Range, Export, Jobs };
+    enum class Pending { None, Single, Range, Export, Jobs, Follow, Frames, Baud };
 
     void TakeValue(const CString& value);
+    void TakeFollowValue(Pending pending, const CString& value);
+    // What the pending option lacks, for its message.
+    CString PendingNeeds() const;
     void CheckCombination();
     void CheckFiles();
+    void CheckFollow();
 
     Pending m_pending = Pending::None;
     bool m_bAnyBatchOption = false;

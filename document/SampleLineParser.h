@@ -1,0 +1,125 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+
+// Line values above this (or below 0) are stored as 0.
+constexpr std::uint16_t kMaxSampleValue = 2000;
+
+// Turns the bytes of a sample stream, fed one at a time, into samples: the one rule for the
+// lines of a file and of a live source.
+//
+// Lines end at LF, CR LF or a lone CR; a line break at the very end adds no line, and an empty
+// stream gives none. A UTF-8 byte-order mark at the very start is skipped; a partial mark (EF,
+// or EF BB, then something else) is text of the first line. Every line gives exactly one
+// sample, its leading integer as atoi reads it in the C locale: blanks (space, tab, VT, FF)
+// skipped, an optional sign, then decimal digits up to the first other byte; no digits give 0,
+// and a NUL ends the line's text. A value outside 0..kMaxSampleValue (a value beyond the 32-bit
+// range included) gives 0.
+//
+// The parser holds no text: a line of any length costs a few bytes of state.
+class CSampleLineParser
+{
+public:
+    // Takes the next byte; true when it ended a line, whose sample is then in *pSample. A CR
+    // ends its line at once, so a LF after it is taken without a line of its own.
+    bool Feed(unsigned char c, std::uint16_t* pSample)
+    {
+        if (m_nMarkMatched >= 0 && FeedMark(c))
+            return false;
+        if (m_bAfterCarriageReturn) {
+            m_bAfterCarriageReturn = false;
+            if (c == kLineFeed)
+                return false;
+        }
+        if (c == kLineFeed || c == kCarriageReturn) {
+            m_bAfterCarriageReturn = c == kCarriageReturn;
+            *pSample = TakeLine();
+            return true;
+        }
+        m_bHasBytes = true;
+        if (c == 0)
+            m_phase = Phase::Rest;
+        else
+            FeedText(c);
+        return false;
+    }
+
+    // The end of the stream: true when an unfinished last line gives a sample, in *pSample.
+    // The parser then starts afresh, as at the start of a new stream.
+    bool Finish(std::uint16_t* pSample);
+
+    // Starts afresh: the next byte is the first of a new stream (its mark is skipped again).
+    void Reset() { *this = CSampleLineParser(); }
+
+private:
+    enum class Phase { Leading, Digits, Rest };
+    static constexpr unsigned char kLineFeed = 10;
+    static constexpr unsigned char kCarriageReturn = 13;
+
+    // While the start is being matched against the byte-order mark: true when c was taken as
+    // part of it. A byte that breaks the match makes the bytes matched so far the first line's
+    // text, and is then read as a byte of that line.
+    bool FeedMark(unsigned char c);
+
+    void FeedText(unsigned char c)
+    {
+        switch (m_phase) {
+        case Phase::Leading:
+            if (c == ' ' || c == '\t' || c == '\v' || c == '\f')
+                return;
+            if (c == '+' || c == '-') {
+                m_bNegative = c == '-';
+                m_phase = Phase::Digits;
+            } else if (c >= '0' && c <= '9') {
+                m_phase = Phase::Digits;
+                AddDigit(c);
+            } else {
+                m_phase = Phase::Rest;
+            }
+            return;
+        case Phase::Digits:
+            if (c >= '0' && c <= '9')
+                AddDigit(c);
+            else
+                m_phase = Phase::Rest;
+            return;
+        case Phase::Rest:
+            return;
+        }
+    }
+
+    void AddDigit(unsigned char c)
+    {
+        // Anything above the limit is out of range, so the magnitude never needs to grow past
+        // it: leading zeros still count, and a thousand digits cannot overflow.
+        if (m_bTooLarge)
+            return;
+        m_nMagnitude = m_nMagnitude * 10 + static_cast<unsigned>(c - '0');
+        if (m_nMagnitude > kMaxSampleValue)
+            m_bTooLarge = true;
+    }
+
+    // The finished line's sample; the next line starts empty.
+    std::uint16_t TakeLine()
+    {
+        const bool bInRange = !m_bTooLarge && (!m_bNegative || m_nMagnitude == 0);
+        const auto sample = static_cast<std::uint16_t>(bInRange ? m_nMagnitude : 0);
+        m_phase = Phase::Leading;
+        m_bNegative = false;
+        m_bTooLarge = false;
+        m_nMagnitude = 0;
+        m_bHasBytes = false;
+        return sample;
+    }
+
+    // Bytes of the mark matched so far, or -1 once the start is past.
+    int m_nMarkMatched = 0;
+    bool m_bAfterCarriageReturn = false;
+    bool m_bHasBytes = false;
+    Phase m_phase = Phase::Leading;
+    bool m_bNegative = false;
+    bool m_bTooLarge = false;
+    unsigned m_nMagnitude = 0;
+};
