@@ -33,13 +33,14 @@ int CBatchRun::RunFrames(const CBatchCommandLine& cmdLine)
         if (!frames.Next()) {
             m_strPrefix.clear();
             const std::size_t nPartial = frames.PartialSamples();
+            const CString partial = nPartial == 0 ? CString()
+                : nPartial == 1
+                ? CString("; the 1 sample read since made no whole frame")
+                : "; the " + std::to_string(nPartial) + " samples read since made no whole frame";
             return Fail(ExitFileError,
                 "\"" + shown + "\" " + frames.Source().StateText() + " after "
                     + std::to_string(nFrame - 1) + " of " + std::to_string(nFrames) + " frames"
-                    + (nPartial == 0 ? CString()
-                                     : "; the " + std::to_string(nPartial)
-                                + " samples read since made no whole frame")
-                    + ".");
+                    + partial + ".");
         }
         const CString number = std::to_string(nFrame);
         m_strPrefix = nFrames > 1 ? "frame " + number + ": " : CString();

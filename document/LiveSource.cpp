@@ -3,6 +3,7 @@
 #include "document/LiveSource.h"
 
 #include "document/SerialSettings.h"
+#include "framework/core/File.h"
 
 #include <cerrno>
 #include <cstring>
@@ -49,6 +50,9 @@ std::unique_ptr<CLiveSource> CLiveSource::Open(
         return nullptr;
     };
     int nFd = STDIN_FILENO;
+    // A closed standard input holds a placeholder, which must not read as an empty stream.
+    if (bStandardInput && !AfxStandardInputIdentity().bKnown)
+        return fail(std::strerror(EBADF));
     if (!bStandardInput) {
         // A FIFO opened without O_NONBLOCK would wait here for its writer, and a terminal
         // could become the controlling one.
@@ -108,10 +112,9 @@ std::string CLiveSource::StateText() const
     case LiveState::Ended:
         return "ended (end of file)";
     case LiveState::Failed:
-        if (m_bHangUp)
+        // A terminal that hung up gives an end of file or EIO, by the timing.
+        if (m_bHangUp || (m_nError == EIO && m_kind == LiveSourceKind::Terminal))
             return "failed: the device hung up";
-        if (m_nError == EIO && m_kind == LiveSourceKind::Terminal)
-            return "failed: the device hung up (" + std::string(std::strerror(m_nError)) + ")";
         return "failed: " + std::string(std::strerror(m_nError));
     }
     return {};

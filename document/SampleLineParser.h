@@ -18,7 +18,8 @@ constexpr std::uint16_t kMaxSampleValue = 2000;
 // and a NUL ends the line's text. A value outside 0..kMaxSampleValue (a value beyond the 32-bit
 // range included) gives 0.
 //
-// The parser holds no text: a line of any length costs a few bytes of state.
+// The parser holds no text: a line of any length costs a few bytes of state. It is all inline,
+// so that a reader's loop keeps that state in registers.
 class CSampleLineParser
 {
 public:
@@ -26,15 +27,11 @@ public:
     // ends its line at once, so a LF after it is taken without a line of its own.
     bool Feed(unsigned char c, std::uint16_t* pSample)
     {
-        if (m_nMarkMatched >= 0 && FeedMark(c))
+        // One test on the common path: the start's mark and a CR's LF are the rare cases.
+        if (m_bLook && LookedAt(c))
             return false;
-        if (m_bAfterCarriageReturn) {
-            m_bAfterCarriageReturn = false;
-            if (c == kLineFeed)
-                return false;
-        }
         if (c == kLineFeed || c == kCarriageReturn) {
-            m_bAfterCarriageReturn = c == kCarriageReturn;
+            m_bLook = c == kCarriageReturn;
             *pSample = TakeLine();
             return true;
         }
@@ -48,7 +45,15 @@ public:
 
     // The end of the stream: true when an unfinished last line gives a sample, in *pSample.
     // The parser then starts afresh, as at the start of a new stream.
-    bool Finish(std::uint16_t* pSample);
+    bool Finish(std::uint16_t* pSample)
+    {
+        const bool bPartialMark = m_nMarkMatched > 0;
+        const bool bLine = m_bHasBytes || bPartialMark;
+        if (bLine)
+            *pSample = bPartialMark ? 0 : TakeLine();
+        Reset();
+        return bLine;
+    }
 
     // Starts afresh: the next byte is the first of a new stream (its mark is skipped again).
     void Reset() { *this = CSampleLineParser(); }
@@ -58,10 +63,36 @@ private:
     static constexpr unsigned char kLineFeed = 10;
     static constexpr unsigned char kCarriageReturn = 13;
 
+    // At the start or after a CR: true when c was taken as part of the byte-order mark or as
+    // the LF of a CR LF.
+    bool LookedAt(unsigned char c)
+    {
+        m_bLook = false;
+        if (m_nMarkMatched >= 0)
+            return FeedMark(c);
+        return c == kLineFeed;
+    }
     // While the start is being matched against the byte-order mark: true when c was taken as
     // part of it. A byte that breaks the match makes the bytes matched so far the first line's
     // text, and is then read as a byte of that line.
-    bool FeedMark(unsigned char c);
+    bool FeedMark(unsigned char c)
+    {
+        static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+        if (c == kMark[m_nMarkMatched]) {
+            if (++m_nMarkMatched == static_cast<int>(sizeof kMark))
+                m_nMarkMatched = -1;
+            else
+                m_bLook = true;
+            return true;
+        }
+        if (m_nMarkMatched > 0) {
+            // The partial mark is text that gives no digits, so the line's value is already 0.
+            m_bHasBytes = true;
+            m_phase = Phase::Rest;
+        }
+        m_nMarkMatched = -1;
+        return false;
+    }
 
     void FeedText(unsigned char c)
     {
@@ -114,9 +145,10 @@ private:
         return sample;
     }
 
+    // Whether the next byte may be part of the mark or the LF of a CR LF.
+    bool m_bLook = true;
     // Bytes of the mark matched so far, or -1 once the start is past.
     int m_nMarkMatched = 0;
-    bool m_bAfterCarriageReturn = false;
     bool m_bHasBytes = false;
     Phase m_phase = Phase::Leading;
     bool m_bNegative = false;

@@ -414,9 +414,7 @@ TEST(LiveSourceTerminal, SetsRaw8N1AndRestoresTheSettings)
             ::usleep(1000);
         }
         EXPECT_EQ(pPort->State(), LiveState::Failed);
-        // Linux gives either an end of file with a hang-up or EIO, by its timing.
-        EXPECT_EQ(pPort->StateText().rfind("failed: the device hung up", 0), 0u)
-            << pPort->StateText();
+        EXPECT_EQ(pPort->StateText(), "failed: the device hung up");
         EXPECT_EQ(RingOf(*pPort), (std::vector<std::uint16_t> {5}));
     }
     ::close(nProbe);
