@@ -390,9 +390,12 @@ void CBatchCommandLine::TakeFollowValue(Pending pending, const CString& value)
     }
     const std::optional<int> number = ParseIndex(value);
     if (pending == Pending::Frames) {
-        if (!number || *number == 0) {
+        // Larger counts clamp for sample indices; a number of frames is taken as typed.
+        if (!number || *number == 0
+            || (*number == kMaxIndex && value != std::to_string(kMaxIndex))) {
             BadUsage("--frames: \"" + AfxDisplayName(value)
-                + "\" is not a number of frames (a whole number from 1)");
+                + "\" is not a number of frames (a whole number from 1 to "
+                + std::to_string(kMaxIndex) + ")");
             return;
         }
         m_nFrames = *number;

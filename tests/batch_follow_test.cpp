@@ -156,6 +156,9 @@ TEST_F(BatchFollowTest, OptionsThatDoNotFitAreUsageErrorsBeforeAnyRead)
         {{"--follow", "-", "--frames", "2", "a.csv"}, "--follow reads SOURCE instead of FILEs"},
         {{"--follow", "-", "--frames", "0"}, "--frames: \"0\" is not a number of frames"},
         {{"--follow", "-", "--frames", "x"}, "--frames: \"x\" is not a number of frames"},
+        {{"--follow", "-", "--frames", "99999999999"},
+            "--frames: \"99999999999\" is not a number of frames (a whole number from 1 to "
+            "1000000000)"},
         {{"--follow", "-", "--frames", "1", "--baud", "1234"}, "--baud: \"1234\" is not a serial"},
         {{"--follow", "-", "--frames", "1", "--dummy"}, "--dummy cannot be combined with --follow"},
         {{"--follow", "-", "--frames", "1", "-j", "2"}, "--jobs cannot be combined with --follow"},

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -237,6 +239,24 @@ TEST(LiveSourceFifo, ReadStopsAtTheLinesAskedForAndKeepsTheRest)
     ReadAll(*fifo.pSource);
     EXPECT_EQ(fifo.pSource->LinesRead(), 3000u);
     EXPECT_EQ(fifo.pSource->Samples().At(kMaxFileSamples - 1), 2999 % 2001);
+}
+
+// The reader going away lets its writer know at once, as a pipe's reader does.
+TEST(LiveSourceFifo, AReaderThatGoesClosesItsEnd)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    CScratch scratch;
+    Fifo fifo(scratch);
+    ASSERT_TRUE(fifo.pSource);
+    fifo.OpenWriter();
+    WriteAll(fifo.nWriter, "1\n2\n");
+    fifo.pSource->Read();
+    fifo.pSource.reset();
+    EXPECT_EQ(::write(fifo.nWriter, "3\n", 2), -1);
+    EXPECT_EQ(errno, EPIPE);
+    // No reader is left holding it open.
+    EXPECT_EQ(::open(fifo.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC), -1);
+    EXPECT_EQ(errno, ENXIO);
 }
 
 TEST(LiveSourceFile, FollowsGrowthTruncationAndReplacement)
