@@ -28,18 +28,14 @@ public:
     bool Feed(unsigned char c, std::uint16_t* pSample)
     {
         // One test on the common path: the start's mark and a CR's LF are the rare cases.
-        if (m_bLook && LookedAt(c))
+        if (m_bLook && LookedAt(c)) [[unlikely]]
             return false;
         if (c == kLineFeed || c == kCarriageReturn) {
             m_bLook = c == kCarriageReturn;
             *pSample = TakeLine();
             return true;
         }
-        m_bHasBytes = true;
-        if (c == 0)
-            m_phase = Phase::Rest;
-        else
-            FeedText(c);
+        FeedText(c);
         return false;
     }
 
@@ -47,10 +43,11 @@ public:
     // The parser then starts afresh, as at the start of a new stream.
     bool Finish(std::uint16_t* pSample)
     {
-        const bool bPartialMark = m_nMarkMatched > 0;
-        const bool bLine = m_bHasBytes || bPartialMark;
+        if (m_nMarkMatched > 0)
+            FeedMark(kLineFeed); // the partial mark is the last line's text
+        const bool bLine = m_phase != Phase::Empty;
         if (bLine)
-            *pSample = bPartialMark ? 0 : TakeLine();
+            *pSample = TakeLine();
         Reset();
         return bLine;
     }
@@ -59,7 +56,16 @@ public:
     void Reset() { *this = CSampleLineParser(); }
 
 private:
-    enum class Phase { Leading, Digits, Rest };
+    // Where the line's text is. The value is settled as soon as it can be: a line whose text
+    // can give no other value goes to Rest, with 0 for a value out of range (above the limit,
+    // or negative and not zero) or no digits at all.
+    enum class Phase : unsigned char {
+        Empty, // no byte yet
+        Leading, // blanks so far
+        Digits, // digits after an optional '+'
+        NegativeZeros, // '-' and zeros so far: 0 unless another digit comes
+        Rest, // the value is settled; the rest of the line is skipped
+    };
     static constexpr unsigned char kLineFeed = 10;
     static constexpr unsigned char kCarriageReturn = 13;
 
@@ -72,6 +78,7 @@ private:
             return FeedMark(c);
         return c == kLineFeed;
     }
+
     // While the start is being matched against the byte-order mark: true when c was taken as
     // part of it. A byte that breaks the match makes the bytes matched so far the first line's
     // text, and is then read as a byte of that line.
@@ -85,35 +92,39 @@ private:
                 m_bLook = true;
             return true;
         }
-        if (m_nMarkMatched > 0) {
-            // The partial mark is text that gives no digits, so the line's value is already 0.
-            m_bHasBytes = true;
+        // The partial mark is text that gives no digits.
+        if (m_nMarkMatched > 0)
             m_phase = Phase::Rest;
-        }
         m_nMarkMatched = -1;
         return false;
     }
 
     void FeedText(unsigned char c)
     {
+        const bool bDigit = c >= '0' && c <= '9';
         switch (m_phase) {
+        case Phase::Empty:
         case Phase::Leading:
             if (c == ' ' || c == '\t' || c == '\v' || c == '\f')
-                return;
-            if (c == '+' || c == '-') {
-                m_bNegative = c == '-';
+                m_phase = Phase::Leading;
+            else if (c == '+')
                 m_phase = Phase::Digits;
-            } else if (c >= '0' && c <= '9') {
-                m_phase = Phase::Digits;
-                AddDigit(c);
-            } else {
-                m_phase = Phase::Rest;
-            }
-            return;
-        case Phase::Digits:
-            if (c >= '0' && c <= '9')
+            else if (c == '-')
+                m_phase = Phase::NegativeZeros;
+            else if (bDigit)
                 AddDigit(c);
             else
+                m_phase = Phase::Rest; // a NUL too: it ends the line's text
+            return;
+        case Phase::Digits:
+            if (bDigit)
+                AddDigit(c);
+            else
+                m_phase = Phase::Rest;
+            return;
+        case Phase::NegativeZeros:
+            // A nonzero digit makes the value negative, which gives 0 like no digits.
+            if (c != '0')
                 m_phase = Phase::Rest;
             return;
         case Phase::Rest:
@@ -123,25 +134,22 @@ private:
 
     void AddDigit(unsigned char c)
     {
-        // Anything above the limit is out of range, so the magnitude never needs to grow past
-        // it: leading zeros still count, and a thousand digits cannot overflow.
-        if (m_bTooLarge)
-            return;
+        // Past the limit the value is out of range whatever digits follow, so the magnitude
+        // never grows past it: leading zeros still count, and a thousand digits cannot overflow.
         m_nMagnitude = m_nMagnitude * 10 + static_cast<unsigned>(c - '0');
-        if (m_nMagnitude > kMaxSampleValue)
-            m_bTooLarge = true;
+        m_phase = Phase::Digits;
+        if (m_nMagnitude > kMaxSampleValue) {
+            m_nMagnitude = 0;
+            m_phase = Phase::Rest;
+        }
     }
 
     // The finished line's sample; the next line starts empty.
     std::uint16_t TakeLine()
     {
-        const bool bInRange = !m_bTooLarge && (!m_bNegative || m_nMagnitude == 0);
-        const auto sample = static_cast<std::uint16_t>(bInRange ? m_nMagnitude : 0);
-        m_phase = Phase::Leading;
-        m_bNegative = false;
-        m_bTooLarge = false;
+        const auto sample = static_cast<std::uint16_t>(m_nMagnitude);
+        m_phase = Phase::Empty;
         m_nMagnitude = 0;
-        m_bHasBytes = false;
         return sample;
     }
 
@@ -149,9 +157,6 @@ private:
     bool m_bLook = true;
     // Bytes of the mark matched so far, or -1 once the start is past.
     int m_nMarkMatched = 0;
-    bool m_bHasBytes = false;
-    Phase m_phase = Phase::Leading;
-    bool m_bNegative = false;
-    bool m_bTooLarge = false;
+    Phase m_phase = Phase::Empty;
     unsigned m_nMagnitude = 0;
 };
