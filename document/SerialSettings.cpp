@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/SerialSettings.h"
 
+#include "framework/core/TerminalRestore.h"
+
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -39,6 +41,7 @@ const Speed* FindSpeed(unsigned long nBaud)
 struct CSerialSettings::Saved
 {
     termios settings;
+    int nSlot = -1; // in the table the cleanup handler restores
 };
 
 bool IsSupportedBaud(unsigned long nBaud)
@@ -69,6 +72,8 @@ std::unique_ptr<CSerialSettings> CSerialSettings::Apply(
         *pError = std::strerror(errno);
         return nullptr;
     }
+    // Held before the change, so that no signal finds the port changed and not held.
+    pSaved->nSlot = AfxHoldTerminalSettings(nFd, pSaved->settings);
     termios raw = pSaved->settings;
     ::cfmakeraw(&raw);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
@@ -81,6 +86,7 @@ std::unique_ptr<CSerialSettings> CSerialSettings::Apply(
         *pError = std::strerror(errno);
         // tcsetattr succeeds when any one change is made: put back whatever it did make.
         ::tcsetattr(nFd, TCSANOW, &pSaved->settings);
+        AfxReleaseTerminalSettings(pSaved->nSlot);
         return nullptr;
     }
     return std::unique_ptr<CSerialSettings>(new CSerialSettings(nFd, std::move(pSaved)));
@@ -90,4 +96,5 @@ CSerialSettings::~CSerialSettings()
 {
     // A port that went away takes its settings with it; there is nothing else to do then.
     ::tcsetattr(m_nFd, TCSANOW, &m_pSaved->settings);
+    AfxReleaseTerminalSettings(m_pSaved->nSlot);
 }

@@ -12,7 +12,8 @@ bool IsSupportedBaud(unsigned long nBaud);
 // A terminal set to raw 8N1 at a given speed: eight data bits, no parity, one stop bit, no
 // flow control, no line editing or translation, the modem lines ignored, reads returning
 // whatever bytes have come. Its previous settings are put back when the object goes, which
-// must be before the descriptor is closed.
+// must be before the descriptor is closed, and also should INT, TERM or HUP end the program
+// meanwhile (TerminalRestore.h).
 class CSerialSettings
 {
 public:

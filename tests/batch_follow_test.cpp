@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -242,16 +243,16 @@ protected:
 
     // Runs the program on the port with args, writing bytes to the port once the program has
     // made it raw (as a device would send them from then on) and then calling then with the
-    // program's first readout line.
+    // program's process id and the reading end of its standard output.
     SorvelRun RunOnPort(const std::vector<std::string>& args, const std::string& bytes,
-        const std::function<void(const std::string&)>& then)
+        const std::function<void(pid_t, int)>& then)
     {
         int output[2];
         EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);
         RunOptions options;
         options.stdoutMode = Stdout::Descriptor;
         options.nStdout = output[1];
-        options.whileRunning = [&](pid_t) {
+        options.whileRunning = [&](pid_t pid) {
             ::close(output[1]);
             termios now {};
             for (int i = 0; i < 10000; ++i) {
@@ -264,7 +265,7 @@ protected:
             EXPECT_EQ(now.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
             EXPECT_EQ(::cfgetispeed(&now), static_cast<speed_t>(B57600));
             WriteAll(m_nMaster, bytes);
-            then(ReadLine(output[0]));
+            then(pid, output[0]);
         };
         std::vector<std::string> all {"--follow", m_strPort, "--baud", "57600"};
         all.insert(all.end(), args.begin(), args.end());
@@ -285,7 +286,7 @@ TEST_F(SerialPortTest, IsReadRawAndGivenBackAsItWas)
     // Raw: CRs reach the program as they are, and end lines as in a file.
     const SorvelRun run = RunOnPort({"--frames", "1", "--single", "1022", "--readout"},
         std::string(kFrame - 1, '\r') + "1234\n",
-        [&](const std::string& line) { firstLine = line; });
+        [&](pid_t, int nOutput) { firstLine = ReadLine(nOutput); });
     EXPECT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(firstLine, "Value[1022] = 1234.00");
     termios after {};
@@ -300,8 +301,8 @@ TEST_F(SerialPortTest, UnpluggedMidFrameFailsTheRunInWords)
 {
     std::string firstLine;
     const SorvelRun run = RunOnPort({"--frames", "2", "--single", "0", "--readout"},
-        std::string(kFrame, '\r') + "12\n" + std::string(200, '7'), [&](const std::string& line) {
-            firstLine = line;
+        std::string(kFrame, '\r') + "12\n" + std::string(200, '7'), [&](pid_t, int nOutput) {
+            firstLine = ReadLine(nOutput);
             ::close(m_nMaster);
             m_nMaster = -1;
         });
@@ -311,6 +312,22 @@ TEST_F(SerialPortTest, UnpluggedMidFrameFailsTheRunInWords)
         HasSubstr("\"" + m_strPort
             + "\" failed: the device hung up after 1 of 2 frames; the 1 sample read since made "
               "no whole frame."));
+}
+
+// Ctrl+C (or TERM, HUP) in the middle of the run still gives the port back as it was.
+TEST_F(SerialPortTest, IsGivenBackWhenASignalEndsTheRun)
+{
+    for (const int nSignal : {SIGINT, SIGTERM}) {
+        const SorvelRun run = RunOnPort({"--frames", "5", "--readout"}, "1\n2\n",
+            [&](pid_t pid, int) { ::kill(pid, nSignal); });
+        EXPECT_EQ(run.nSignal, nSignal) << run.strErr;
+        termios after {};
+        ASSERT_EQ(::tcgetattr(m_nProbe, &after), 0);
+        EXPECT_EQ(after.c_lflag, m_before.c_lflag);
+        EXPECT_EQ(after.c_iflag, m_before.c_iflag);
+        EXPECT_EQ(after.c_cflag, m_before.c_cflag);
+        EXPECT_EQ(::cfgetispeed(&after), ::cfgetispeed(&m_before));
+    }
 }
 
 // A reader of the readout that goes away ends the run rather than leaving it reading on.
