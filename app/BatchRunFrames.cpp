@@ -26,7 +26,8 @@ int CBatchRun::RunFrames(const CBatchCommandLine& cmdLine)
     std::unique_ptr<CLiveSource> pSource = CLiveSource::Open(cmdLine.m_strFollow, options, &error);
     if (!pSource)
         return Fail(error.bBadUsage ? ExitUsage : ExitFileError,
-            "Cannot follow \"" + shown + "\": " + error.strReason + ".");
+            "Cannot follow \"" + shown + "\": " + (error.bBadUsage ? "--baud: " : "")
+                + error.strReason + ".");
     CBatchFrames frames(std::move(pSource));
     const auto nFrames = static_cast<std::size_t>(cmdLine.m_nFrames);
     for (std::size_t nFrame = 1; nFrame <= nFrames; ++nFrame) {

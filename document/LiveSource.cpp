@@ -77,7 +77,7 @@ std::unique_ptr<CLiveSource> CLiveSource::Open(
         std::string reason;
         pSource->m_pSerial = CSerialSettings::Apply(nFd, options.nBaud, &reason);
         if (!pSource->m_pSerial)
-            return fail("--baud: " + reason, pSource->m_kind != LiveSourceKind::Terminal);
+            return fail(reason, pSource->m_kind != LiveSourceKind::Terminal);
     }
     return pSource;
 }

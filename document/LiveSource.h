@@ -40,8 +40,7 @@ struct LiveSourceOptions
 struct LiveOpenError
 {
     std::string strReason;
-    // The source itself is fine but the options do not fit it (--baud on what is not a
-    // terminal, an unsupported speed).
+    // The source itself is fine but its speed cannot be set: it is not a terminal.
     bool bBadUsage = false;
 };
 
@@ -51,8 +50,10 @@ struct LiveOpenError
 // A regular file is read from its start, then followed as tail -f does: its unfinished last
 // line waits for its rest; when the file becomes shorter than what was read (truncated) it is
 // read again from its start, and when its name reaches another file (replaced, as a log
-// rotation does) the old file is read to its end and the new one from its start. Samples read
-// before either stay in the ring. A file never ends; only a read error stops it.
+// rotation does) the old file is read to its end and the new one from its start; while the
+// name reaches nothing (removed), the file read last stays followed. Samples read before
+// either stay in the ring. A file never ends; only a read error stops it. A truncation that
+// is written past the point read before the next check goes unseen, as with tail -f.
 //
 // Any other source ("-" for standard input, a FIFO, a character device, a terminal) is read as
 // a stream to its end: end of file makes the state Ended, its unfinished last line giving its

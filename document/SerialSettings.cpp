@@ -69,7 +69,7 @@ std::unique_ptr<CSerialSettings> CSerialSettings::Apply(
     }
     auto pSaved = std::make_unique<Saved>();
     if (::tcgetattr(nFd, &pSaved->settings) != 0) {
-        *pError = std::strerror(errno);
+        *pError = "its settings cannot be read: " + std::string(std::strerror(errno));
         return nullptr;
     }
     // Held before the change, so that no signal finds the port changed and not held.
@@ -83,7 +83,7 @@ std::unique_ptr<CSerialSettings> CSerialSettings::Apply(
     raw.c_cc[VTIME] = 0;
     if (::cfsetispeed(&raw, pSpeed->code) != 0 || ::cfsetospeed(&raw, pSpeed->code) != 0
         || ::tcsetattr(nFd, TCSANOW, &raw) != 0) {
-        *pError = std::strerror(errno);
+        *pError = "its speed cannot be set: " + std::string(std::strerror(errno));
         // tcsetattr succeeds when any one change is made: put back whatever it did make.
         ::tcsetattr(nFd, TCSANOW, &pSaved->settings);
         AfxReleaseTerminalSettings(pSaved->nSlot);

@@ -315,9 +315,9 @@ TEST(LiveSourceOpen, RefusesWhatItCannotFollowInWords)
     const Case cases[] = {
         {scratch / "missing.csv", 0, "No such file or directory", false},
         {scratch / "folder", 0, "it is a folder", false},
-        {scratch / "plain.csv", 9600, "--baud: it is not a terminal", true},
-        {scratch / "fifo", 115200, "--baud: it is not a terminal", true},
-        {"/dev/null", 9600, "--baud: it is not a terminal", true},
+        {scratch / "plain.csv", 9600, "it is not a terminal", true},
+        {scratch / "fifo", 115200, "it is not a terminal", true},
+        {"/dev/null", 9600, "it is not a terminal", true},
     };
     for (const Case& c : cases) {
         LiveOpenError error;
