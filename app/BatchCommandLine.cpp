@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BatchCommandLine.h"
 
+#include "document/SerialSettings.h"
 #include "framework/core/FileName.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ std::optional<int> ParseIndex(const CString& text)
 bool IsBatchFlag(const CString& flag)
 {
     for (const char* name : {"dummy", "fourier", "rms", "average", "readout", "value", "single",
-             "range", "export", "j", "jobs", "axis-numbers"}) {
+             "range", "export", "j", "jobs", "axis-numbers", "follow", "frames", "baud"}) {
         if (flag == name)
             return true;
     }
@@ -46,6 +47,14 @@ bool IsBatchFlag(const CString& flag)
 }
 
 constexpr const char* kStem = "{stem}";
+constexpr const char* kFrame = "{frame}";
+
+void ReplaceAll(CString& text, const CString& from, const CString& to)
+{
+    for (std::size_t nAt = text.find(from); nAt != CString::npos;
+         nAt = text.find(from, nAt + to.size()))
+        text.replace(nAt, from.size(), to);
+}
 
 // The processors this process may run on.
 int ProcessorsAvailable()
@@ -88,7 +97,10 @@ CBatchCommandLine::CBatchCommandLine()
           "  # a larger set spread over two machines that share the folder, 100 FILEs a run\n"
           "  ls runs/*.csv | parallel -S host1,host2 --wd . -N 100 sorvel --range 0:99 --readout\n"
           "  # or over this machine's processors with xargs, 4 runs of 2 jobs at a time\n"
-          "  ls runs/*.csv | xargs -n 100 -P 4 sorvel -j 2 --range 0:99 --readout\n";
+          "  ls runs/*.csv | xargs -n 100 -P 4 sorvel -j 2 --range 0:99 --readout\n"
+          "  # the RMS of each of 60 frames of a serial port's samples, a line per frame\n"
+          "  sorvel --follow /dev/ttyUSB0 --baud 115200 --frames 60 --range 0:1022 --rms "
+          "--readout\n";
     AddOption({"dummy", "", "Fill the document (FILE's, or a new one) with the test curve.", ""});
     AddOption({"fourier", "",
         "Compute the Fourier spectrum; the options below then apply to the spectrum.", ""});
@@ -110,6 +122,16 @@ CBatchCommandLine::CBatchCommandLine()
         "Draw numbered ticks on both axes and grid lines at the values in --export's pictures "
         "and in what --print and --print-to print.",
         ""});
+    AddOption({"follow", "SOURCE",
+        "Read SOURCE (a growing file, a FIFO, - for standard input, a device or a serial port) "
+        "as a live source, one sample a line, instead of FILEs; needs --frames.",
+        ""});
+    AddOption({"frames", "N",
+        "With --follow: run the steps on each of N frames of 1023 new samples; {frame} in "
+        "--export stands for the frame's number (from 1). A SOURCE that ends first fails.",
+        ""});
+    AddOption({"baud", "N",
+        "With --follow on a serial port: raw 8N1 at N bits per second while it is read.", ""});
     AddOption({"jobs", "N",
         "Run up to N FILEs at once, in worker processes (default, and at most: the processors "
         "available); output and exit status are those of -j 1. Any of these options runs without a "
@@ -131,10 +153,15 @@ CString CBatchCommandLine::ShownName(std::size_t nFile) const
 CString CBatchCommandLine::ExportNameFor(std::size_t nFile) const
 {
     CString name = m_strExport;
-    const CString stem = nFile < m_files.size() ? StemOf(m_files[nFile]) : CString();
-    for (std::size_t nAt = name.find(kStem); nAt != CString::npos;
-         nAt = name.find(kStem, nAt + stem.size()))
-        name.replace(nAt, CString(kStem).size(), stem);
+    ReplaceAll(name, kStem, nFile < m_files.size() ? StemOf(m_files[nFile]) : CString());
+    return name;
+}
+
+CString CBatchCommandLine::ExportNameForFrame(std::size_t nFrame) const
+{
+    CString name = m_strExport;
+    ReplaceAll(name, kStem, StemOf(m_strFollow));
+    ReplaceAll(name, kFrame, std::to_string(nFrame));
     return name;
 }
 
@@ -165,20 +192,13 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         if (bLast) {
             CheckCombination();
             CheckFiles();
+            CheckFollow();
         }
         return;
     }
     if (m_pending != Pending::None) {
         if (bFlag && flag != "h" && flag != "help" && flag != "?") {
-            const CString option = m_pending == Pending::Single ? "--single"
-                : m_pending == Pending::Range                   ? "--range"
-                : m_pending == Pending::Jobs                    ? "--jobs"
-                                                                : "--export";
-            const CString value = m_pending == Pending::Single ? "a sample index"
-                : m_pending == Pending::Range                  ? "a range A:B"
-                : m_pending == Pending::Jobs                   ? "a number of jobs"
-                                                               : "a file name";
-            BadUsage(option + " needs " + value + ", not " + m_strArgument);
+            BadUsage(PendingNeeds() + ", not " + m_strArgument);
             m_pending = Pending::None;
         } else if (!bFlag) {
             TakeValue(param);
@@ -212,6 +232,16 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         // A drawing option: it goes with the print switches too, which print one file.
         m_bAnyBatchOption = true;
         m_bAxisNumbers = true;
+    } else if (bFlag && (flag == "follow" || flag == "frames" || flag == "baud")) {
+        m_bAnyBatchOption = true;
+        const bool bRepeated = flag == "follow" ? !m_strFollow.empty()
+            : flag == "frames"                  ? m_nFrames != 0
+                                                : m_nBaud != 0;
+        if (bRepeated)
+            BadUsage("--" + flag + " can be given only once");
+        m_pending = flag == "follow" ? Pending::Follow
+            : flag == "frames"       ? Pending::Frames
+                                     : Pending::Baud;
     } else if (bFlag && (flag == "j" || flag == "jobs")) {
         m_bAnyBatchOption = true;
         if (m_nJobs != 0)
@@ -237,14 +267,35 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
     if (m_bAnyBatchOption && IsPrintSwitchWaiting())
         BadUsage("--print and --print-to need a file name");
     if (m_pending != Pending::None) {
-        BadUsage(m_pending == Pending::Single ? "--single needs a sample index"
-                : m_pending == Pending::Range ? "--range needs a range A:B"
-                : m_pending == Pending::Jobs  ? "--jobs needs a number of jobs"
-                                              : "--export needs a file name");
+        BadUsage(PendingNeeds());
         m_pending = Pending::None;
     }
     CheckCombination();
     CheckFiles();
+    CheckFollow();
+}
+
+CString CBatchCommandLine::PendingNeeds() const
+{
+    switch (m_pending) {
+    case Pending::Single:
+        return "--single needs a sample index";
+    case Pending::Range:
+        return "--range needs a range A:B";
+    case Pending::Jobs:
+        return "--jobs needs a number of jobs";
+    case Pending::Export:
+        return "--export needs a file name";
+    case Pending::Follow:
+        return "--follow needs a SOURCE to read";
+    case Pending::Frames:
+        return "--frames needs a number of frames";
+    case Pending::Baud:
+        return "--baud needs a speed in bits per second";
+    case Pending::None:
+        break;
+    }
+    return {};
 }
 
 void CBatchCommandLine::TakeValue(const CString& value)
@@ -281,6 +332,9 @@ void CBatchCommandLine::TakeValue(const CString& value)
             return;
         }
         m_nJobs = *jobs;
+    } else if (pending == Pending::Follow || pending == Pending::Frames
+        || pending == Pending::Baud) {
+        TakeFollowValue(pending, value);
     } else if (pending == Pending::Export) {
         const CString extension = AfxFileExtension(value);
         if (extension != ".png" && extension != ".svg" && extension != ".pdf"
@@ -306,7 +360,7 @@ void CBatchCommandLine::CheckCombination()
         BadUsage("--value needs --single or --range: with nothing selected the readout is empty");
     const bool bOnlyDrawing = !m_bDummy && !m_bFourier && m_selection == Selection::None
         && m_statistic == Statistic::None && !m_bReadout && !m_bValue && m_strExport.empty()
-        && m_nJobs == 0;
+        && m_nJobs == 0 && m_strFollow.empty() && m_nFrames == 0 && m_nBaud == 0;
     if ((m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo) && !bOnlyDrawing)
         BadUsage("--print and --print-to cannot be combined with the batch options but "
                  "--axis-numbers");
@@ -324,7 +378,7 @@ void CBatchCommandLine::CheckFiles()
     if (m_strExport.empty())
         return;
     const bool bStem = m_strExport.find(kStem) != CString::npos;
-    if (bStem && m_files.empty())
+    if (bStem && m_files.empty() && !IsFollow())
         BadUsage("--export: " + CString(kStem) + " needs a FILE to take its name from");
     if (m_files.size() < 2)
         return;
@@ -344,4 +398,64 @@ void CBatchCommandLine::CheckFiles()
             return;
         }
     }
+}
+
+void CBatchCommandLine::TakeFollowValue(Pending pending, const CString& value)
+{
+    if (pending == Pending::Follow) {
+        if (value.empty()) {
+            BadUsage("--follow needs a SOURCE to read, not an empty name");
+            return;
+        }
+        m_strFollow = value;
+        return;
+    }
+    const std::optional<int> number = ParseIndex(value);
+    if (pending == Pending::Frames) {
+        // Larger counts clamp for sample indices; a number of frames is taken as typed.
+        if (!number || *number == 0
+            || (*number == kMaxIndex && value != std::to_string(kMaxIndex))) {
+            BadUsage("--frames: \"" + AfxDisplayName(value)
+                + "\" is not a number of frames (a whole number from 1 to "
+                + std::to_string(kMaxIndex) + ")");
+            return;
+        }
+        m_nFrames = *number;
+        return;
+    }
+    if (!number || !IsSupportedBaud(static_cast<unsigned long>(*number))) {
+        BadUsage("--baud: \"" + AfxDisplayName(value)
+            + "\" is not a serial port speed (such as 9600, 115200 or 921600)");
+        return;
+    }
+    m_nBaud = static_cast<unsigned long>(*number);
+}
+
+void CBatchCommandLine::CheckFollow()
+{
+    if (!m_bAnyBatchOption || m_nShellCommand == AppBadUsage)
+        return;
+    const bool bFrameInExport = m_strExport.find(kFrame) != CString::npos;
+    if (!IsFollow()) {
+        if (m_nFrames != 0 || m_nBaud != 0)
+            BadUsage(CString(m_nFrames != 0 ? "--frames" : "--baud")
+                + " needs --follow SOURCE: it applies to a live source");
+        else if (bFrameInExport)
+            BadUsage("--export: " + CString(kFrame) + " needs --follow SOURCE and --frames N");
+        return;
+    }
+    if (!m_files.empty())
+        BadUsage("--follow reads SOURCE instead of FILEs: \"" + ShownName(0)
+            + "\" cannot be read with it (run it separately)");
+    else if (m_nFrames == 0)
+        BadUsage("--follow needs --frames N here: a batch run reads N frames of 1023 samples "
+                 "from SOURCE (following SOURCE in a window is not available yet)");
+    else if (m_bDummy)
+        BadUsage("--dummy cannot be combined with --follow: the samples come from SOURCE");
+    else if (m_nJobs != 0)
+        BadUsage("--jobs cannot be combined with --follow: SOURCE's frames are read in order");
+    else if (m_nFrames > 1 && !m_strExport.empty() && !bFrameInExport)
+        BadUsage("--export: with several frames, \"" + AfxDisplayName(m_strExport)
+            + "\" must contain " + kFrame + ", which stands for each frame's number (e.g. 'out/"
+            + kFrame + ".png')");
 }

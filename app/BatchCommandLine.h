@@ -7,8 +7,10 @@
 // The program's command line: the layer's options and the batch options, any of which asks
 // for a run without windows that carries out what they name for each FILE in turn and ends:
 //   --dummy, --fourier, --single I, --range A:B, --rms, --average, --readout, --value,
-//   --export OUT, --axis-numbers, -j N / --jobs N. --axis-numbers alone may also go with the
-//   print switches (--print, --print-to), whose page it numbers.
+//   --export OUT, --axis-numbers, -j N / --jobs N, and --follow SOURCE with --frames N and
+//   --baud N, which read the frames of a live source instead of FILEs (BatchFrames.h).
+//   --axis-numbers alone may also go with the print switches (--print, --print-to), whose page
+//   it numbers.
 // A bad value, a repeated option with a value, options that cannot go together, several
 // FILEs with an --export name that does not tell them apart, or "-" named twice make it a
 // usage error (AppBadUsage) whose message names the option and the reason; all of these are
@@ -34,6 +36,10 @@ public:
     // The export name for FILE i: m_strExport with every {stem} replaced by the FILE's name
     // without its folder and its last extension ("runs/a.csv" gives "a", "-" gives "stdin").
     CString ExportNameFor(std::size_t nFile) const;
+    // For --follow: the export name for frame nFrame (counted from 1), m_strExport with {stem}
+    // replaced by SOURCE's stem and {frame} by nFrame.
+    CString ExportNameForFrame(std::size_t nFrame) const;
+    bool IsFollow() const { return !m_strFollow.empty(); }
     // How many files run at once: -j N, else the processors this process may use; never more
     // than those processors, nor than the files.
     int Jobs() const;
@@ -58,14 +64,22 @@ public:
     bool m_bAxisNumbers = false;
     // -j N; 0 when not given.
     int m_nJobs = 0;
+    // --follow SOURCE, empty for none; --frames N (0 when not given); --baud N (0: none).
+    CString m_strFollow;
+    int m_nFrames = 0;
+    unsigned long m_nBaud = 0;
 
 private:
     // The option whose value the next argument is.
-    enum class Pending { None, Single, Range, Export, Jobs };
+    enum class Pending { None, Single, Range, Export, Jobs, Follow, Frames, Baud };
 
     void TakeValue(const CString& value);
+    void TakeFollowValue(Pending pending, const CString& value);
+    // What the pending option lacks, for its message.
+    CString PendingNeeds() const;
     void CheckCombination();
     void CheckFiles();
+    void CheckFollow();
 
     Pending m_pending = Pending::None;
     bool m_bAnyBatchOption = false;

@@ -3,6 +3,7 @@
 #include "app/BatchRun.h"
 
 #include "app/BatchCommandLine.h"
+#include "app/BatchFrames.h"
 #include "app/BatchOutput.h"
 #include "document/TavinDoc.h"
 #include "framework/DC.h"
@@ -115,24 +116,36 @@ int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& 
         output.Err(AfxGetApp()->GetAppName() + ": --export: " + message + "\n");
         return ExitUsage;
     };
+    // The FILEs, or the --follow SOURCE, which export names must not reach.
+    const std::vector<CString> sources
+        = cmdLine.IsFollow() ? std::vector<CString> {cmdLine.m_strFollow} : cmdLine.m_files;
+    const auto shownSource = [&](std::size_t j) {
+        return cmdLine.IsFollow() ? AfxDisplayName(sources[j]) : cmdLine.ShownName(j);
+    };
     std::vector<CWriteTarget> inputs;
-    for (const CString& file : cmdLine.m_files) {
+    for (const CString& file : sources) {
         inputs.push_back(InputTargetOf(file));
         // Their devices and inodes as they are before any read: the writer refuses every name
         // of every FILE of the run, whichever FILE is being written.
         if (inputs.back().bKnown && inputs.back().strName.empty())
             AfxProtectFromWriting(inputs.back().nDevice, inputs.back().nInode);
     }
+    // A live source's frames write names that differ by their number alone, so the first
+    // frame's name stands for them here; the writer still refuses the SOURCE for every frame.
+    const std::size_t nTargets = cmdLine.IsFollow() ? 1 : cmdLine.FileCount();
+    const auto exportName = [&](std::size_t i) {
+        return cmdLine.IsFollow() ? cmdLine.ExportNameForFrame(i + 1) : cmdLine.ExportNameFor(i);
+    };
     std::vector<CWriteTarget> targets;
-    for (std::size_t i = 0; i < cmdLine.FileCount(); ++i) {
-        const CString target = cmdLine.ExportNameFor(i);
+    for (std::size_t i = 0; i < nTargets; ++i) {
+        const CString target = exportName(i);
         targets.push_back(AfxWriteTargetOf(target));
         for (std::size_t j = 0; j < inputs.size(); ++j) {
             if (!targets[i].bKnown || targets[i] != inputs[j])
                 continue;
             CString message = "\"" + AfxDisplayName(target) + "\" is the input file";
-            if (cmdLine.m_files.size() > 1 || cmdLine.m_files[j] == kStandardInputName)
-                message += " \"" + cmdLine.ShownName(j) + "\"";
+            if (sources.size() > 1 || sources[j] == kStandardInputName || cmdLine.IsFollow())
+                message += " \"" + shownSource(j) + "\"";
             return fail(message + "; it is never overwritten");
         }
         // Names that differ but reach one file: one export would silently replace the other,
@@ -140,9 +153,9 @@ int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& 
         for (std::size_t j = 0; j < i; ++j) {
             if (!targets[i].bKnown || targets[i].bStream || targets[i] != targets[j])
                 continue;
-            return fail("\"" + AfxDisplayName(cmdLine.ExportNameFor(j)) + "\" and \""
-                + AfxDisplayName(target) + "\" are the same file by two names, so \""
-                + cmdLine.ShownName(j) + "\" and \"" + cmdLine.ShownName(i)
+            return fail("\"" + AfxDisplayName(exportName(j)) + "\" and \"" + AfxDisplayName(target)
+                + "\" are the same file by two names, so \"" + cmdLine.ShownName(j) + "\" and \""
+                + cmdLine.ShownName(i)
                 + "\" would both write it; export them in separate runs or folders");
         }
     }
@@ -191,8 +204,25 @@ void CBatchRun::CloseDocuments()
 
 int CBatchRun::RunFile(const CBatchCommandLine& cmdLine, std::size_t nFile)
 {
-    int nStatus = Open(cmdLine, nFile);
-    if (nStatus == ExitOk && cmdLine.m_bDummy)
+    const int nStatus = Open(cmdLine, nFile);
+    if (nStatus != ExitOk)
+        return nStatus;
+    // The FILE as typed, with the bytes that would break the table's lines and columns or
+    // reach the terminal as controls (newline, TAB, CR, ESC, bytes that are not UTF-8) written
+    // as the messages write them.
+    CString prefix;
+    if (cmdLine.m_files.size() > 1) {
+        const CString& file = cmdLine.m_files[nFile];
+        prefix = (file == kStandardInputName ? file : AfxDisplayName(file)) + "\t";
+    }
+    return RunSteps(cmdLine, prefix, cmdLine.ExportNameFor(nFile));
+}
+
+int CBatchRun::RunSteps(
+    const CBatchCommandLine& cmdLine, const CString& readoutPrefix, const CString& exportName)
+{
+    int nStatus = ExitOk;
+    if (cmdLine.m_bDummy)
         nStatus = Command(ID_LOAD_DUMMY_DATA, "--dummy", "Load Dummy Data");
     if (nStatus == ExitOk && cmdLine.m_bFourier) {
         const CTavinDoc* pSource = ActiveDocument();
@@ -206,9 +236,9 @@ int CBatchRun::RunFile(const CBatchCommandLine& cmdLine, std::size_t nFile)
     if (nStatus == ExitOk)
         nStatus = ApplyStatistic(cmdLine);
     if (nStatus == ExitOk && (cmdLine.m_bReadout || cmdLine.m_bValue))
-        nStatus = Readout(cmdLine, nFile);
+        nStatus = Readout(cmdLine, readoutPrefix);
     if (nStatus == ExitOk && !cmdLine.m_strExport.empty())
-        nStatus = Export(cmdLine.ExportNameFor(nFile));
+        nStatus = Export(exportName);
     return nStatus;
 }
 
@@ -225,10 +255,10 @@ int CBatchRun::Open(const CBatchCommandLine& cmdLine, std::size_t nFile)
     return ExitOk;
 }
 
-int CBatchRun::Readout(const CBatchCommandLine& cmdLine, std::size_t nFile)
+int CBatchRun::Readout(const CBatchCommandLine& cmdLine, const CString& prefix)
 {
     const CString& readout = ActiveView()->GetReadout();
-    CString line = cmdLine.m_bReadout ? TrimmedReadout(readout) : CString();
+    CString line = prefix + (cmdLine.m_bReadout ? TrimmedReadout(readout) : CString());
     if (cmdLine.m_bValue) {
         const CString number = ReadoutNumber(readout);
         if (number.empty())
@@ -236,13 +266,6 @@ int CBatchRun::Readout(const CBatchCommandLine& cmdLine, std::size_t nFile)
         line += (cmdLine.m_bReadout ? "\t" : "") + number;
     }
     line += "\n";
-    // The FILE as typed, with the bytes that would break the table's lines and columns or reach
-    // the terminal as controls (newline, TAB, CR, ESC, bytes that are not UTF-8) written as the
-    // messages write them.
-    if (cmdLine.m_files.size() > 1) {
-        const CString& file = cmdLine.m_files[nFile];
-        line = (file == kStandardInputName ? file : AfxDisplayName(file)) + "\t" + line;
-    }
     CString reason;
     if (!m_output.Out(line, &reason))
         return Fail(ExitFileError,

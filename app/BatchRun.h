@@ -54,12 +54,27 @@ public:
     int Run(const CBatchCommandLine& cmdLine,
         const std::function<std::optional<std::size_t>()>& nextFile);
 
+    // Runs the steps on each of cmdLine.m_nFrames frames of the --follow SOURCE in turn (a new
+    // document holding the frame's samples in place of an opened FILE), each reported to the
+    // output with its status, and returns the status: ExitOk; ExitFileError when SOURCE
+    // cannot be read or ends or fails before the last frame (the frames done stay done), or
+    // when a file cannot be written; ExitUsage when the options do not fit SOURCE (--baud on
+    // what is not a terminal) or a command is disabled. With several frames each readout line
+    // starts with the frame's number and a tab. The first frame that fails ends the run.
+    int RunFrames(const CBatchCommandLine& cmdLine);
+
 private:
     int RunFile(const CBatchCommandLine& cmdLine, std::size_t nFile);
+    // The steps after the document is open: --dummy to --export.
+    int RunSteps(
+        const CBatchCommandLine& cmdLine, const CString& readoutPrefix, const CString& exportName);
+    int OpenFrame(
+        const CBatchCommandLine& cmdLine, const std::uint16_t* pSamples, std::size_t nCount);
     int Open(const CBatchCommandLine& cmdLine, std::size_t nFile);
     int Select(const CBatchCommandLine& cmdLine);
     int ApplyStatistic(const CBatchCommandLine& cmdLine);
-    int Readout(const CBatchCommandLine& cmdLine, std::size_t nFile);
+    // The readout and/or its number (--readout, --value), after prefix.
+    int Readout(const CBatchCommandLine& cmdLine, const CString& prefix);
     int Export(const CString& strPath);
     // Routes nID to the current view when its update handler enables it; ExitUsage with a
     // message naming the option, the command and the reason when it does not.

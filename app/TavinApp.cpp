@@ -127,6 +127,10 @@ BOOL CTavinApp::InitInstance()
         int nStatus = CBatchRun::CheckBeforeFiles(cmdInfo, console);
         if (nStatus == CBatchRun::ExitOk) {
             CBatchRun run(*this, *m_pDocTemplate, console);
+            if (cmdInfo.IsFollow()) {
+                SetExitCode(run.RunFrames(cmdInfo));
+                return FALSE;
+            }
             std::size_t nNext = 0;
             nStatus = run.Run(cmdInfo, [&]() -> std::optional<std::size_t> {
                 if (nNext >= cmdInfo.FileCount())

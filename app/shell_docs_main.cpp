@@ -36,6 +36,7 @@ CCompletion SorvelCompletion(const CString& command)
     return {command, samples,
         {
             {"export", {{CValueCompletion::Files, "png|svg|pdf|csv"}}},
+            {"follow", {{CValueCompletion::AnyFile, ""}}},
             {"jobs", {{CValueCompletion::Count, ""}}},
             {"print", {samples}},
             {"print-to", {samples, {CValueCompletion::Printers, "pdf"}}},

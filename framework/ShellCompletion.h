@@ -17,6 +17,7 @@ struct CValueCompletion
     enum Kind {
         Nothing, // a number or a range: nothing to offer
         Files, // folders, and files whose names end in one of strExtensions ("png|svg")
+        AnyFile, // every file and folder: a device, a FIFO, a growing log
         Count, // 1 up to the processors available
         Printers, // the printers lpstat lists, and files as Files
     } kind

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/core/TempFileTable.h"
 
+#include "framework/core/TerminalRestore.h"
+
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -31,13 +33,14 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the tabl
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Only async-signal-safe calls: unlink, sigaction, raise.
+// Only async-signal-safe calls: unlink, tcsetattr, sigaction, raise.
 void RemoveTempFilesAndEnd(int nSignal)
 {
     for (Slot& slot : g_slots) {
         if (slot.state.load() == Held)
             ::unlink(slot.name);
     }
+    AfxRestoreHeldTerminals();
     struct sigaction deflt
     {
     };

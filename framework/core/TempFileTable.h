@@ -16,7 +16,8 @@ int AfxHoldTempFileName(const char* pszName);
 void AfxReleaseTempFileName(int nSlot);
 
 // Installs, once, the handler of INT, TERM and HUP: it removes every file named in the table,
-// then ends the process with the signal (default disposition, raised again), whether or not
+// puts back the terminal settings held (TerminalRestore.h), then ends the process with the
+// signal (default disposition, raised again), whether or not
 // any file was named.
 void AfxInstallTempFileCleanup();
 

@@ -32,6 +32,8 @@ CString BashValue(const CValueCompletion& value)
         break;
     case CValueCompletion::Files:
         return "_filedir '@(" + value.strExtensions + ")'";
+    case CValueCompletion::AnyFile:
+        return "_filedir";
     case CValueCompletion::Count:
         return "COMPREPLY=($(compgen -W \"$(seq 1 \"$(nproc 2>/dev/null || echo 1)\")\" -- "
                "\"$cur\"))";
@@ -77,6 +79,8 @@ CString ZshValue(const CValueCompletion& value, const CString& name)
         return ":" + message + ": ";
     case CValueCompletion::Files:
         return ":" + message + ":" + files;
+    case CValueCompletion::AnyFile:
+        return ":" + message + ":_files";
     case CValueCompletion::Count:
         return ":" + message + ":{compadd -- {1..$(nproc 2>/dev/null || echo 1)}}";
     case CValueCompletion::Printers:

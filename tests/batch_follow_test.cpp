@@ -1,0 +1,345 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Batch runs over the frames of a live source (--follow SOURCE --frames N), end to end: each
+// frame reads out and exports as a file of the same samples does, a source that ends early
+// fails with the frames done kept, usage errors, a growing file, and a pseudo-terminal
+// standing in for a serial port. The built program runs as a process in the test's own folder.
+#include "RunSorvel.h"
+#include "ScratchFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr int kFrame = 1023;
+
+// n lines of samples from a fixed sequence, some of them out of range or junk.
+std::string Lines(int nFirst, int nCount)
+{
+    std::string lines;
+    for (int i = nFirst; i < nFirst + nCount; ++i) {
+        const unsigned value = (static_cast<unsigned>(i) * 2654435761u) >> 20;
+        if (i % 97 == 0)
+            lines += "junk\r\n";
+        else
+            lines += std::to_string(value % 2100) + (i % 5 == 0 ? " x\r\n" : "\n");
+    }
+    return lines;
+}
+
+// Reads one line from nFd, waiting up to ten seconds for it.
+std::string ReadLine(int nFd)
+{
+    std::string line;
+    char c = 0;
+    pollfd ready {nFd, POLLIN, 0};
+    while (::poll(&ready, 1, 10000) > 0 && ::read(nFd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+void WriteAll(int nFd, const std::string& bytes)
+{
+    std::size_t nDone = 0;
+    while (nDone < bytes.size()) {
+        const ssize_t n = ::write(nFd, bytes.data() + nDone, bytes.size() - nDone);
+        ASSERT_GT(n, 0);
+        nDone += static_cast<std::size_t>(n);
+    }
+}
+
+class BatchFollowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_scratch.IsValid());
+        ASSERT_EQ(::mkdirat(m_scratch.Fd(), "out", 0755), 0);
+    }
+
+    SorvelRun Run(const std::vector<std::string>& args, RunOptions options = {}) const
+    {
+        options.nWorkingDirectory = m_scratch.Fd();
+        return RunSorvel(args, options);
+    }
+
+    CScratch m_scratch;
+};
+
+// Each frame is the next 1023 lines, and its steps give what the same lines in a file give.
+TEST_F(BatchFollowTest, EachFrameRunsAsAFileOfItsSamplesDoes)
+{
+    const std::vector<std::vector<std::string>> stepSets = {
+        {"--range", "900:10", "--rms", "--readout", "--export", "out/{stem}-{frame}.csv"},
+        {"--fourier", "--single", "37", "--readout", "--export", "out/{frame}.svg"},
+    };
+    const std::string stream = Lines(0, 3 * kFrame + 100);
+    for (const std::vector<std::string>& steps : stepSets) {
+        std::vector<std::string> args {"--follow", "-", "--frames", "3"};
+        args.insert(args.end(), steps.begin(), steps.end());
+        RunOptions options;
+        options.stdinBytes = stream;
+        const SorvelRun run = Run(args, options);
+        ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+        EXPECT_EQ(run.strErr, "");
+
+        std::string expected;
+        for (int k = 1; k <= 3; ++k) {
+            const std::string name = "frame" + std::to_string(k) + ".csv";
+            m_scratch.Write(name, Lines((k - 1) * kFrame, kFrame));
+            std::vector<std::string> fileArgs {name};
+            fileArgs.insert(fileArgs.end(), steps.begin(), steps.end() - 1);
+            const std::string reference
+                = steps.back().find(".svg") != std::string::npos ? "out/ref.svg" : "out/ref.csv";
+            fileArgs.push_back(reference);
+            const SorvelRun file = Run(fileArgs);
+            ASSERT_EQ(file.nExitCode, 0) << file.strErr;
+            expected += std::to_string(k) + "\t" + file.strOut;
+            const std::string exported = steps.back().find(".svg") != std::string::npos
+                ? "out/" + std::to_string(k) + ".svg"
+                : "out/stdin-" + std::to_string(k) + ".csv";
+            EXPECT_EQ(m_scratch.Read(exported), m_scratch.Read(reference)) << exported;
+        }
+        EXPECT_EQ(run.strOut, expected);
+    }
+}
+
+TEST_F(BatchFollowTest, ASourceThatEndsEarlyFailsAndKeepsTheFramesDone)
+{
+    RunOptions options;
+    options.stdinBytes = Lines(0, 2 * kFrame + 500);
+    const SorvelRun run = Run({"--follow", "-", "--frames", "4", "--single", "3", "--readout",
+                                  "--export", "out/{frame}.png"},
+        options);
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_THAT(run.strErr,
+        HasSubstr("\"stdin\" ended (end of file) after 2 of 4 frames; the 500 samples read since "
+                  "made no whole frame."));
+    EXPECT_EQ(std::count(run.strOut.begin(), run.strOut.end(), '\n'), 2) << run.strOut;
+    EXPECT_EQ(m_scratch.Listing("out"), "1.png 2.png");
+
+    // Nothing at all: no frame, and the run still says so and fails.
+    options.stdinBytes = "";
+    const SorvelRun empty = Run({"--follow", "-", "--frames", "1", "--readout"}, options);
+    EXPECT_EQ(empty.nExitCode, 1);
+    EXPECT_THAT(empty.strErr, HasSubstr("ended (end of file) after 0 of 1 frames."));
+    EXPECT_EQ(empty.strOut, "");
+}
+
+TEST_F(BatchFollowTest, OptionsThatDoNotFitAreUsageErrorsBeforeAnyRead)
+{
+    m_scratch.Write("a.csv", "1\n");
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--frames", "2", "a.csv"}, "--frames needs --follow SOURCE"},
+        {{"--baud", "9600", "a.csv"}, "--baud needs --follow SOURCE"},
+        {{"a.csv", "--export", "out/{frame}.csv"}, "{frame} needs --follow SOURCE"},
+        {{"--follow", "-"}, "--follow needs --frames N"},
+        {{"--follow", "-", "--frames", "2", "a.csv"}, "--follow reads SOURCE instead of FILEs"},
+        {{"--follow", "-", "--frames", "0"}, "--frames: \"0\" is not a number of frames"},
+        {{"--follow", "-", "--frames", "x"}, "--frames: \"x\" is not a number of frames"},
+        {{"--follow", "-", "--frames", "99999999999"},
+            "--frames: \"99999999999\" is not a number of frames (a whole number from 1 to "
+            "1000000000)"},
+        {{"--follow", "-", "--frames", "1", "--baud", "1234"}, "--baud: \"1234\" is not a serial"},
+        {{"--follow", "-", "--frames", "1", "--dummy"}, "--dummy cannot be combined with --follow"},
+        {{"--follow", "-", "--frames", "1", "-j", "2"}, "--jobs cannot be combined with --follow"},
+        {{"--follow", "-", "--frames", "2", "--export", "out/a.png"}, "must contain {frame}"},
+        {{"--follow", "-", "--follow", "a.csv", "--frames", "1"},
+            "--follow can be given only once"},
+        {{"--follow", "a.csv", "--frames", "1", "--export", "a.csv"},
+            "is the input file \"a.csv\""},
+        {{"--follow", "/dev/null", "--frames", "1", "--baud", "9600"},
+            "Cannot follow \"/dev/null\": --baud: it is not a terminal"},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.stdinBytes = Lines(0, kFrame);
+        const SorvelRun run = Run(c.args, options);
+        EXPECT_EQ(run.nExitCode, 2) << c.message << "\n" << run.strErr;
+        EXPECT_THAT(run.strErr, HasSubstr(c.message));
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(m_scratch.Listing("out"), "");
+    }
+    EXPECT_EQ(m_scratch.Read("a.csv"), "1\n");
+
+    for (const std::string source : {"missing.csv", "out"}) {
+        const SorvelRun run = Run({"--follow", source, "--frames", "1", "--readout"});
+        EXPECT_EQ(run.nExitCode, 1) << run.strErr;
+        EXPECT_THAT(run.strErr, HasSubstr("Cannot follow \"" + source + "\": "));
+    }
+    RunOptions closed;
+    closed.bCloseStdin = true;
+    const SorvelRun run = Run({"--follow", "-", "--frames", "1", "--readout"}, closed);
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_THAT(run.strErr, HasSubstr("Cannot follow \"stdin\": Bad file descriptor."));
+}
+
+// A file is followed as it grows: the run waits for the lines that complete its frame.
+TEST_F(BatchFollowTest, AGrowingFileIsWaitedFor)
+{
+    const std::string lines = Lines(0, kFrame);
+    m_scratch.Write("log.csv", lines.substr(0, lines.size() / 2 + 1));
+    m_scratch.Write("whole.csv", lines);
+    RunOptions options;
+    const std::string path = m_scratch / "log.csv";
+    options.whileRunning = [&](pid_t pid) {
+        ASSERT_TRUE(WaitUntilOpen(pid, path));
+        const int nFd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(nFd, 0);
+        WriteAll(nFd, lines.substr(lines.size() / 2 + 1));
+        ::close(nFd);
+    };
+    const SorvelRun run
+        = Run({"--follow", "log.csv", "--frames", "1", "--range", "0:1022", "--readout"}, options);
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    const SorvelRun whole = Run({"whole.csv", "--range", "0:1022", "--readout"});
+    EXPECT_EQ(run.strOut, whole.strOut);
+}
+
+// A pseudo-terminal stands in for the serial port: raw 8N1 while the run reads it, the old
+// settings back afterwards, and a port that goes away mid-frame fails the run in words.
+class SerialPortTest : public BatchFollowTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchFollowTest::SetUp();
+        m_nMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(m_nMaster, 0);
+        ASSERT_EQ(::grantpt(m_nMaster), 0);
+        ASSERT_EQ(::unlockpt(m_nMaster), 0);
+        m_strPort = ::ptsname(m_nMaster);
+        // The test's own descriptor of the port, to look at its settings.
+        m_nProbe = ::open(m_strPort.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(m_nProbe, 0);
+        ASSERT_EQ(::tcgetattr(m_nProbe, &m_before), 0);
+    }
+    void TearDown() override
+    {
+        ::close(m_nProbe);
+        if (m_nMaster >= 0)
+            ::close(m_nMaster);
+    }
+
+    // Runs the program on the port with args, writing bytes to the port once the program has
+    // made it raw (as a device would send them from then on) and then calling then with the
+    // program's process id and the reading end of its standard output.
+    SorvelRun RunOnPort(const std::vector<std::string>& args, const std::string& bytes,
+        const std::function<void(pid_t, int)>& then)
+    {
+        int output[2];
+        EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        RunOptions options;
+        options.stdoutMode = Stdout::Descriptor;
+        options.nStdout = output[1];
+        options.whileRunning = [&](pid_t pid) {
+            ::close(output[1]);
+            termios now {};
+            for (int i = 0; i < 10000; ++i) {
+                ASSERT_EQ(::tcgetattr(m_nProbe, &now), 0);
+                if ((now.c_lflag & ICANON) == 0)
+                    break;
+                ::usleep(1000);
+            }
+            ASSERT_EQ(now.c_lflag & (ICANON | ECHO), 0u);
+            EXPECT_EQ(now.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
+            EXPECT_EQ(::cfgetispeed(&now), static_cast<speed_t>(B57600));
+            WriteAll(m_nMaster, bytes);
+            then(pid, output[0]);
+        };
+        std::vector<std::string> all {"--follow", m_strPort, "--baud", "57600"};
+        all.insert(all.end(), args.begin(), args.end());
+        const SorvelRun run = Run(all, options);
+        ::close(output[0]);
+        return run;
+    }
+
+    int m_nMaster = -1;
+    int m_nProbe = -1;
+    std::string m_strPort;
+    termios m_before {};
+};
+
+TEST_F(SerialPortTest, IsReadRawAndGivenBackAsItWas)
+{
+    std::string firstLine;
+    // Raw: CRs reach the program as they are, and end lines as in a file.
+    const SorvelRun run = RunOnPort({"--frames", "1", "--single", "1022", "--readout"},
+        std::string(kFrame - 1, '\r') + "1234\n",
+        [&](pid_t, int nOutput) { firstLine = ReadLine(nOutput); });
+    EXPECT_EQ(run.nExitCode, 0) << run.strErr;
+    EXPECT_EQ(firstLine, "Value[1022] = 1234.00");
+    termios after {};
+    ASSERT_EQ(::tcgetattr(m_nProbe, &after), 0);
+    EXPECT_EQ(after.c_lflag, m_before.c_lflag);
+    EXPECT_EQ(after.c_iflag, m_before.c_iflag);
+    EXPECT_EQ(after.c_cflag, m_before.c_cflag);
+    EXPECT_EQ(::cfgetispeed(&after), ::cfgetispeed(&m_before));
+}
+
+TEST_F(SerialPortTest, UnpluggedMidFrameFailsTheRunInWords)
+{
+    std::string firstLine;
+    const SorvelRun run = RunOnPort({"--frames", "2", "--single", "0", "--readout"},
+        std::string(kFrame, '\r') + "12\n" + std::string(200, '7'), [&](pid_t, int nOutput) {
+            firstLine = ReadLine(nOutput);
+            ::close(m_nMaster);
+            m_nMaster = -1;
+        });
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_EQ(firstLine, "1\tValue[0] = 0.00");
+    EXPECT_THAT(run.strErr,
+        HasSubstr("\"" + m_strPort
+            + "\" failed: the device hung up after 1 of 2 frames; the 1 sample read since made "
+              "no whole frame."));
+}
+
+// Ctrl+C (or TERM, HUP) in the middle of the run still gives the port back as it was.
+TEST_F(SerialPortTest, IsGivenBackWhenASignalEndsTheRun)
+{
+    for (const int nSignal : {SIGINT, SIGTERM}) {
+        const SorvelRun run = RunOnPort({"--frames", "5", "--readout"}, "1\n2\n",
+            [&](pid_t pid, int) { ::kill(pid, nSignal); });
+        EXPECT_EQ(run.nSignal, nSignal) << run.strErr;
+        termios after {};
+        ASSERT_EQ(::tcgetattr(m_nProbe, &after), 0);
+        EXPECT_EQ(after.c_lflag, m_before.c_lflag);
+        EXPECT_EQ(after.c_iflag, m_before.c_iflag);
+        EXPECT_EQ(after.c_cflag, m_before.c_cflag);
+        EXPECT_EQ(::cfgetispeed(&after), ::cfgetispeed(&m_before));
+    }
+}
+
+// A reader of the readout that goes away ends the run rather than leaving it reading on.
+TEST_F(BatchFollowTest, AReadoutNobodyReadsEndsTheRun)
+{
+    RunOptions options;
+    options.stdoutMode = Stdout::Closed;
+    options.stdinBytes = Lines(0, 5 * kFrame);
+    const SorvelRun run
+        = Run({"--follow", "-", "--frames", "1000000", "--single", "0", "--readout"}, options);
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_THAT(run.strErr, HasSubstr("frame 1: --readout: cannot write to standard output"));
+}
+
+} // namespace

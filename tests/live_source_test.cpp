@@ -1,0 +1,449 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ScratchFolder.h"
+#include "document/LineRate.h"
+#include "document/LiveSource.h"
+#include "document/SampleReader.h"
+#include "document/SampleRing.h"
+#include "document/SerialSettings.h"
+#include "framework/core/Archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+std::vector<std::uint16_t> RingOf(const CLiveSource& source)
+{
+    std::vector<std::uint16_t> samples(source.Samples().Count());
+    source.Samples().CopyTo(samples.data());
+    return samples;
+}
+
+std::vector<std::uint16_t> FileSamples(const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    CArchive ar(in);
+    std::vector<std::uint16_t> samples(kMaxFileSamples);
+    samples.resize(ReadSamples(ar, samples.data()).nCount);
+    return samples;
+}
+
+std::unique_ptr<CLiveSource> OpenSource(const std::string& path, unsigned long nBaud = 0)
+{
+    LiveOpenError error;
+    LiveSourceOptions options;
+    options.nBaud = nBaud;
+    auto pSource = CLiveSource::Open(path, options, &error);
+    EXPECT_TRUE(pSource) << path << ": " << error.strReason;
+    return pSource;
+}
+
+void WriteAll(int nFd, const std::string& bytes)
+{
+    std::size_t nDone = 0;
+    while (nDone < bytes.size()) {
+        const ssize_t n = ::write(nFd, bytes.data() + nDone, bytes.size() - nDone);
+        ASSERT_GT(n, 0);
+        nDone += static_cast<std::size_t>(n);
+    }
+}
+
+void Append(const std::string& path, const std::string& bytes)
+{
+    const int nFd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(nFd, 0);
+    WriteAll(nFd, bytes);
+    ::close(nFd);
+}
+
+// Reads until the source gives nothing more for now (a FIFO's writer may still be writing what
+// the test wrote: everything it wrote is in the pipe already).
+void ReadAll(CLiveSource& source)
+{
+    while (source.Read() > 0) { }
+}
+
+// A FIFO in the test's folder, with the source reading it and the test writing it.
+struct Fifo
+{
+    explicit Fifo(const CScratch& scratch)
+        : path(scratch / "fifo")
+    {
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        pSource = OpenSource(path);
+    }
+    void OpenWriter()
+    {
+        nWriter = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(nWriter, 0);
+    }
+    void CloseWriter()
+    {
+        ::close(nWriter);
+        nWriter = -1;
+    }
+    ~Fifo()
+    {
+        if (nWriter >= 0)
+            ::close(nWriter);
+    }
+    std::string path;
+    std::unique_ptr<CLiveSource> pSource;
+    int nWriter = -1;
+};
+
+} // namespace
+
+TEST(SampleRing, KeepsTheNewestOldestFirstAcrossTheWrap)
+{
+    CSampleRing ring;
+    EXPECT_EQ(ring.Count(), 0u);
+    const std::size_t nPushed = CSampleRing::kCapacity + 300;
+    for (std::size_t i = 0; i < nPushed; ++i)
+        ring.Push(static_cast<std::uint16_t>(i % 2001));
+    ASSERT_EQ(ring.Count(), CSampleRing::kCapacity);
+    std::vector<std::uint16_t> copy(ring.Count());
+    ring.CopyTo(copy.data());
+    for (std::size_t i = 0; i < copy.size(); ++i) {
+        const auto expected = static_cast<std::uint16_t>((i + 300) % 2001);
+        ASSERT_EQ(copy[i], expected) << i;
+        ASSERT_EQ(ring.At(i), expected) << i;
+    }
+    ring.Clear();
+    EXPECT_EQ(ring.Count(), 0u);
+}
+
+TEST(LineRate, CountsTheLastSecondAndFallsToZeroWhenLinesStop)
+{
+    using namespace std::chrono_literals;
+    const CLineRate::Clock::time_point t0 {};
+    CLineRate rate;
+    EXPECT_EQ(rate.PerSecond(t0), 0.0);
+    rate.Record(t0, 0);
+    // Half a second in: the rate over the half second there is.
+    rate.Record(t0 + 500ms, 250);
+    EXPECT_DOUBLE_EQ(rate.PerSecond(t0 + 500ms), 500.0);
+    // Readings close together are merged, and change nothing.
+    for (int i = 1; i <= 1000; ++i)
+        rate.Record(t0 + 1000ms + std::chrono::microseconds(i * 10), 1000);
+    rate.Record(t0 + 2000ms, 2000);
+    // The second before 2.0 s opens on the last total known at its start, 250 (at 0.5 s).
+    EXPECT_DOUBLE_EQ(rate.PerSecond(t0 + 2000ms), 2000.0 - 250.0);
+    // Nothing more comes: a second later, the rate is 0.
+    EXPECT_DOUBLE_EQ(rate.PerSecond(t0 + 3000ms), 0.0);
+}
+
+// Bytes that a live source and a file must read alike, fed in pieces of every size so that a
+// CR LF, a byte-order mark or a long number split between two reads still reads as one.
+TEST(LiveSourceLines, ReadAsAFileReadsThemWhateverThePieces)
+{
+    const std::string cases[] = {
+        "5\r\n7\r\n",
+        "1\r2\r3",
+        "\r\n\r\n\n\r",
+        "\xEF\xBB\xBF"
+        "12\n7",
+        "\xEF\xBB"
+        "12\n7",
+        "\xEF\n5",
+        "00000001500\r\n+8\n-0\n-5\n2001\n2000",
+        "4\0"
+        "9\n\x80\xFF\xA0"
+        "5\n  \t\v\f42 junk\n"s,
+        "18446744073709552616\n" + std::string(5000, '0') + "7\n",
+    };
+    for (const std::string& bytes : cases) {
+        for (const std::size_t nPiece :
+            {std::size_t {1}, std::size_t {2}, std::size_t {3}, std::size_t {7}, bytes.size()}) {
+            CScratch scratch;
+            Fifo fifo(scratch);
+            ASSERT_TRUE(fifo.pSource);
+            fifo.OpenWriter();
+            for (std::size_t nAt = 0; nAt < bytes.size(); nAt += nPiece) {
+                WriteAll(fifo.nWriter, bytes.substr(nAt, nPiece));
+                fifo.pSource->Read();
+            }
+            fifo.CloseWriter();
+            ReadAll(*fifo.pSource);
+            EXPECT_EQ(RingOf(*fifo.pSource), FileSamples(bytes))
+                << "pieces of " << nPiece << " of \"" << bytes << "\"";
+            EXPECT_EQ(fifo.pSource->State(), LiveState::Ended);
+        }
+    }
+}
+
+TEST(LiveSourceFifo, WaitsForAWriterThenEndsWithItsLastLine)
+{
+    CScratch scratch;
+    Fifo fifo(scratch);
+    ASSERT_TRUE(fifo.pSource);
+    EXPECT_EQ(fifo.pSource->Kind(), LiveSourceKind::Stream);
+    EXPECT_GE(fifo.pSource->PollFd(), 0);
+    // No writer yet is not the end of the stream.
+    EXPECT_EQ(fifo.pSource->Read(), 0u);
+    EXPECT_EQ(fifo.pSource->State(), LiveState::Reading);
+    EXPECT_EQ(fifo.pSource->StateText(), "reading");
+
+    fifo.OpenWriter();
+    WriteAll(fifo.nWriter, "10\n20\n3");
+    ReadAll(*fifo.pSource);
+    // The unfinished line waits while the writer may still finish it.
+    EXPECT_EQ(RingOf(*fifo.pSource), (std::vector<std::uint16_t> {10, 20}));
+    WriteAll(fifo.nWriter, "0\n4");
+    fifo.CloseWriter();
+    ReadAll(*fifo.pSource);
+    EXPECT_EQ(RingOf(*fifo.pSource), (std::vector<std::uint16_t> {10, 20, 30, 4}));
+    EXPECT_EQ(fifo.pSource->LinesRead(), 4u);
+    EXPECT_EQ(fifo.pSource->State(), LiveState::Ended);
+    EXPECT_EQ(fifo.pSource->StateText(), "ended (end of file)");
+    // The samples stay, and reading on is harmless.
+    EXPECT_EQ(fifo.pSource->Read(), 0u);
+    EXPECT_EQ(fifo.pSource->Samples().Count(), 4u);
+}
+
+TEST(LiveSourceFifo, ReadStopsAtTheLinesAskedForAndKeepsTheRest)
+{
+    CScratch scratch;
+    Fifo fifo(scratch);
+    ASSERT_TRUE(fifo.pSource);
+    fifo.OpenWriter();
+    std::string lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += std::to_string(i % 2001) + "\n";
+    WriteAll(fifo.nWriter, lines);
+    fifo.CloseWriter();
+    EXPECT_EQ(fifo.pSource->Read(kMaxFileSamples), kMaxFileSamples);
+    EXPECT_EQ(fifo.pSource->Samples().At(0), 0);
+    EXPECT_EQ(fifo.pSource->Read(kMaxFileSamples), kMaxFileSamples);
+    // Exactly the second run of 1023 lines, none skipped, none repeated.
+    EXPECT_EQ(fifo.pSource->Samples().At(0), 1023);
+    EXPECT_EQ(fifo.pSource->Samples().At(kMaxFileSamples - 1), 2045 % 2001);
+    ReadAll(*fifo.pSource);
+    EXPECT_EQ(fifo.pSource->LinesRead(), 3000u);
+    EXPECT_EQ(fifo.pSource->Samples().At(kMaxFileSamples - 1), 2999 % 2001);
+}
+
+// The reader going away lets its writer know at once, as a pipe's reader does.
+TEST(LiveSourceFifo, AReaderThatGoesClosesItsEnd)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    CScratch scratch;
+    Fifo fifo(scratch);
+    ASSERT_TRUE(fifo.pSource);
+    fifo.OpenWriter();
+    WriteAll(fifo.nWriter, "1\n2\n");
+    fifo.pSource->Read();
+    fifo.pSource.reset();
+    EXPECT_EQ(::write(fifo.nWriter, "3\n", 2), -1);
+    EXPECT_EQ(errno, EPIPE);
+    // No reader is left holding it open.
+    EXPECT_EQ(::open(fifo.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC), -1);
+    EXPECT_EQ(errno, ENXIO);
+}
+
+TEST(LiveSourceFile, FollowsGrowthTruncationAndReplacement)
+{
+    CScratch scratch;
+    const std::string path = scratch / "log.csv";
+    scratch.Write("log.csv", "1\n2\n3");
+    const auto pSource = OpenSource(path);
+    ASSERT_TRUE(pSource);
+    EXPECT_EQ(pSource->Kind(), LiveSourceKind::File);
+    EXPECT_EQ(pSource->PollFd(), -1);
+    ReadAll(*pSource);
+    // A file does not end: its last line may still be being written.
+    EXPECT_EQ(RingOf(*pSource), (std::vector<std::uint16_t> {1, 2}));
+    EXPECT_EQ(pSource->State(), LiveState::Reading);
+
+    Append(path, "3\n4\n");
+    ReadAll(*pSource);
+    EXPECT_EQ(RingOf(*pSource), (std::vector<std::uint16_t> {1, 2, 33, 4}));
+
+    // Truncated and written anew, shorter: read again from its start.
+    scratch.Write("log.csv", "7\n");
+    ReadAll(*pSource);
+    EXPECT_EQ(RingOf(*pSource), (std::vector<std::uint16_t> {1, 2, 33, 4, 7}));
+    EXPECT_EQ(pSource->Restarts(), 1u);
+
+    // Replaced as a log rotation does: the old file's last lines first, then the new file.
+    Append(path, "8\n9");
+    scratch.Write("next.csv",
+        "\xEF\xBB\xBF"
+        "100\n200\n");
+    ASSERT_EQ(::rename((scratch / "next.csv").c_str(), path.c_str()), 0);
+    ReadAll(*pSource);
+    EXPECT_EQ(RingOf(*pSource), (std::vector<std::uint16_t> {1, 2, 33, 4, 7, 8, 9, 100, 200}));
+    EXPECT_EQ(pSource->Restarts(), 2u);
+
+    // The name gone: the file read last is still followed.
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_EQ(pSource->Read(), 0u);
+    EXPECT_EQ(pSource->State(), LiveState::Reading);
+}
+
+TEST(LiveSourceOpen, RefusesWhatItCannotFollowInWords)
+{
+    CScratch scratch;
+    ::mkdir((scratch / "folder").c_str(), 0700);
+    scratch.Write("plain.csv", "1\n");
+    ASSERT_EQ(::mkfifo((scratch / "fifo").c_str(), 0600), 0);
+    struct Case
+    {
+        std::string path;
+        unsigned long nBaud;
+        std::string reason;
+        bool bBadUsage;
+    };
+    const Case cases[] = {
+        {scratch / "missing.csv", 0, "No such file or directory", false},
+        {scratch / "folder", 0, "it is a folder", false},
+        {scratch / "plain.csv", 9600, "it is not a terminal", true},
+        {scratch / "fifo", 115200, "it is not a terminal", true},
+        {"/dev/null", 9600, "it is not a terminal", true},
+    };
+    for (const Case& c : cases) {
+        LiveOpenError error;
+        LiveSourceOptions options;
+        options.nBaud = c.nBaud;
+        EXPECT_FALSE(CLiveSource::Open(c.path, options, &error)) << c.path;
+        EXPECT_EQ(error.strReason.rfind(c.reason, 0), 0u) << c.path << ": " << error.strReason;
+        EXPECT_EQ(error.bBadUsage, c.bBadUsage) << c.path;
+    }
+}
+
+TEST(LiveSourceDevice, EndsAtTheEndOfADeviceAndSurvivesJunk)
+{
+    const auto pNull = OpenSource("/dev/null");
+    ASSERT_TRUE(pNull);
+    EXPECT_EQ(pNull->Kind(), LiveSourceKind::Device);
+    ReadAll(*pNull);
+    EXPECT_EQ(pNull->State(), LiveState::Ended);
+    EXPECT_EQ(pNull->LinesRead(), 0u);
+
+    // Random bytes: every line a sample in range, whatever the bytes.
+    const auto pRandom = OpenSource("/dev/urandom");
+    ASSERT_TRUE(pRandom);
+    for (int i = 0; i < 8; ++i)
+        pRandom->Read();
+    EXPECT_EQ(pRandom->State(), LiveState::Reading);
+    EXPECT_GT(pRandom->LinesRead(), 1000u);
+    for (const std::uint16_t sample : RingOf(*pRandom))
+        ASSERT_LE(sample, kMaxSampleValue);
+}
+
+// An endless line (a device of NUL bytes) costs no memory and never holds a Read for long; a
+// line of any length still gives its value.
+TEST(LiveSourceDevice, AnEndlessLineHoldsNoMemory)
+{
+    const auto pZero = OpenSource("/dev/zero");
+    ASSERT_TRUE(pZero);
+    rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    constexpr std::size_t kReads = 256; // 256 MiB of one line
+    for (std::size_t i = 0; i < kReads; ++i)
+        ASSERT_EQ(pZero->Read(), 0u);
+    rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(pZero->State(), LiveState::Reading);
+    EXPECT_EQ(pZero->LinesRead(), 0u);
+    // ru_maxrss is in KiB: far less than the megabytes read.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024);
+
+    CScratch scratch;
+    scratch.Write("long.csv", std::string(3 * CLiveSource::kReadBufferSize, ' ') + "1234\n5\n");
+    const auto pFile = OpenSource(scratch / "long.csv");
+    ASSERT_TRUE(pFile);
+    ReadAll(*pFile);
+    EXPECT_EQ(RingOf(*pFile), (std::vector<std::uint16_t> {1234, 5}));
+}
+
+// A pseudo-terminal stands in for the serial port: the source sets its side raw 8N1 at the
+// speed asked for, reads its lines, says so when the other side hangs up, and puts the old
+// settings back when it goes.
+TEST(LiveSourceTerminal, SetsRaw8N1AndRestoresTheSettings)
+{
+    const int nMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(nMaster, 0);
+    ASSERT_EQ(::grantpt(nMaster), 0);
+    ASSERT_EQ(::unlockpt(nMaster), 0);
+    const std::string slave = ::ptsname(nMaster);
+    // The test's own descriptor of the port, to look at its settings.
+    const int nProbe = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(nProbe, 0);
+    termios original {};
+    ASSERT_EQ(::tcgetattr(nProbe, &original), 0);
+    ASSERT_NE(original.c_lflag & ICANON, 0u);
+
+    {
+        const auto pPort = OpenSource(slave, 115200);
+        ASSERT_TRUE(pPort);
+        EXPECT_EQ(pPort->Kind(), LiveSourceKind::Terminal);
+        termios raw {};
+        ASSERT_EQ(::tcgetattr(nProbe, &raw), 0);
+        EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
+        EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(raw.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+        EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+        EXPECT_EQ(::cfgetispeed(&raw), static_cast<speed_t>(B115200));
+
+        // Raw: a CR reaches the reader as a CR, which ends a line as in a file.
+        WriteAll(nMaster, "11\r22\r\n33\n");
+        for (int i = 0; i < 1000 && pPort->LinesRead() < 3; ++i) {
+            pPort->Read();
+            ::usleep(1000);
+        }
+        EXPECT_EQ(RingOf(*pPort), (std::vector<std::uint16_t> {11, 22, 33}));
+    }
+    termios restored {};
+    ASSERT_EQ(::tcgetattr(nProbe, &restored), 0);
+    EXPECT_EQ(restored.c_lflag, original.c_lflag);
+    EXPECT_EQ(restored.c_iflag, original.c_iflag);
+    EXPECT_EQ(restored.c_cflag, original.c_cflag);
+    EXPECT_EQ(::cfgetispeed(&restored), ::cfgetispeed(&original));
+
+    // Unplugged: the other side goes, and the port fails in words, its samples kept.
+    {
+        const auto pPort = OpenSource(slave, 9600);
+        ASSERT_TRUE(pPort);
+        WriteAll(nMaster, "5\n");
+        for (int i = 0; i < 1000 && pPort->LinesRead() < 1; ++i) {
+            pPort->Read();
+            ::usleep(1000);
+        }
+        ::close(nMaster);
+        for (int i = 0; i < 1000 && pPort->State() == LiveState::Reading; ++i) {
+            pPort->Read();
+            ::usleep(1000);
+        }
+        EXPECT_EQ(pPort->State(), LiveState::Failed);
+        EXPECT_EQ(pPort->StateText(), "failed: the device hung up");
+        EXPECT_EQ(RingOf(*pPort), (std::vector<std::uint16_t> {5}));
+    }
+    ::close(nProbe);
+}
+
+TEST(SerialSettings, KnowsTheSpeedsTermiosNames)
+{
+    for (const unsigned long nBaud : {50ul, 9600ul, 115200ul, 921600ul, 4000000ul})
+        EXPECT_TRUE(IsSupportedBaud(nBaud)) << nBaud;
+    for (const unsigned long nBaud : {0ul, 1ul, 9601ul, 128000ul, 4000001ul})
+        EXPECT_FALSE(IsSupportedBaud(nBaud)) << nBaud;
+}
