@@ -181,21 +181,38 @@ window_peak() {
     local window=$! k=""
     if DISPLAY=":$display" xdotool search --sync --onlyvisible --pid "$window" > /dev/null 2>&1 &&
         sleep 1 && k=$(awk '/^VmHWM:/ { print $2 }' "/proc/$window/status"); then
-        # The X server's shared memory is where Qt's back buffer of the main window goes.
-        awk '/^[0-9a-f]+-[0-9a-f]+ / {
-                 name = $6
-                 if (name == "" || name == "[heap]") kind = "heap and anonymous memory"
-                 else if (name ~ /memfd:|SYSV/) kind = "X shared memory (Qt back buffer)"
-                 else if (name ~ /\/platforms\/|XcbQpa/) kind = "platform plugin (xcb)"
-                 else if (name ~ /libQt6/) kind = "other Qt libraries"
-                 else if (name ~ /\.(ttf|otf|pfb)$|fontconfig/) kind = "font files and caches"
+        # By what the pages are for. The X server's shared memory is where Qt's back buffer
+        # of the main window goes; the plot's own is the one anonymous mapping of more than
+        # 1 MiB resident; Qt's threads (its event reader, its D-Bus connection and the pool
+        # that fills large areas in parallel) each have a stack of 8 MiB, few pages of it
+        # touched.
+        awk -v program="$(realpath "$1")" '/^[0-9a-f]+-[0-9a-f]+ / { name = $6 }
+             /^Size:/ { size = $2 }
+             /^Rss:/ {
+                 if (name ~ /memfd:|SYSV/) kind = "X shared memory (Qt back buffer)"
+                 else if (name == "" && $2 > 1024) kind = "large anonymous mappings (plot back buffer)"
+                 else if (name == "" && size == 8192) kind = "thread stacks"
+                 else if (name == "" || name == "[heap]") kind = "heap and other anonymous memory"
+                 else if (name == program) kind = "the program"
+                 else if (name ~ /libQt6|\/qt6\/plugins\//) kind = "Qt libraries and plugins"
+                 else if (name ~ /libicu/) kind = "ICU (linked by Qt Core)"
+                 else if (name ~ /lib(GL|EGL|OpenGL|GLX|GLdispatch|gbm)|_dri\.so/)
+                     kind = "OpenGL dispatch (linked by Qt Gui)"
+                 else if (name ~ /\/(libc|libm|libstdc\+\+|libgcc_s|ld-linux)[.-]/)
+                     kind = "C and C++ runtime"
+                 else if (name ~ /lib(X|xcb|xkbcommon)/) kind = "X client libraries"
+                 else if (name ~ /freetype|harfbuzz|fontconfig|graphite|expat|png16|brotli|\.(ttf|otf|pfb)$/)
+                     kind = "fonts and text shaping"
+                 else if (name ~ /glib|dbus|systemd|gcrypt|gpg-error|lz4|zstd|lzma|libcap|pcre2/)
+                     kind = "GLib, D-Bus and their libraries"
+                 else if (name ~ /fftw|mpfr|gmp\./) kind = "FFTW, MPFR and GMP (the spectrum)"
                  else if (name ~ /\.so/) kind = "other shared libraries"
                  else if (name ~ /^\[/) kind = "kernel ([stack], [vdso]...)"
-                 else kind = "the program and other files"
+                 else kind = "locale and other files"
+                 rss[kind] += $2
              }
-             /^Rss:/ { rss[kind] += $2 }
-             END { for (k in rss) printf "%8d KiB  %s\n", rss[k], k }' \
-            "/proc/$window/smaps" | sort -rn > "$name.txt"
+             END { for (k in rss) printf "%d\t%s\n", rss[k], k }' \
+            "/proc/$window/smaps" > "$name.txt"
     fi
     kill "$window" 2> /dev/null || true
     wait "$window" 2> /dev/null || true
@@ -227,12 +244,14 @@ printf '%-50s %12s %13s %7s\n' "figure ($jobs processors)" "Sorvel" "goal" "rati
 printf '%s\n' "${table[@]}"
 if [ -s mappings.txt ]; then
     echo
-    echo "the window's resident memory once painted, by kind of mapping:"
-    cat mappings.txt
-fi
-if [ -s floor_mappings.txt ]; then
-    echo
-    echo "the bare window's, the same way:"
-    cat floor_mappings.txt
+    echo "the window's resident memory once painted, by what it is for, beside the bare window's:"
+    [ -s floor_mappings.txt ] || : > floor_mappings.txt
+    printf '%-45s %10s %10s %10s\n' "" "Sorvel" "bare" "more"
+    awk -F '\t' 'FNR == NR { bare[$2] = $1; next } { mine[$2] = $1 }
+        END {
+            for (k in bare) if (!(k in mine)) mine[k] = 0
+            for (k in mine) printf "%d\t%d\t%s\n", mine[k], bare[k], k
+        }' floor_mappings.txt mappings.txt | sort -rn |
+        awk -F '\t' '{ printf "%-45s %6d KiB %6d KiB %+6d KiB\n", $3, $1, $2, $1 - $2 }'
 fi
 exit 0
