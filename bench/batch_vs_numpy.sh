@@ -13,8 +13,10 @@
 #      the added cost of each file from one count to the next;
 #   4. peak RSS (/usr/bin/time -f %M): a readout-only run on one file, the spectrum job at -j 1
 #      over 200 files, and the window showing examples/sweep.csv under a private Xvfb (VmHWM once
-#      its window is mapped and has had a second to paint), and what that memory is, beside a
-#      bare QMainWindow + QMdiArea showing the same sticks (bench/window_floor.cpp) as a floor.
+#      its window is mapped and has had a second to paint), beside a bare QMainWindow + QMdiArea
+#      showing the same sticks (bench/window_floor.cpp) as a floor, and what the memory of each
+#      is for, side by side: the libraries' pages by group, the two back buffers, heap, thread
+#      stacks (bench/window_memory.sh tries settings of the environment against it).
 # Each figure is printed with its goal and its ratio against the goal (at most 1.00 meets it).
 # It is a measurement: it exits 0 whatever the figures, and 1 only when it cannot run.
 #   bench/batch_vs_numpy.sh [build/sorvel] [N (1000)]
