@@ -175,13 +175,14 @@ Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3> display.fifo > /dev/nu
 xvfb=$!
 read -r -t 10 display < display.fifo || { echo "WARNING: Xvfb did not start" >&2; display=""; }
 # VmHWM in KiB of a window program on the bundled example once its main window is mapped and
-# has had a second to paint, and what that memory is, by kind of mapping, into $1.txt.
+# has had a second to paint, and what that memory is for, into $1.txt.
 window_peak() {
     local name=$1
     shift
     DISPLAY=":$display" "$@" "$here/../examples/sweep.csv" > /dev/null 2>&1 &
     local window=$! k=""
-    if DISPLAY=":$display" xdotool search --sync --onlyvisible --pid "$window" > /dev/null 2>&1 &&
+    if DISPLAY=":$display" timeout 30 xdotool search --sync --onlyvisible --pid "$window" \
+        > /dev/null 2>&1 &&
         sleep 1 && k=$(awk '/^VmHWM:/ { print $2 }' "/proc/$window/status"); then
         # By what the pages are for. The X server's shared memory is where Qt's back buffer
         # of the main window goes; the plot's own is the one anonymous mapping of more than

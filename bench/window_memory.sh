@@ -21,7 +21,7 @@ if [ ${#settings[@]} -eq 0 ]; then
         QT_IM_MODULE=none QT_QPA_PLATFORMTHEME=none QT_NO_GLIB=1 MALLOC_ARENA_MAX=1
         QT_XCB_NO_MITSHM=1)
 fi
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool timeout; do
     command -v "$tool" > /dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 sorvel=$build/sorvel
@@ -49,17 +49,18 @@ file=$PWD/examples/sweep.csv
 peak() {
     XDG_CONFIG_HOME=$(mktemp -d -p "$work") env "$@" "$file" > /dev/null 2>&1 &
     local window=$! k=""
-    xdotool search --sync --onlyvisible --pid "$window" > /dev/null 2>&1 && sleep 1 &&
+    # A program that fails before its window shows is not waited for.
+    timeout 30 xdotool search --sync --onlyvisible --pid "$window" > /dev/null 2>&1 && sleep 1 &&
         k=$(awk '/^VmHWM:/ { print $2 }' "/proc/$window/status")
     kill "$window" 2> /dev/null || true
     wait "$window" 2> /dev/null || true
-    echo "${k:-0}"
+    echo "$k"
 }
 
 names=(sorvel "${settings[@]}")
 [ -x "$floor" ] && names+=(bare-window)
-declare -A sum
-for name in "${names[@]}"; do sum[$name]=0; done
+declare -A sum runs
+for name in "${names[@]}"; do sum[$name]=0 runs[$name]=0; done
 for ((round = 1; round <= rounds; ++round)); do
     for name in "${names[@]}"; do
         case $name in
@@ -67,12 +68,19 @@ for ((round = 1; round <= rounds; ++round)); do
         bare-window) k=$(peak "$floor") ;;
         *) k=$(peak "$name" "$sorvel") ;;
         esac
-        sum[$name]=$((sum[$name] + k))
+        if [ -n "$k" ]; then
+            sum[$name]=$((sum[$name] + k))
+            runs[$name]=$((runs[$name] + 1))
+        else
+            echo "WARNING: $name: the window did not appear" >&2
+        fi
     done
 done
-base=$((sum[sorvel] / rounds))
+[ "${runs[sorvel]}" -gt 0 ] || { echo "the program's window never appeared" >&2; exit 1; }
+base=$((sum[sorvel] / runs[sorvel]))
 printf '%-45s %10s %10s\n' "peak RSS of the window, $rounds rounds" "mean" "delta"
 for name in "${names[@]}"; do
-    mean=$((sum[$name] / rounds))
+    [ "${runs[$name]}" -gt 0 ] || continue
+    mean=$((sum[$name] / runs[$name]))
     printf '%-45s %7d KiB %+7d KiB\n' "$name" "$mean" $((mean - base))
 done
