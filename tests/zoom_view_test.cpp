@@ -495,6 +495,17 @@ TEST_F(ZoomTest, AxisNumbersAtAZoomAreWhatAFullRedrawDraws)
     m_doc.UpdateAllViews(nullptr);
     m_pWindow->Paint();
     EXPECT_EQ(shown, Opaque(m_pWindow->Screen()));
+    // With Fit Height as well: the grid rows follow the scale through a drag too.
+    View().SetFitHeight(true);
+    Zoom(4);
+    m_pWindow->Paint();
+    m_pWindow->Press(150);
+    m_pWindow->Move(330);
+    m_pWindow->Release(330);
+    const QImage fitted = Opaque(m_pWindow->Screen());
+    m_doc.UpdateAllViews(nullptr);
+    m_pWindow->Paint();
+    EXPECT_EQ(fitted, Opaque(m_pWindow->Screen()));
 }
 
 // The keys at a zoom: End brings the last sample's columns just into sight, Home the first
