@@ -264,8 +264,8 @@ TEST(AxisLayoutTest, SampleTicksFollowEveryZoom)
                     if (i == 0)
                         continue;
                     ASSERT_FALSE(AxisTicks::Near(ticks[i - 1].label, tick.label, 1, 1)) << where;
-                    // Neighbours a round step apart (one left out next to the count label
-                    // leaves no gap in the middle).
+                    // Neighbours a round step apart: only the last ticks, next to the count
+                    // label, are ever left out, so none is missing in between.
                     const int gap = tick.nValue - ticks[i - 1].nValue;
                     if (tickStep == 0)
                         tickStep = gap;

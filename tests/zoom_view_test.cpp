@@ -405,15 +405,15 @@ TEST_F(ZoomTest, ExportsKeepOnePixelPerSample)
 
 } // namespace
 
-// The pixel rows of what the window shows (device pixels, as compared).
+// An image in one pixel format, so that two grabs compare by their pixels alone.
 QImage Opaque(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
 // Axis numbers at a zoom: the sample ticks stand at the zoomed columns, the grid reaches
-// across the zoomed width, and after drags, keys, scrolls within the band and a Ctrl+wheel
-// step the window shows what a full redraw of the plot gives.
+// across the zoomed width, and after drags, keys, scrolls within the band and out of it and a
+// Ctrl+wheel step the window shows what a full redraw of the plot gives.
 TEST_F(ZoomTest, AxisNumbersAtAZoomAreWhatAFullRedrawDraws)
 {
     m_doc.OnSelectRange();
@@ -432,6 +432,11 @@ TEST_F(ZoomTest, AxisNumbersAtAZoomAreWhatAFullRedrawDraws)
             QTest::keyClick(m_pWindow->Area(), key);
         const CPoint at = View().GetScrollPosition();
         View().ScrollToPosition({at.x + 150, 0});
+        m_pWindow->Paint();
+        // Far enough for the band to move, and back.
+        View().ScrollToPosition({at.x + 2500, 0});
+        m_pWindow->Paint();
+        View().ScrollToPosition({at.x + 100, 0});
         m_pWindow->Paint();
         View().ScrollToPosition({std::max(0, at.x - 120), 0});
         m_pWindow->Paint();
