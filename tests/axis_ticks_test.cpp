@@ -7,6 +7,7 @@
 #include "view/AxisLayout.h"
 #include "view/AxisTicks.h"
 #include "view/PlotGeometry.h"
+#include "view/SampleZoom.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,87 @@ TEST(AxisLayoutTest, ThePlotsOwnLabelsStandWhereTheyAlwaysDid)
     EXPECT_EQ(on.sampleTicks[1].label, (Box {183, 604, 219, 618}));
     EXPECT_EQ(on.valueTicks[1].nAt, 598 - 50);
     EXPECT_EQ(on.valueTicks[1].label, (Box {66, 541, 90, 555}));
+}
+
+// Zoomed, the sample ticks stand at the first column of their sample (SampleZoom's mapping),
+// one round step apart, their labels apart from each other and from the count label, which
+// stands under the last column, all within the zoomed plot.
+TEST(AxisLayoutTest, SampleTicksFollowEveryZoom)
+{
+    using Geometry = PlotGeometry;
+    const int counts[] = {1, 2, 9, 10, 99, 100, 300, 800, 1000, 1023};
+    const int maxima[] = {0, 9, 558, 2000};
+    for (const int step : SampleZoom::kSteps)
+        for (const int count : counts)
+            for (const int max : maxima) {
+                const SampleZoom zoom = SampleZoom::FromStep(step);
+                PlotGeometry geometry;
+                geometry.SetScaleMax(max);
+                geometry.SetScaledMax(max);
+                const AxisLayout layout = PlaceAxisLabels(
+                    geometry, count, max, 0, 0, true, [zoom](int k) { return zoom.SampleToX(k); },
+                    zoom.Columns(count));
+                const std::string where = "step " + std::to_string(step) + ", count "
+                    + std::to_string(count) + ", max " + std::to_string(max);
+                const int lastX = Geometry::kYAxisX + zoom.Columns(count);
+                EXPECT_EQ(layout.count.left,
+                    lastX - Geometry::kCharWidth * (AxisTicks::DigitCount(count) / 2))
+                    << where;
+                const std::vector<Tick>& ticks = layout.sampleTicks;
+                int tickStep = 0;
+                for (std::size_t i = 0; i < ticks.size(); ++i) {
+                    const Tick& tick = ticks[i];
+                    ASSERT_LT(tick.nValue, count) << where;
+                    ASSERT_EQ(tick.nAt, zoom.SampleToX(tick.nValue)) << where;
+                    ASSERT_GE(tick.label.left, 0) << where;
+                    ASSERT_LE(tick.label.right, zoom.PlotWidth(count)) << where;
+                    ASSERT_FALSE(AxisTicks::Near(tick.label, layout.count, 1, 1)) << where;
+                    for (const Tick& value : layout.valueTicks)
+                        ASSERT_FALSE(AxisTicks::Near(tick.label, value.label, 1, 1)) << where;
+                    if (i == 0)
+                        continue;
+                    ASSERT_FALSE(AxisTicks::Near(ticks[i - 1].label, tick.label, 1, 1)) << where;
+                    // Neighbours a round step apart: only the last ticks, next to the count
+                    // label, are ever left out, so none is missing in between.
+                    const int gap = tick.nValue - ticks[i - 1].nValue;
+                    if (tickStep == 0)
+                        tickStep = gap;
+                    ASSERT_EQ(gap, tickStep) << where;
+                }
+                if (tickStep != 0) {
+                    int lead = tickStep;
+                    while (lead % 10 == 0)
+                        lead /= 10;
+                    EXPECT_TRUE(lead == 1 || lead == 2 || lead == 5) << where << ": " << tickStep;
+                }
+            }
+
+    // The steps of the test curve's 800 samples: as dense as their labels allow at each zoom.
+    struct Case
+    {
+        int step;
+        std::vector<int> samples;
+    };
+    const Case cases[] = {
+        {1, Multiples(100, 700)},
+        {4, Multiples(20, 780)},
+        {16, Multiples(5, 795)},
+        {-4, {0, 500}},
+        // 13 columns: sample 0's label would touch the count label.
+        {-64, {}},
+    };
+    for (const Case& c : cases) {
+        const SampleZoom zoom = SampleZoom::FromStep(c.step);
+        PlotGeometry geometry;
+        geometry.SetScaleMax(558);
+        geometry.SetScaledMax(558);
+        const AxisLayout layout = PlaceAxisLabels(
+            geometry, 800, 558, 0, 0, true, [zoom](int k) { return zoom.SampleToX(k); },
+            zoom.Columns(800));
+        EXPECT_EQ(Values(layout.sampleTicks), c.samples) << "step " << c.step;
+        // The value axis does not depend on the zoom.
+        EXPECT_EQ(Values(layout.valueTicks), Multiples(50, 500)) << "step " << c.step;
+    }
 }
 
 } // namespace

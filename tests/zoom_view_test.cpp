@@ -12,6 +12,8 @@
 #include "PlotWindow.h"
 #include "document/TavinDoc.h"
 #include "framework/ViewExport.h"
+#include "view/AxisLayout.h"
+#include "view/PlotColours.h"
 #include "view/PlotGeometry.h"
 #include "view/Readout.h"
 #include "view/SampleZoom.h"
@@ -402,3 +404,178 @@ TEST_F(ZoomTest, ExportsKeepOnePixelPerSample)
 }
 
 } // namespace
+
+// An image in one pixel format, so that two grabs compare by their pixels alone.
+QImage Opaque(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Axis numbers at a zoom: the sample ticks stand at the zoomed columns, the grid reaches
+// across the zoomed width, and after drags, keys, scrolls within the band and out of it and a
+// Ctrl+wheel step the window shows what a full redraw of the plot gives.
+TEST_F(ZoomTest, AxisNumbersAtAZoomAreWhatAFullRedrawDraws)
+{
+    m_doc.OnSelectRange();
+    View().SetAxisNumbers(true);
+    QWidget* pViewport = m_pWindow->Viewport();
+    for (int step : {4, 16, -4, -64}) {
+        SCOPED_TRACE(step);
+        Zoom(step);
+        View().ScrollToPosition({View().GetZoom().SampleToX(150) - 300, 0});
+        m_pWindow->Paint();
+        m_pWindow->Press(ClientX(140));
+        for (int i : {150, 170, 145})
+            m_pWindow->Move(ClientX(i));
+        m_pWindow->Release(ClientX(145));
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left})
+            QTest::keyClick(m_pWindow->Area(), key);
+        const CPoint at = View().GetScrollPosition();
+        View().ScrollToPosition({at.x + 150, 0});
+        m_pWindow->Paint();
+        // Far enough for the band to move, and back.
+        View().ScrollToPosition({at.x + 2500, 0});
+        m_pWindow->Paint();
+        View().ScrollToPosition({at.x + 100, 0});
+        m_pWindow->Paint();
+        View().ScrollToPosition({std::max(0, at.x - 120), 0});
+        m_pWindow->Paint();
+        const QImage shown = Opaque(m_pWindow->Screen());
+        m_doc.UpdateAllViews(nullptr);
+        m_pWindow->Paint();
+        const QImage redrawn = Opaque(m_pWindow->Screen());
+        ASSERT_EQ(shown, redrawn);
+
+        // The ticks of the picture's layout, at the zoom's columns, in the window.
+        PlotGeometry geometry;
+        geometry.SetScaleMax(Max());
+        geometry.SetScaledMax(Max());
+        const SampleZoom zoom = View().GetZoom();
+        const AxisLayout layout = PlaceAxisLabels(
+            geometry, Count(), Max(), 0, 0, true, [zoom](int k) { return zoom.SampleToX(k); },
+            zoom.Columns(Count()));
+        const CPoint scroll = View().GetScrollPosition();
+        const qreal ratio = redrawn.devicePixelRatio();
+        const auto colour = [&](int x, int y) {
+            return redrawn.pixel(int((x - scroll.x) * ratio), int((y - scroll.y) * ratio))
+                | 0xFF000000u;
+        };
+        const int tickRow = geometry.Baseline() + 4;
+        int ticksSeen = 0;
+        for (const AxisTicks::Tick& tick : layout.sampleTicks) {
+            if (tick.nAt - scroll.x < 1 || tick.nAt + 1 - scroll.x >= pViewport->width())
+                continue;
+            EXPECT_EQ(colour(tick.nAt, tickRow), ToRgb(kPlotAxes)) << "sample " << tick.nValue;
+            EXPECT_EQ(colour(tick.nAt + 1, tickRow), ToRgb(kBackground)) << tick.nValue;
+            ++ticksSeen;
+        }
+        if (!layout.sampleTicks.empty()) {
+            EXPECT_GT(ticksSeen, 0);
+        }
+        // The grid row of the highest value tick: grid between the sticks up to the zoomed
+        // plot's end (and the overhang), background past it.
+        ASSERT_FALSE(layout.valueTicks.empty());
+        const int gridY = layout.valueTicks.back().nAt;
+        const int gridEnd = PlotGeometry::kYAxisX + zoom.Columns(Count()) + 10;
+        int gridSeen = 0;
+        for (int x = scroll.x; x < scroll.x + pViewport->width(); ++x) {
+            const QRgb c = colour(x, gridY);
+            if (x > gridEnd)
+                ASSERT_EQ(c, ToRgb(kBackground)) << "x " << x;
+            else if (x > PlotGeometry::kFirstSampleX && c != ToRgb(kBackground))
+                gridSeen += c == ToRgb(kPlotGrid);
+        }
+        EXPECT_GT(gridSeen, 0);
+    }
+    // A Ctrl+wheel step in with the numbers on, then a drag: still the full redraw's pixels.
+    Zoom(2);
+    const QPoint pointer(317, 150);
+    SendWheel(pViewport, pointer, 120, Qt::ControlModifier);
+    ASSERT_EQ(View().GetZoom().GetStep(), 3);
+    m_pWindow->Paint();
+    m_pWindow->Press(200);
+    m_pWindow->Move(260);
+    m_pWindow->Release(260);
+    const QImage shown = Opaque(m_pWindow->Screen());
+    m_doc.UpdateAllViews(nullptr);
+    m_pWindow->Paint();
+    EXPECT_EQ(shown, Opaque(m_pWindow->Screen()));
+    // With Fit Height as well: the grid rows follow the scale through a drag too.
+    View().SetFitHeight(true);
+    Zoom(4);
+    m_pWindow->Paint();
+    m_pWindow->Press(150);
+    m_pWindow->Move(330);
+    m_pWindow->Release(330);
+    const QImage fitted = Opaque(m_pWindow->Screen());
+    m_doc.UpdateAllViews(nullptr);
+    m_pWindow->Paint();
+    EXPECT_EQ(fitted, Opaque(m_pWindow->Screen()));
+}
+
+// The keys at a zoom: End brings the last sample's columns just into sight, Home the first
+// sample's, and a marker or a range's free end moved past either edge of the window scrolls
+// it by the least that shows all of the moved sample's columns.
+TEST_F(ZoomTest, KeysKeepTheMovedSampleInSightAtEveryZoom)
+{
+    m_values = Samples(1023);
+    m_doc.SetSamples(m_values.data(), std::uint16_t(m_values.size()));
+    m_doc.UpdateAllViews(nullptr);
+    m_pWindow->SetClient(QSize(250, 500));
+    const int width = m_pWindow->Viewport()->width();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(m_pWindow->Area(), k, modifiers);
+        m_pWindow->Paint();
+    };
+    // The moved sample's first and last columns lie in the window.
+    const auto expectInSight = [&](int i, const char* what) {
+        const int first = ClientX(i);
+        const int last = std::max(first, ClientX(i + 1) - 1);
+        EXPECT_GE(first, 0) << what << " sample " << i;
+        EXPECT_LT(last, width) << what << " sample " << i;
+        return std::pair {first, last};
+    };
+    for (int step : {4, 16, -4, 1}) {
+        SCOPED_TRACE(step);
+        Zoom(step);
+        View().ScrollToPosition({0, 0});
+        m_doc.OnSelectSingle();
+        m_pWindow->Click(ClientX(8));
+        ASSERT_EQ(View().GetSingleX(), kFirst + 8);
+        key(Qt::Key_End);
+        EXPECT_EQ(View().GetSingleX(), kFirst + Count() - 1);
+        const int endLast = expectInSight(Count() - 1, "End").second;
+        if (View().GetScrollPosition().x != 0) {
+            EXPECT_EQ(endLast, width - 1) << "End scrolls just far enough";
+        }
+        key(Qt::Key_Home);
+        EXPECT_EQ(View().GetSingleX(), kFirst);
+        EXPECT_EQ(expectInSight(0, "Home").first, 0);
+        // Forward by tens across several windows, then back by ones: every key shows its
+        // sample, and a scroll puts it at the edge it crossed.
+        int marked = 0;
+        for (int n = 0; n < 60; ++n) {
+            const int before = View().GetScrollPosition().x;
+            key(Qt::Key_Right, Qt::ControlModifier);
+            marked = std::min(marked + 10, Count() - 1);
+            ASSERT_EQ(View().GetSingleX(), kFirst + marked);
+            const int last = expectInSight(marked, "Ctrl+Right").second;
+            if (View().GetScrollPosition().x != before) {
+                EXPECT_EQ(last, width - 1) << "sample " << marked;
+            }
+        }
+        View().ScrollToPosition({View().GetTotalSize().cx, 0});
+        m_pWindow->Paint();
+        m_doc.OnSelectRange();
+        for (int n = 0; n < 40; ++n) {
+            const int before = View().GetScrollPosition().x;
+            key(Qt::Key_Left);
+            const int end = marked - n - 1;
+            ASSERT_EQ(View().GetRangeStartX(), kFirst + end);
+            const int first = expectInSight(end, "Left").first;
+            if (View().GetScrollPosition().x != before) {
+                EXPECT_EQ(first, 0) << "sample " << end;
+            }
+        }
+    }
+}

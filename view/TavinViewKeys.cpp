@@ -5,6 +5,7 @@
 #include "framework/DC.h"
 #include "framework/Wnd.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -51,18 +52,22 @@ void CTavinView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CTavinView::KeepInSight(int x)
 {
-    // The line's first column at the window's zoom, in the window by the view's own mapping of
-    // logical points.
+    // The line's columns at the window's zoom (zoomed in a sample takes several, and all of
+    // them come into sight), in the window by the view's own mapping of logical points.
     CClientDC dc(this);
-    CPoint point {m_zoom.SampleToX(x - PlotGeometry::kFirstSampleX), 0};
-    dc.LPtoDP(&point);
+    const int index = x - PlotGeometry::kFirstSampleX;
+    const int first = m_zoom.SampleToX(index);
+    CPoint left {first, 0};
+    CPoint right {std::max(first, m_zoom.SampleToX(index + 1) - 1), 0};
+    dc.LPtoDP(&left);
+    dc.LPtoDP(&right);
     CRect client;
     GetClientRect(&client);
     CPoint scroll = GetScrollPosition();
-    if (point.x < client.left)
-        scroll.x += point.x - client.left;
-    else if (point.x >= client.right)
-        scroll.x += point.x - client.right + 1;
+    if (left.x < client.left)
+        scroll.x += left.x - client.left;
+    else if (right.x >= client.right)
+        scroll.x += right.x - client.right + 1;
     else
         return;
     ScrollToPosition(scroll);
