@@ -77,7 +77,8 @@ CString Wrapped(const CString& text, std::size_t nIndent, std::size_t nWidth)
             nEnd = text.size();
         const CString word = text.substr(nStart, nEnd - nStart);
         if (nColumn > nIndent && nColumn + 1 + word.size() > nWidth) {
-            out += "\n" + CString(nIndent, ' ');
+            out += '\n';
+            out.append(nIndent, ' ');
             nColumn = nIndent;
         } else if (nColumn > nIndent) {
             out += ' ';
