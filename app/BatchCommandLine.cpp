@@ -124,14 +124,17 @@ CBatchCommandLine::CBatchCommandLine()
         ""});
     AddOption({"follow", "SOURCE",
         "Read SOURCE (a growing file, a FIFO, - for standard input, a device or a serial port) "
-        "as a live source, one sample a line, instead of FILEs; needs --frames.",
+        "as a live source, one sample a line, instead of FILEs: in a window that shows its "
+        "newest 1023 samples, or with --frames for the other options.",
         ""});
     AddOption({"frames", "N",
         "With --follow: run the steps on each of N frames of 1023 new samples; {frame} in "
         "--export stands for the frame's number (from 1). A SOURCE that ends first fails.",
         ""});
     AddOption({"baud", "N",
-        "With --follow on a serial port: raw 8N1 at N bits per second while it is read.", ""});
+        "With --follow on a serial port: raw 8N1 at N bits per second while it is read (the "
+        "port's settings put back after).",
+        ""});
     AddOption({"jobs", "N",
         "Run up to N FILEs at once, in worker processes (default, and at most: the processors "
         "available); output and exit status are those of -j 1. Any of these options runs without a "
@@ -175,7 +178,15 @@ int CBatchCommandLine::Jobs() const
 
 bool CBatchCommandLine::IsBatch() const
 {
-    return m_bAnyBatchOption;
+    return m_bAnyBatchOption && !IsWindowFollow();
+}
+
+bool CBatchCommandLine::IsWindowFollow() const
+{
+    // --baud goes with it: it sets the port the window reads.
+    return IsFollow() && m_nFrames == 0 && !m_bDummy && !m_bFourier
+        && m_selection == Selection::None && m_statistic == Statistic::None && !m_bReadout
+        && !m_bValue && m_strExport.empty() && !m_bAxisNumbers && m_nJobs == 0;
 }
 
 void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
@@ -447,9 +458,9 @@ void CBatchCommandLine::CheckFollow()
     if (!m_files.empty())
         BadUsage("--follow reads SOURCE instead of FILEs: \"" + ShownName(0)
             + "\" cannot be read with it (run it separately)");
-    else if (m_nFrames == 0)
-        BadUsage("--follow needs --frames N here: a batch run reads N frames of 1023 samples "
-                 "from SOURCE (following SOURCE in a window is not available yet)");
+    else if (m_nFrames == 0 && !IsWindowFollow())
+        BadUsage("--follow needs --frames N with the batch options: a batch run reads N frames "
+                 "of 1023 samples from SOURCE (--follow SOURCE alone follows it in a window)");
     else if (m_bDummy)
         BadUsage("--dummy cannot be combined with --follow: the samples come from SOURCE");
     else if (m_nJobs != 0)

@@ -7,6 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+class CLiveFeed;
+class CLiveSource;
 
 // Selection and statistic modes of a document.
 enum : int { SelectSingle = 0, SelectRange = 1 };
@@ -74,6 +78,27 @@ public:
 
     BOOL IsSourceData() const { return m_bSourceData == 1; }
 
+    // A live document shows the newest samples of a source that is still being read (File >
+    // Follow..., --follow SOURCE), oldest first, titled strName; its samples are replaced
+    // from the source's ring at each RefreshFromLive, the views' selections kept as
+    // positions. On std::bad_alloc the document stays as it was.
+    void Follow(std::unique_ptr<CLiveSource> pSource, const CString& strName);
+    bool IsLive() const { return m_pLive != nullptr; }
+    CLiveFeed* GetLiveFeed() const { return m_pLive.get(); }
+    // Once per displayed frame after the source gave something new: unless paused, the
+    // samples become the source's newest and the views and each live spectrum follow.
+    void RefreshFromLive();
+    // A spectrum made by Fourier on a live document: recomputed from it at each of its
+    // refreshes while both are open.
+    bool IsLiveSpectrum() const { return m_bLiveSpectrum; }
+    // View > Pause (Space): freezes a live document's samples while its source is still read
+    // and counted; again (Resume) shows the newest samples. Enabled on live documents only.
+    void OnViewPause();
+    void OnUpdateViewPause(CCmdUI* pCmdUI);
+    // The status bar's live pane: the rate and the state of a live document's source in
+    // words; blank for any other.
+    void OnUpdateIndicatorLive(CCmdUI* pCmdUI);
+
     // Why one of the document's six commands is disabled for it: the enable rules, in the one
     // place both the update handlers (enabled exactly when None) and batch runs ask.
     enum class CommandBlock {
@@ -91,6 +116,12 @@ private:
     // recomputes the maximum.
     void ReplaceSamples(std::unique_ptr<std::uint16_t[]> pSamples, std::uint16_t count);
     void RecomputeMax();
+    // The Fourier command of a live document: a spectrum document computed at once, which
+    // then follows this document.
+    CTavinDoc* OpenLiveSpectrum();
+    // Sets the samples to the truncated magnitude spectrum of source's samples; false when
+    // memory ran out (the samples then stay).
+    bool ComputeSpectrumOf(const CTavinDoc& source);
 
     int m_bSourceData = 1;
     std::unique_ptr<std::uint16_t[]> m_pSamples; // 1024 entries for a file, 800 for the curve
@@ -108,4 +139,15 @@ private:
     // The cancel flag of the spectrum being computed for this document, if any: the document
     // sets it when it goes, so that the computation stops soon.
     std::atomic<bool>* m_pComputing = nullptr;
+
+    // The source of a live document; null for any other.
+    std::unique_ptr<CLiveFeed> m_pLive;
+    // The spectra that follow this live document, each while its document lives.
+    struct LiveSpectrum
+    {
+        CTavinDoc* pDoc;
+        std::weak_ptr<char> alive;
+    };
+    std::vector<LiveSpectrum> m_liveSpectra;
+    bool m_bLiveSpectrum = false;
 };
