@@ -15,8 +15,13 @@
 
 namespace {
 
-// One redraw per displayed frame at most, however fast the lines come.
-constexpr int kFrameMs = 16;
+// One redraw per displayed frame at most, however fast the lines come: 40 a second, which
+// keeps the time from a line to the screen well under 50 ms and the drawing's share of the
+// processor low.
+constexpr int kFrameMs = 25;
+// The live spectra follow at every other frame: each draws a window of its own, and a
+// spectrum changes less to the eye than the samples' plot.
+constexpr int kFramesPerSpectrum = 2;
 // The rate falls to 0 when nothing comes: the status bar is refreshed this often all the same.
 constexpr int kStatusMs = 250;
 
@@ -59,7 +64,11 @@ private:
 
     void OnFrame()
     {
-        m_doc.RefreshFromLive();
+        const bool bSpectra = ++m_nFrames % kFramesPerSpectrum == 0;
+        m_doc.RefreshFromLive(bSpectra);
+        // Whatever came last, the spectra catch up with it at the next frame.
+        if (!bSpectra)
+            m_frame.StartOnce(kFrameMs);
         if (m_feed.Source().State() != LiveState::Reading)
             UpdateBars();
     }
@@ -77,6 +86,7 @@ private:
     CTimer m_fileCheck;
     CTimer m_frame;
     CTimer m_status;
+    unsigned m_nFrames = 0;
 };
 
 // How the source is called in the window's title: its file name, "stdin" for "-".

@@ -86,8 +86,9 @@ public:
     bool IsLive() const { return m_pLive != nullptr; }
     CLiveFeed* GetLiveFeed() const { return m_pLive.get(); }
     // Once per displayed frame after the source gave something new: unless paused, the
-    // samples become the source's newest and the views and each live spectrum follow.
-    void RefreshFromLive();
+    // samples become the source's newest and the views follow, and with bSpectra each live
+    // spectrum too (a caller may let them follow less often, since they draw a window each).
+    void RefreshFromLive(bool bSpectra = true);
     // A spectrum made by Fourier on a live document: recomputed from it at each of its
     // refreshes while both are open.
     bool IsLiveSpectrum() const { return m_bLiveSpectrum; }

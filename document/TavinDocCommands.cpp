@@ -243,7 +243,7 @@ void CTavinDoc::Follow(std::unique_ptr<CLiveSource> pSource, const CString& strN
     m_bSourceData = 1;
 }
 
-void CTavinDoc::RefreshFromLive()
+void CTavinDoc::RefreshFromLive(bool bSpectra)
 {
     if (!m_pLive || m_pLive->IsPaused())
         return;
@@ -252,6 +252,8 @@ void CTavinDoc::RefreshFromLive()
     m_nCount = static_cast<std::uint16_t>(ring.Count());
     RecomputeMax();
     UpdateAllViews(nullptr);
+    if (!bSpectra)
+        return;
     // A spectrum whose window went is dropped here; the others follow.
     std::erase_if(m_liveSpectra, [](const LiveSpectrum& s) { return s.alive.expired(); });
     for (const LiveSpectrum& spectrum : m_liveSpectra) {
