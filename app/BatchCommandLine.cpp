@@ -100,7 +100,9 @@ CBatchCommandLine::CBatchCommandLine()
           "  ls runs/*.csv | xargs -n 100 -P 4 sorvel -j 2 --range 0:99 --readout\n"
           "  # the RMS of each of 60 frames of a serial port's samples, a line per frame\n"
           "  sorvel --follow /dev/ttyUSB0 --baud 115200 --frames 60 --range 0:1022 --rms "
-          "--readout\n";
+          "--readout\n"
+          "  # the same port's stream in a live window (no batch run)\n"
+          "  sorvel --follow /dev/ttyUSB0 --baud 115200\n";
     AddOption({"dummy", "", "Fill the document (FILE's, or a new one) with the test curve.", ""});
     AddOption({"fourier", "",
         "Compute the Fourier spectrum; the options below then apply to the spectrum.", ""});
@@ -138,8 +140,9 @@ CBatchCommandLine::CBatchCommandLine()
     AddOption({"jobs", "N",
         "Run up to N FILEs at once, in worker processes (default, and at most: the processors "
         "available); output and exit status are those of -j 1. Any of these options runs without a "
-        "window "
-        "and exits: 0 done, 1 a file failed, 2 bad usage or a disabled command.",
+        "window and exits (but --follow SOURCE alone, or with --baud, which opens a live window): "
+        "0 "
+        "done, 1 a file failed, 2 bad usage or a disabled command.",
         "j"});
 }
 
