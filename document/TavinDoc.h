@@ -108,6 +108,7 @@ public:
         Spectrum, // a spectrum document offers none of the commands
         NoSamples, // no samples to select, or no array to transform
         NotRangeSelection, // a statistic outside range selection
+        Live, // the test curve on a live document, whose samples come from its source
     };
     CommandBlock WhyDisabled(UINT nID) const;
 
@@ -123,6 +124,9 @@ private:
     // Sets the samples to the truncated magnitude spectrum of source's samples; false when
     // memory ran out (the samples then stay).
     bool ComputeSpectrumOf(const CTavinDoc& source);
+    // The array a live document or spectrum writes its samples into, kFileSampleArrayLength
+    // entries; made (and taken as the samples) when the samples are another array.
+    std::uint16_t* LiveBuffer();
 
     int m_bSourceData = 1;
     std::unique_ptr<std::uint16_t[]> m_pSamples; // 1024 entries for a file, 800 for the curve
@@ -151,4 +155,6 @@ private:
     };
     std::vector<LiveSpectrum> m_liveSpectra;
     bool m_bLiveSpectrum = false;
+    // The samples' array while it is LiveBuffer's.
+    const std::uint16_t* m_pLiveBuffer = nullptr;
 };

@@ -195,6 +195,8 @@ CTavinDoc::CommandBlock CTavinDoc::WhyDisabled(UINT nID) const
         // An array without samples (a file of one lone CR) still enables the command.
         return m_pSamples ? CommandBlock::None : CommandBlock::NoSamples;
     case ID_LOAD_DUMMY_DATA:
+        if (m_pLive)
+            return CommandBlock::Live;
         return IsSourceData() ? CommandBlock::None : CommandBlock::Spectrum;
     default:
         return CommandBlock::None;
@@ -231,13 +233,22 @@ CString StemOf(const CString& name)
 
 } // namespace
 
+std::uint16_t* CTavinDoc::LiveBuffer()
+{
+    if (!m_pSamples || m_pSamples.get() != m_pLiveBuffer) {
+        m_pSamples = std::make_unique<std::uint16_t[]>(kFileSampleArrayLength);
+        m_pLiveBuffer = m_pSamples.get();
+        m_nCount = 0;
+    }
+    return m_pSamples.get();
+}
+
 void CTavinDoc::Follow(std::unique_ptr<CLiveSource> pSource, const CString& strName)
 {
-    auto pSamples = std::make_unique<std::uint16_t[]>(kFileSampleArrayLength);
     auto pLive = std::make_unique<CLiveFeed>(std::move(pSource));
+    LiveBuffer();
     SetTitle(strName);
     m_pLive = std::move(pLive);
-    m_pSamples = std::move(pSamples);
     m_nCount = 0;
     m_nMax = 0;
     m_bSourceData = 1;
@@ -248,7 +259,13 @@ void CTavinDoc::RefreshFromLive(bool bSpectra)
     if (!m_pLive || m_pLive->IsPaused())
         return;
     const CSampleRing& ring = m_pLive->Source().Samples();
-    ring.CopyTo(m_pSamples.get());
+    std::uint16_t* pSamples = nullptr;
+    try {
+        pSamples = LiveBuffer();
+    } catch (const std::bad_alloc&) {
+        return; // the samples shown stay
+    }
+    ring.CopyTo(pSamples);
     m_nCount = static_cast<std::uint16_t>(ring.Count());
     RecomputeMax();
     UpdateAllViews(nullptr);
@@ -273,10 +290,9 @@ bool CTavinDoc::ComputeSpectrumOf(const CTavinDoc& source)
         // Small enough to compute between two frames (the fast spectrum of 1023 samples takes
         // tens of microseconds), so no busy runner.
         ComputeFastMagnitudeSpectrum(n, input.data(), magnitudes.data());
-        if (!m_pSamples)
-            m_pSamples = std::make_unique<std::uint16_t[]>(kFileSampleArrayLength);
+        std::uint16_t* pSamples = LiveBuffer();
         for (int j = 0; j < n; ++j)
-            m_pSamples[j] = MagnitudeToSample(magnitudes[static_cast<std::size_t>(j)]);
+            pSamples[j] = MagnitudeToSample(magnitudes[static_cast<std::size_t>(j)]);
     } catch (const std::bad_alloc&) {
         return false;
     }

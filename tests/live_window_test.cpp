@@ -360,6 +360,17 @@ TEST_F(LiveWindowTest, PauseIsDisabledForAnOpenedFile)
     EXPECT_EQ(LivePane(), "");
 }
 
+// The test curve's 800 samples would take the place of the source's 1023 (and its array).
+TEST_F(LiveWindowTest, TheTestCurveIsNotOfferedOnALiveDocument)
+{
+    ASSERT_TRUE(StartOnFifo());
+    EXPECT_EQ(ActiveDoc()->WhyDisabled(ID_LOAD_DUMMY_DATA), CTavinDoc::CommandBlock::Live);
+    EXPECT_FALSE(Frame()->ExecuteCommand(ID_LOAD_DUMMY_DATA));
+    WriteAll(m_nWriter, Lines(1, 1100));
+    ASSERT_TRUE(WaitFor([&] { return ActiveDoc()->GetSamples()[1022] == 1100; }));
+    EXPECT_EQ(SamplesOf(*ActiveDoc()), Range(78, 1023));
+}
+
 // The spectrum of a live document follows it, paused with it; once its source's window goes,
 // it stays as the last snapshot.
 TEST_F(LiveWindowTest, FourierOnALiveDocumentOpensASpectrumThatFollowsIt)
