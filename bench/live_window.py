@@ -162,9 +162,6 @@ def measure_latency(args, screen, display, kind, rate, folder):
         proc.kill()
         raise SystemExit(f"{kind} {rate}: no plot found on the screen")
     x, y = probe
-    if os.environ.get('LIVE_BENCH_DEBUG'):
-        print('probe', probe, file=sys.stderr)
-        subprocess.run(['import', '-window', 'root', '/tmp/l2/probe.png'], env=dict(os.environ, DISPLAY=display))
     latencies = []  # (edge time, latency)
     lost = 0
     next_edge = max(gen.edge_times, default=0) + 1
@@ -182,8 +179,6 @@ def measure_latency(args, screen, display, kind, rate, folder):
                 lost += 1
                 next_edge += 1
         time.sleep(0.0005)
-    if os.environ.get('LIVE_BENCH_DEBUG'):
-        print('lost', lost, 'latencies', len(latencies), 'next', next_edge, 'edges', len(gen.edge_times), file=sys.stderr)
     backlog = len(gen.pending)
     proc.terminate()
     proc.wait()
