@@ -100,7 +100,9 @@ CBatchCommandLine::CBatchCommandLine()
           "  ls runs/*.csv | xargs -n 100 -P 4 sorvel -j 2 --range 0:99 --readout\n"
           "  # the RMS of each of 60 frames of a serial port's samples, a line per frame\n"
           "  sorvel --follow /dev/ttyUSB0 --baud 115200 --frames 60 --range 0:1022 --rms "
-          "--readout\n";
+          "--readout\n"
+          "  # the same port's stream in a live window (no batch run)\n"
+          "  sorvel --follow /dev/ttyUSB0 --baud 115200\n";
     AddOption({"dummy", "", "Fill the document (FILE's, or a new one) with the test curve.", ""});
     AddOption({"fourier", "",
         "Compute the Fourier spectrum; the options below then apply to the spectrum.", ""});
@@ -124,19 +126,23 @@ CBatchCommandLine::CBatchCommandLine()
         ""});
     AddOption({"follow", "SOURCE",
         "Read SOURCE (a growing file, a FIFO, - for standard input, a device or a serial port) "
-        "as a live source, one sample a line, instead of FILEs; needs --frames.",
+        "as a live source, one sample a line, instead of FILEs: in a window that shows its "
+        "newest 1023 samples, or with --frames for the other options.",
         ""});
     AddOption({"frames", "N",
         "With --follow: run the steps on each of N frames of 1023 new samples; {frame} in "
         "--export stands for the frame's number (from 1). A SOURCE that ends first fails.",
         ""});
     AddOption({"baud", "N",
-        "With --follow on a serial port: raw 8N1 at N bits per second while it is read.", ""});
+        "With --follow on a serial port: raw 8N1 at N bits per second while it is read (the "
+        "port's settings put back after).",
+        ""});
     AddOption({"jobs", "N",
         "Run up to N FILEs at once, in worker processes (default, and at most: the processors "
         "available); output and exit status are those of -j 1. Any of these options runs without a "
-        "window "
-        "and exits: 0 done, 1 a file failed, 2 bad usage or a disabled command.",
+        "window and exits (but --follow SOURCE alone, or with --baud, which opens a live window): "
+        "0 "
+        "done, 1 a file failed, 2 bad usage or a disabled command.",
         "j"});
 }
 
@@ -175,7 +181,15 @@ int CBatchCommandLine::Jobs() const
 
 bool CBatchCommandLine::IsBatch() const
 {
-    return m_bAnyBatchOption;
+    return m_bAnyBatchOption && !IsWindowFollow();
+}
+
+bool CBatchCommandLine::IsWindowFollow() const
+{
+    // --baud goes with it: it sets the port the window reads.
+    return IsFollow() && m_nFrames == 0 && !m_bDummy && !m_bFourier
+        && m_selection == Selection::None && m_statistic == Statistic::None && !m_bReadout
+        && !m_bValue && m_strExport.empty() && !m_bAxisNumbers && m_nJobs == 0;
 }
 
 void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
@@ -447,9 +461,9 @@ void CBatchCommandLine::CheckFollow()
     if (!m_files.empty())
         BadUsage("--follow reads SOURCE instead of FILEs: \"" + ShownName(0)
             + "\" cannot be read with it (run it separately)");
-    else if (m_nFrames == 0)
-        BadUsage("--follow needs --frames N here: a batch run reads N frames of 1023 samples "
-                 "from SOURCE (following SOURCE in a window is not available yet)");
+    else if (m_nFrames == 0 && !IsWindowFollow())
+        BadUsage("--follow needs --frames N with the batch options: a batch run reads N frames "
+                 "of 1023 samples from SOURCE (--follow SOURCE alone follows it in a window)");
     else if (m_bDummy)
         BadUsage("--dummy cannot be combined with --follow: the samples come from SOURCE");
     else if (m_nJobs != 0)

@@ -40,6 +40,9 @@ public:
     // replaced by SOURCE's stem and {frame} by nFrame.
     CString ExportNameForFrame(std::size_t nFrame) const;
     bool IsFollow() const { return !m_strFollow.empty(); }
+    // --follow SOURCE (and --baud N) without --frames or another batch option: SOURCE is
+    // followed in a window, and the run is no batch run.
+    bool IsWindowFollow() const;
     // How many files run at once: -j N, else the processors this process may use; never more
     // than those processors, nor than the files.
     int Jobs() const;

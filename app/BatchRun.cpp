@@ -52,6 +52,8 @@ CString ReasonText(CTavinDoc::CommandBlock block)
         return "no range selection is in force";
     case CTavinDoc::CommandBlock::InForce:
         return "its choice is in force already";
+    case CTavinDoc::CommandBlock::Live:
+        return "the document's samples come from its live source";
     case CTavinDoc::CommandBlock::None:
         break;
     }

@@ -7,6 +7,7 @@
 #include "app/BatchConsole.h"
 #include "app/BatchJobs.h"
 #include "app/BatchRun.h"
+#include "app/LiveWindow.h"
 #include "document/TavinDoc.h"
 #include "frames/ChildFrame.h"
 #include "frames/MainFrame.h"
@@ -18,13 +19,21 @@
 #include "res/Resource.h"
 #include "view/TavinView.h"
 
+#include "document/SerialSettings.h"
+#include "framework/Dialog.h"
+
+#include <algorithm>
+#include <cctype>
 #include <new>
+#include <string>
+#include <vector>
 
 BEGIN_COMMAND_TABLE(CTavinApp, CWinApp)
 ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
 ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
+ON_COMMAND(ID_FILE_FOLLOW, OnFileFollow)
 END_COMMAND_TABLE()
 
 namespace {
@@ -151,8 +160,21 @@ BOOL CTavinApp::InitInstance()
     }
     m_pMainWnd = pMainFrame;
 
+    // --follow SOURCE opens its live window instead of a new document.
+    const bool bFollow
+        = cmdInfo.IsWindowFollow() && cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew;
+    if (bFollow)
+        cmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
     if (!ProcessShellCommand(cmdInfo))
         return FALSE;
+    if (bFollow) {
+        LiveWindowError error;
+        if (!OpenLiveWindow(*m_pDocTemplate, cmdInfo.m_strFollow, cmdInfo.m_nBaud, &error)) {
+            AfxMessageBox(error.strMessage, MB_ICONEXCLAMATION);
+            SetExitCode(error.bBadUsage ? CBatchRun::ExitUsage : CBatchRun::ExitFileError);
+            return FALSE;
+        }
+    }
 
     // Always the shared document menu, whichever menu the main window shows now: after a
     // command line that opened no document window the bar shows the main menu, which must
@@ -187,6 +209,40 @@ BOOL CTavinApp::DrawsPictures(const CCommandLineInfo& info) const
     // Readouts and CSV exports are text; every picture format is drawn.
     const CString suffix = AfxFileExtension(cmdInfo.m_strExport);
     return suffix == ".png" || suffix == ".pdf" || suffix == ".svg" ? TRUE : FALSE;
+}
+
+void CTavinApp::OnFileFollow()
+{
+    if (!m_pDocTemplate)
+        return;
+    std::vector<CString> answers {m_strLastFollow, m_strLastBaud};
+    if (!AfxGetTextInputs("Follow",
+            {"&Source (a file, a FIFO, - for standard input, a device):",
+                "&Baud rate for a serial port (blank: as it is set):"},
+            &answers))
+        return;
+    const CString& source = answers[0];
+    const CString& baud = answers[1];
+    if (source.empty())
+        return;
+    unsigned long nBaud = 0;
+    if (!baud.empty()) {
+        const bool bDigits = baud.size() <= 7
+            && std::all_of(
+                baud.begin(), baud.end(), [](unsigned char c) { return std::isdigit(c); });
+        nBaud = bDigits ? std::stoul(baud) : 0;
+        if (!IsSupportedBaud(nBaud)) {
+            AfxMessageBox("\"" + AfxDisplayName(baud)
+                    + "\" is not a serial port speed (such as 9600, 115200 or 921600)",
+                MB_ICONEXCLAMATION);
+            return;
+        }
+    }
+    m_strLastFollow = source;
+    m_strLastBaud = baud;
+    LiveWindowError error;
+    if (!OpenLiveWindow(*m_pDocTemplate, source, nBaud, &error))
+        AfxMessageBox(error.strMessage, MB_ICONEXCLAMATION);
 }
 
 void CTavinApp::OnAppAbout()

@@ -28,6 +28,9 @@ public:
 
     // ID_APP_ABOUT: the About box, modal.
     void OnAppAbout();
+    // File > Follow...: asks for a source and, for a serial port, its speed, and opens its
+    // live window (LiveWindow.h); a source that cannot be followed is reported.
+    void OnFileFollow();
 
     // The one document template, owned by the layer's template list; null before start-up.
     // The Fourier command asks it for its new document.
@@ -50,4 +53,7 @@ protected:
 private:
     // The worker processes of a batch run; null when the run has none.
     std::unique_ptr<CBatchJobs> m_pJobs;
+    // File > Follow...'s answers, offered again the next time.
+    CString m_strLastFollow;
+    CString m_strLastBaud;
 };

@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/TavinDoc.h"
 
+#include "document/LiveFeed.h"
 #include "document/SampleReader.h"
 #include "document/TestCurve.h"
 #include "framework/core/Archive.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <string_view>
 
 CTavinDoc::CTavinDoc() = default;
 
@@ -15,6 +18,23 @@ CTavinDoc::~CTavinDoc()
 {
     if (m_pComputing)
         *m_pComputing = true;
+    // The source's watch goes first; the spectra that followed it stay, as snapshots.
+    m_pLive.reset();
+    for (const LiveSpectrum& spectrum : m_liveSpectra) {
+        if (spectrum.alive.expired())
+            continue;
+        spectrum.pDoc->m_bLiveSpectrum = false;
+        CString title = spectrum.pDoc->GetTitle();
+        constexpr std::string_view kLive = " (live)";
+        if (title.size() >= kLive.size()
+            && title.compare(title.size() - kLive.size(), kLive.size(), kLive) == 0) {
+            try {
+                title.erase(title.size() - kLive.size());
+                spectrum.pDoc->SetTitle(title);
+            } catch (const std::bad_alloc&) { // the title stays as it was
+            }
+        }
+    }
 }
 
 void CTavinDoc::Serialize(CArchive& ar)

@@ -7,6 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+class CLiveFeed;
+class CLiveSource;
 
 // Selection and statistic modes of a document.
 enum : int { SelectSingle = 0, SelectRange = 1 };
@@ -74,6 +78,28 @@ public:
 
     BOOL IsSourceData() const { return m_bSourceData == 1; }
 
+    // A live document shows the newest samples of a source that is still being read (File >
+    // Follow..., --follow SOURCE), oldest first, titled strName; its samples are replaced
+    // from the source's ring at each RefreshFromLive, the views' selections kept as
+    // positions. On std::bad_alloc the document stays as it was.
+    void Follow(std::unique_ptr<CLiveSource> pSource, const CString& strName);
+    bool IsLive() const { return m_pLive != nullptr; }
+    CLiveFeed* GetLiveFeed() const { return m_pLive.get(); }
+    // Once per displayed frame after the source gave something new: unless paused, the
+    // samples become the source's newest and the views follow, and with bSpectra each live
+    // spectrum too (a caller may let them follow less often, since they draw a window each).
+    void RefreshFromLive(bool bSpectra = true);
+    // A spectrum made by Fourier on a live document: recomputed from it at each of its
+    // refreshes while both are open.
+    bool IsLiveSpectrum() const { return m_bLiveSpectrum; }
+    // View > Pause (Space): freezes a live document's samples while its source is still read
+    // and counted; again (Resume) shows the newest samples. Enabled on live documents only.
+    void OnViewPause();
+    void OnUpdateViewPause(CCmdUI* pCmdUI);
+    // The status bar's live pane: the rate and the state of a live document's source in
+    // words; blank for any other.
+    void OnUpdateIndicatorLive(CCmdUI* pCmdUI);
+
     // Why one of the document's six commands is disabled for it: the enable rules, in the one
     // place both the update handlers (enabled exactly when None) and batch runs ask.
     enum class CommandBlock {
@@ -82,6 +108,7 @@ public:
         Spectrum, // a spectrum document offers none of the commands
         NoSamples, // no samples to select, or no array to transform
         NotRangeSelection, // a statistic outside range selection
+        Live, // the test curve on a live document, whose samples come from its source
     };
     CommandBlock WhyDisabled(UINT nID) const;
 
@@ -91,6 +118,15 @@ private:
     // recomputes the maximum.
     void ReplaceSamples(std::unique_ptr<std::uint16_t[]> pSamples, std::uint16_t count);
     void RecomputeMax();
+    // The Fourier command of a live document: a spectrum document computed at once, which
+    // then follows this document.
+    CTavinDoc* OpenLiveSpectrum();
+    // Sets the samples to the truncated magnitude spectrum of source's samples; false when
+    // memory ran out (the samples then stay).
+    bool ComputeSpectrumOf(const CTavinDoc& source);
+    // The array a live document or spectrum writes its samples into, kFileSampleArrayLength
+    // entries; made (and taken as the samples) when the samples are another array.
+    std::uint16_t* LiveBuffer();
 
     int m_bSourceData = 1;
     std::unique_ptr<std::uint16_t[]> m_pSamples; // 1024 entries for a file, 800 for the curve
@@ -108,4 +144,17 @@ private:
     // The cancel flag of the spectrum being computed for this document, if any: the document
     // sets it when it goes, so that the computation stops soon.
     std::atomic<bool>* m_pComputing = nullptr;
+
+    // The source of a live document; null for any other.
+    std::unique_ptr<CLiveFeed> m_pLive;
+    // The spectra that follow this live document, each while its document lives.
+    struct LiveSpectrum
+    {
+        CTavinDoc* pDoc;
+        std::weak_ptr<char> alive;
+    };
+    std::vector<LiveSpectrum> m_liveSpectra;
+    bool m_bLiveSpectrum = false;
+    // The samples' array while it is LiveBuffer's.
+    const std::uint16_t* m_pLiveBuffer = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include "analysis/FastSpectrum.h"
 #include "analysis/SpectrumTitle.h"
+#include "document/LiveFeed.h"
+#include "document/SampleReader.h"
 #include "framework/core/BusyWork.h"
 #include "framework/core/DocTemplate.h"
 #include "res/Resource.h"
@@ -18,6 +20,8 @@ ON_COMMAND_AND_UPDATE(ID_CALC_AVERAGE, OnCalcAverage, OnUpdateModeCommand)
 ON_COMMAND_AND_UPDATE(ID_CALC_RMS, OnCalcRms, OnUpdateModeCommand)
 ON_COMMAND_AND_UPDATE(ID_CALC_FOURIER, OnCalcFourier, OnUpdateCalcFourier)
 ON_COMMAND_AND_UPDATE(ID_LOAD_DUMMY_DATA, OnLoadDummyData, OnUpdateLoadDummyData)
+ON_COMMAND_AND_UPDATE(ID_VIEW_PAUSE, OnViewPause, OnUpdateViewPause)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_LIVE, OnUpdateIndicatorLive)
 END_COMMAND_TABLE()
 
 namespace {
@@ -77,6 +81,9 @@ void CTavinDoc::OnCalcFourier()
 
 CTavinDoc* CTavinDoc::OpenSpectrumDocument()
 {
+    // A live source's spectrum follows it; an opened file's is a snapshot.
+    if (m_pLive)
+        return OpenLiveSpectrum();
     CDocTemplate* pTemplate = GetDocTemplate();
     if (!pTemplate)
         return nullptr;
@@ -188,6 +195,8 @@ CTavinDoc::CommandBlock CTavinDoc::WhyDisabled(UINT nID) const
         // An array without samples (a file of one lone CR) still enables the command.
         return m_pSamples ? CommandBlock::None : CommandBlock::NoSamples;
     case ID_LOAD_DUMMY_DATA:
+        if (m_pLive)
+            return CommandBlock::Live;
         return IsSourceData() ? CommandBlock::None : CommandBlock::Spectrum;
     default:
         return CommandBlock::None;
@@ -211,4 +220,139 @@ void CTavinDoc::OnUpdateCalcFourier(CCmdUI* pCmdUI)
 void CTavinDoc::OnUpdateLoadDummyData(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(WhyDisabled(ID_LOAD_DUMMY_DATA) == CommandBlock::None);
+}
+
+namespace {
+
+// "run1.csv" -> "run1", "ttyACM0" -> "ttyACM0": a live spectrum's title names its source.
+CString StemOf(const CString& name)
+{
+    const std::size_t nDot = name.rfind('.');
+    return nDot == CString::npos || nDot == 0 ? name : name.substr(0, nDot);
+}
+
+} // namespace
+
+std::uint16_t* CTavinDoc::LiveBuffer()
+{
+    if (!m_pSamples || m_pSamples.get() != m_pLiveBuffer) {
+        m_pSamples = std::make_unique<std::uint16_t[]>(kFileSampleArrayLength);
+        m_pLiveBuffer = m_pSamples.get();
+        m_nCount = 0;
+    }
+    return m_pSamples.get();
+}
+
+void CTavinDoc::Follow(std::unique_ptr<CLiveSource> pSource, const CString& strName)
+{
+    auto pLive = std::make_unique<CLiveFeed>(std::move(pSource));
+    LiveBuffer();
+    SetTitle(strName);
+    m_pLive = std::move(pLive);
+    m_nCount = 0;
+    m_nMax = 0;
+    m_bSourceData = 1;
+}
+
+void CTavinDoc::RefreshFromLive(bool bSpectra)
+{
+    if (!m_pLive || m_pLive->IsPaused())
+        return;
+    const CSampleRing& ring = m_pLive->Source().Samples();
+    std::uint16_t* pSamples = nullptr;
+    try {
+        pSamples = LiveBuffer();
+    } catch (const std::bad_alloc&) {
+        return; // the samples shown stay
+    }
+    ring.CopyTo(pSamples);
+    m_nCount = static_cast<std::uint16_t>(ring.Count());
+    RecomputeMax();
+    UpdateAllViews(nullptr);
+    if (!bSpectra)
+        return;
+    // A spectrum whose window went is dropped here; the others follow.
+    std::erase_if(m_liveSpectra, [](const LiveSpectrum& s) { return s.alive.expired(); });
+    for (const LiveSpectrum& spectrum : m_liveSpectra) {
+        if (spectrum.pDoc->ComputeSpectrumOf(*this))
+            spectrum.pDoc->UpdateAllViews(nullptr);
+    }
+}
+
+bool CTavinDoc::ComputeSpectrumOf(const CTavinDoc& source)
+{
+    const int n = source.m_nCount;
+    try {
+        std::vector<double> input(static_cast<std::size_t>(n));
+        std::vector<double> magnitudes(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            input[static_cast<std::size_t>(i)] = static_cast<double>(source.m_pSamples[i]);
+        // Small enough to compute between two frames (the fast spectrum of 1023 samples takes
+        // tens of microseconds), so no busy runner.
+        ComputeFastMagnitudeSpectrum(n, input.data(), magnitudes.data());
+        std::uint16_t* pSamples = LiveBuffer();
+        for (int j = 0; j < n; ++j)
+            pSamples[j] = MagnitudeToSample(magnitudes[static_cast<std::size_t>(j)]);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_nCount = static_cast<std::uint16_t>(n);
+    RecomputeMax();
+    return true;
+}
+
+CTavinDoc* CTavinDoc::OpenLiveSpectrum()
+{
+    CDocTemplate* pTemplate = GetDocTemplate();
+    if (!pTemplate)
+        return nullptr;
+    CDocument* pNew = nullptr;
+    try {
+        m_liveSpectra.reserve(m_liveSpectra.size() + 1);
+        pNew = pTemplate->OpenDocumentFile(nullptr, TRUE);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!pNew)
+        return nullptr;
+    CTavinDoc* pDoc = dynamic_cast<CTavinDoc*>(pNew);
+    if (!pDoc || !pDoc->ComputeSpectrumOf(*this)) {
+        pNew->OnCloseDocument();
+        return nullptr;
+    }
+    try {
+        pDoc->SetTitle(StemOf(GetTitle()) + " - FFT (live)");
+    } catch (const std::bad_alloc&) {
+        pNew->OnCloseDocument();
+        return nullptr;
+    }
+    pDoc->m_bSourceData = 0;
+    pDoc->m_bLiveSpectrum = true;
+    m_liveSpectra.push_back({pDoc, pDoc->m_pLifetime});
+    pDoc->UpdateAllViews(nullptr);
+    return pDoc;
+}
+
+void CTavinDoc::OnViewPause()
+{
+    if (!m_pLive)
+        return;
+    m_pLive->SetPaused(!m_pLive->IsPaused());
+    // Resume shows the newest samples at once.
+    RefreshFromLive();
+}
+
+void CTavinDoc::OnUpdateViewPause(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pLive != nullptr);
+    pCmdUI->SetText(m_pLive && m_pLive->IsPaused() ? "&Resume\tSpace" : "&Pause\tSpace");
+}
+
+void CTavinDoc::OnUpdateIndicatorLive(CCmdUI* pCmdUI)
+{
+    if (!m_pLive) {
+        pCmdUI->SetText(m_bLiveSpectrum ? "Live spectrum" : "");
+        return;
+    }
+    pCmdUI->SetText(m_pLive->StatusText(CLineRate::Clock::now()));
 }

@@ -17,6 +17,7 @@ namespace {
 constexpr UINT indicators[] = {
     ID_SEPARATOR,
     ID_INDICATOR_READOUT,
+    ID_INDICATOR_LIVE,
     ID_INDICATOR_CAPS,
     ID_INDICATOR_NUM,
     ID_INDICATOR_SCRL,

@@ -4,6 +4,9 @@
 
 #include "framework/Wnd.h"
 
+#include <functional>
+#include <vector>
+
 // A modal dialog built from a dialog resource (caption, size in dialog units, controls).
 class CDialog : public CWnd
 {
@@ -23,3 +26,14 @@ protected:
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
 };
+
+// A modal dialog over the main window titled strTitle with one line of text for each label
+// (an '&' marks its mnemonic), starting with the texts in *pTexts; TRUE with the texts typed
+// there for OK, FALSE with *pTexts as it was for Cancel. With a hook set, the hook answers
+// instead: it gets the labels and the texts, and its answer is taken as the dialog's.
+BOOL AfxGetTextInputs(
+    const CString& strTitle, const std::vector<CString>& labels, std::vector<CString>* pTexts);
+using AfxTextInputsHook
+    = std::function<BOOL(const std::vector<CString>& labels, std::vector<CString>* pTexts)>;
+// Sets (or, with an empty hook, clears) the hook; returns the one it replaces.
+AfxTextInputsHook AfxSetTextInputsHook(AfxTextInputsHook hook);

@@ -29,3 +29,10 @@ constexpr UINT ID_VIEW_ZOOM_IN = 32800;
 constexpr UINT ID_VIEW_ZOOM_OUT = 32801;
 constexpr UINT ID_VIEW_ACTUAL_SIZE = 32802;
 constexpr UINT ID_VIEW_FIT_WIDTH = 32803;
+// File > Follow...: a live document that follows a growing file, a FIFO, standard input, a
+// device or a serial port.
+constexpr UINT ID_FILE_FOLLOW = 32820;
+// View > Pause (Space): a live document's samples frozen while its source is still read.
+constexpr UINT ID_VIEW_PAUSE = 32821;
+// The status-bar pane that shows a live document's rate and the state of its source.
+constexpr UINT ID_INDICATOR_LIVE = 32822;

@@ -30,7 +30,8 @@ CMenuResource MainMenu()
     return {{
         Popup("&File",
             {Command(ID_FILE_NEW, "&New\tCtrl+N"), Command(ID_FILE_OPEN, "&Open...\tCtrl+O"),
-                Separator(), Command(ID_FILE_PRINT_SETUP, "P&rint Setup..."), Separator(),
+                Command(ID_FILE_FOLLOW, "&Follow..."), Separator(),
+                Command(ID_FILE_PRINT_SETUP, "P&rint Setup..."), Separator(),
                 Command(ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED), Separator(),
                 Command(ID_FILE_CLOSE, "&Close"), Command(ID_APP_EXIT, "E&xit")}),
         Popup("&View",
@@ -45,9 +46,9 @@ CMenuResource DocumentMenu()
     return {{
         Popup("&File",
             {Command(ID_FILE_NEW, "&New\tCtrl+N"), Command(ID_FILE_OPEN, "&Open...\tCtrl+O"),
-                Command(ID_FILE_CLOSE, "&Close"), Command(ID_FILE_SAVE, "&Save\tCtrl+S"),
-                Command(ID_FILE_SAVE_AS, "Save &As..."), Separator(),
-                Command(ID_FILE_PRINT, "&Print...\tCtrl+P"),
+                Command(ID_FILE_FOLLOW, "&Follow..."), Command(ID_FILE_CLOSE, "&Close"),
+                Command(ID_FILE_SAVE, "&Save\tCtrl+S"), Command(ID_FILE_SAVE_AS, "Save &As..."),
+                Separator(), Command(ID_FILE_PRINT, "&Print...\tCtrl+P"),
                 Command(ID_FILE_PRINT_PREVIEW, "Print Pre&view"),
                 Command(ID_FILE_PRINT_SETUP, "P&rint Setup..."),
                 Command(ID_FILE_EXPORT, "&Export..."), Separator(),
@@ -69,7 +70,8 @@ CMenuResource DocumentMenu()
                 Command(ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++"),
                 Command(ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-"),
                 Command(ID_VIEW_ACTUAL_SIZE, "&Actual Size\tCtrl+0"),
-                Command(ID_VIEW_FIT_WIDTH, "Fit &Width")}),
+                Command(ID_VIEW_FIT_WIDTH, "Fit &Width"), Separator(),
+                Command(ID_VIEW_PAUSE, "&Pause\tSpace")}),
         Popup("&Window",
             {Command(ID_WINDOW_NEW, "&New Window"), Command(ID_WINDOW_CASCADE, "&Cascade"),
                 Command(ID_WINDOW_TILE_HORZ, "&Tile"),
@@ -120,6 +122,8 @@ std::vector<CAcceleratorResource> MainAccelerators()
         {"Ctrl+=", ID_VIEW_ZOOM_IN},
         {"Ctrl+-", ID_VIEW_ZOOM_OUT},
         {"Ctrl+0", ID_VIEW_ACTUAL_SIZE},
+        // Enabled on live documents only, so that Space stays the buttons' key elsewhere.
+        {"Space", ID_VIEW_PAUSE},
     };
 }
 
@@ -145,6 +149,10 @@ std::map<UINT, CString> StringTable()
         {ID_VIEW_FIT_WIDTH, "Zooms so that all the samples fit the width of the window."},
         // The pane's width is that of its longest text.
         {ID_INDICATOR_READOUT, "Average[1022 to 1022] = 2000.00"},
+        {ID_FILE_FOLLOW,
+            "Follow a growing file, a FIFO, standard input, a device or a serial port\nFollow"},
+        {ID_VIEW_PAUSE, "Freezes the live plot while its source is still read, or resumes it."},
+        {ID_INDICATOR_LIVE, "Paused, 100000 lines/s, failed: the device hung up"},
         {ID_FILE_EXPORT, "Export the plot as a PNG, SVG or PDF picture, or its samples as CSV"},
         {AFX_IDS_APP_TITLE, "Sorvel"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},

@@ -160,13 +160,14 @@ protected:
         EXPECT_EQ(MenuTitles(), QStringList({"&File", "&View", "&Window", "&Help"}));
         const QStringList file = Items(Popup("&File"));
         EXPECT_EQ(file,
-            QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Close", "-", "&Print...\tCtrl+P",
-                "Print Pre&view", "P&rint Setup...", "&Export...", "-", kRecent, "-", "E&xit"}));
+            QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Follow...", "&Close", "-",
+                "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "&Export...", "-",
+                kRecent, "-", "E&xit"}));
         EXPECT_EQ(Items(Popup("&View")),
             QStringList({"&Toolbar", "&Status Bar", "-", "Select Single\tCtrl+1",
                 "Select Range\tCtrl+2", "-", "Average\tCtrl+3", "RMS\tCtrl+4", "Fourier", "-",
                 "Fit &Height", "Axis &Numbers", "-", "Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-",
-                "&Actual Size\tCtrl+0", "Fit &Width"}));
+                "&Actual Size\tCtrl+0", "Fit &Width", "-", "&Pause\tSpace"}));
         EXPECT_EQ(Items(Popup("&Help")), QStringList({"&About Sorvel"}));
         const std::vector<UINT> expected = {ID_FILE_NEW, ID_FILE_OPEN, ID_LOAD_DUMMY_DATA,
             ID_SEPARATOR, ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,
@@ -262,14 +263,16 @@ TEST_F(AppTest, StatusBarHasTheMessageAndReadoutPanesAndThreeIndicators)
     ASSERT_TRUE(Start({}));
     CStatusBar* pBar = StatusBar();
     ASSERT_NE(pBar, nullptr);
-    ASSERT_EQ(pBar->GetCount(), 5);
+    ASSERT_EQ(pBar->GetCount(), 6);
     EXPECT_EQ(pBar->GetItemID(0), ID_SEPARATOR);
     EXPECT_EQ(pBar->GetItemID(1), ID_INDICATOR_READOUT);
-    EXPECT_EQ(pBar->GetItemID(2), ID_INDICATOR_CAPS);
-    EXPECT_EQ(pBar->GetItemID(3), ID_INDICATOR_NUM);
-    EXPECT_EQ(pBar->GetItemID(4), ID_INDICATOR_SCRL);
+    EXPECT_EQ(pBar->GetItemID(2), ID_INDICATOR_LIVE);
+    EXPECT_EQ(pBar->GetItemID(3), ID_INDICATOR_CAPS);
+    EXPECT_EQ(pBar->GetItemID(4), ID_INDICATOR_NUM);
+    EXPECT_EQ(pBar->GetItemID(5), ID_INDICATOR_SCRL);
     EXPECT_EQ(pBar->GetPaneText(0), "Ready");
     EXPECT_EQ(pBar->GetPaneText(1), ""); // the new document has no readout yet
+    EXPECT_EQ(pBar->GetPaneText(2), ""); // nor a live source
     EXPECT_TRUE(Window()->statusBar()->isVisible());
 }
 
@@ -414,8 +417,8 @@ TEST_F(AppTest, ClosingEveryDocumentShowsTheMainMenuAndANewOneTheTrimmedMenu)
     EXPECT_EQ(Window()->windowTitle(), "Sorvel");
     EXPECT_EQ(MenuTitles(), QStringList({"&File", "&View", "&Help"}));
     EXPECT_EQ(Items(Popup("&File")),
-        QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-", kRecent, "-",
-            "&Close", "E&xit"}));
+        QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Follow...", "-", "P&rint Setup...", "-",
+            kRecent, "-", "&Close", "E&xit"}));
     EXPECT_EQ(Items(Popup("&View")), QStringList({"&Toolbar", "&Status Bar"}));
     EXPECT_EQ(Items(Popup("&Help")), QStringList({"&About Tavin..."}));
     // With no document the program's own buttons are disabled.

@@ -153,7 +153,7 @@ TEST_F(BatchFollowTest, OptionsThatDoNotFitAreUsageErrorsBeforeAnyRead)
         {{"--frames", "2", "a.csv"}, "--frames needs --follow SOURCE"},
         {{"--baud", "9600", "a.csv"}, "--baud needs --follow SOURCE"},
         {{"a.csv", "--export", "out/{frame}.csv"}, "{frame} needs --follow SOURCE"},
-        {{"--follow", "-"}, "--follow needs --frames N"},
+        {{"--follow", "-", "--readout"}, "--follow needs --frames N"},
         {{"--follow", "-", "--frames", "2", "a.csv"}, "--follow reads SOURCE instead of FILEs"},
         {{"--follow", "-", "--frames", "0"}, "--frames: \"0\" is not a number of frames"},
         {{"--follow", "-", "--frames", "x"}, "--frames: \"x\" is not a number of frames"},

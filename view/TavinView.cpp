@@ -60,6 +60,9 @@ void CTavinView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
     SyncFromDocument();
     CScrollView::OnUpdate(pSender, lHint, pHint);
+    // A live plot changes under a pointer at rest: the value shown follows it.
+    if (m_bShowingPointerValue && m_pDoc && m_pDoc->IsLive())
+        ShowValueUnderPointer(m_pointerShown);
 }
 
 void CTavinView::SyncFromDocument()
