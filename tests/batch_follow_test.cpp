@@ -5,6 +5,7 @@
 // frame reads out and exports as a file of the same samples does, a source that ends early
 // fails with the frames done kept, usage errors, a growing file, and a pseudo-terminal
 // standing in for a serial port. The built program runs as a process in the test's own folder.
+#include "PseudoTerminal.h"
 #include "RunSorvel.h"
 #include "ScratchFolder.h"
 
@@ -51,16 +52,6 @@ std::string ReadLine(int nFd)
     while (::poll(&ready, 1, 10000) > 0 && ::read(nFd, &c, 1) == 1 && c != '\n')
         line += c;
     return line;
-}
-
-void WriteAll(int nFd, const std::string& bytes)
-{
-    std::size_t nDone = 0;
-    while (nDone < bytes.size()) {
-        const ssize_t n = ::write(nFd, bytes.data() + nDone, bytes.size() - nDone);
-        ASSERT_GT(n, 0);
-        nDone += static_cast<std::size_t>(n);
-    }
 }
 
 class BatchFollowTest : public ::testing::Test
@@ -224,11 +215,8 @@ protected:
     void SetUp() override
     {
         BatchFollowTest::SetUp();
-        m_nMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        m_nMaster = OpenPseudoTerminal(&m_strPort);
         ASSERT_GE(m_nMaster, 0);
-        ASSERT_EQ(::grantpt(m_nMaster), 0);
-        ASSERT_EQ(::unlockpt(m_nMaster), 0);
-        m_strPort = ::ptsname(m_nMaster);
         // The test's own descriptor of the port, to look at its settings.
         m_nProbe = ::open(m_strPort.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(m_nProbe, 0);

@@ -1,5 +1,6 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "PseudoTerminal.h"
 #include "ScratchFolder.h"
 #include "document/LineRate.h"
 #include "document/LiveSource.h"
@@ -54,16 +55,6 @@ std::unique_ptr<CLiveSource> OpenSource(const std::string& path, unsigned long n
     auto pSource = CLiveSource::Open(path, options, &error);
     EXPECT_TRUE(pSource) << path << ": " << error.strReason;
     return pSource;
-}
-
-void WriteAll(int nFd, const std::string& bytes)
-{
-    std::size_t nDone = 0;
-    while (nDone < bytes.size()) {
-        const ssize_t n = ::write(nFd, bytes.data() + nDone, bytes.size() - nDone);
-        ASSERT_GT(n, 0);
-        nDone += static_cast<std::size_t>(n);
-    }
 }
 
 void Append(const std::string& path, const std::string& bytes)
@@ -380,11 +371,9 @@ TEST(LiveSourceDevice, AnEndlessLineHoldsNoMemory)
 // settings back when it goes.
 TEST(LiveSourceTerminal, SetsRaw8N1AndRestoresTheSettings)
 {
-    const int nMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    std::string slave;
+    const int nMaster = OpenPseudoTerminal(&slave);
     ASSERT_GE(nMaster, 0);
-    ASSERT_EQ(::grantpt(nMaster), 0);
-    ASSERT_EQ(::unlockpt(nMaster), 0);
-    const std::string slave = ::ptsname(nMaster);
     // The test's own descriptor of the port, to look at its settings.
     const int nProbe = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(nProbe, 0);

@@ -4,6 +4,7 @@
 // pseudo-terminal standing in for a serial port, the pause, the live spectrum and the status
 // bar. They check what the window shows once the input has come, never how fast.
 #include "AppTestSupport.h"
+#include "PseudoTerminal.h"
 #include "ScratchFolder.h"
 #include "analysis/FastSpectrum.h"
 #include "app/TavinApp.h"
@@ -63,7 +64,7 @@ std::vector<std::uint16_t> Range(int nFirst, int nCount)
 
 // Writes bytes to nFd, letting the window read whatever does not fit in the pipe (the
 // window reads on this very thread).
-void WriteAll(int nFd, const std::string& bytes)
+void WriteAllReading(int nFd, const std::string& bytes)
 {
     std::size_t nDone = 0;
     while (nDone < bytes.size()) {
@@ -156,21 +157,21 @@ TEST_F(LiveWindowTest, AFifoShowsItsNewestSamplesUntilItEnds)
     EXPECT_EQ(pDoc->GetTitle(), "fifo");
     EXPECT_EQ(pDoc->GetCount(), 0);
 
-    WriteAll(m_nWriter, Lines(1, 10));
+    WriteAllReading(m_nWriter, Lines(1, 10));
     ASSERT_TRUE(WaitForCount(pDoc, 10));
     EXPECT_EQ(SamplesOf(*pDoc), Range(1, 10));
     EXPECT_EQ(pDoc->GetMax(), 10);
     EXPECT_THAT(LivePane(), HasSubstr("lines/s, reading"));
 
     // Past the ring's size the oldest go: the newest sample is the last one on the right.
-    WriteAll(m_nWriter, Lines(11, 1490));
+    WriteAllReading(m_nWriter, Lines(11, 1490));
     ASSERT_TRUE(
         WaitFor([&] { return pDoc->GetCount() == 1023 && pDoc->GetSamples()[1022] == 1500; }));
     EXPECT_EQ(SamplesOf(*pDoc), Range(1500 - 1022, 1023));
     EXPECT_EQ(pDoc->GetMax(), 1500);
 
     // An unfinished last line gives its sample at the end, as a file's does; the rest stays.
-    WriteAll(m_nWriter, "7");
+    WriteAllReading(m_nWriter, "7");
     CloseWriter();
     ASSERT_TRUE(WaitFor([&] {
         return LivePane().find("ended (end of file)") != CString::npos
@@ -186,8 +187,8 @@ TEST_F(LiveWindowTest, JunkBytesAndAnEndlessLineNeitherStopNorShiftTheStream)
     ASSERT_TRUE(StartOnFifo());
     CTavinDoc* pDoc = ActiveDoc();
     // A line of junk and a value out of range give 0, as in a file; a 4 MB line one sample.
-    WriteAll(m_nWriter, std::string("5\n\x01\xff\xfe junk\n2001\n"));
-    WriteAll(m_nWriter, "9" + std::string(4 * 1024 * 1024, 'x') + "\n6\n");
+    WriteAllReading(m_nWriter, std::string("5\n\x01\xff\xfe junk\n2001\n"));
+    WriteAllReading(m_nWriter, "9" + std::string(4 * 1024 * 1024, 'x') + "\n6\n");
     ASSERT_TRUE(WaitForCount(pDoc, 5));
     EXPECT_EQ(SamplesOf(*pDoc), (std::vector<std::uint16_t> {5, 0, 0, 9, 6}));
 }
@@ -204,7 +205,7 @@ TEST_F(LiveWindowTest, AGrowingFileIsFollowedAndATruncatedOneReadAgain)
 
     const int nFd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     ASSERT_GE(nFd, 0);
-    WriteAll(nFd, Lines(103, 2));
+    WriteAllReading(nFd, Lines(103, 2));
     ::close(nFd);
     ASSERT_TRUE(WaitForCount(pDoc, 5));
     EXPECT_EQ(SamplesOf(*pDoc), Range(100, 5));
@@ -224,11 +225,8 @@ protected:
     void SetUp() override
     {
         LiveWindowTest::SetUp();
-        m_nMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        m_nMaster = OpenPseudoTerminal(&m_strPort);
         ASSERT_GE(m_nMaster, 0);
-        ASSERT_EQ(::grantpt(m_nMaster), 0);
-        ASSERT_EQ(::unlockpt(m_nMaster), 0);
-        m_strPort = ::ptsname(m_nMaster);
         m_nProbe = ::open(m_strPort.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(m_nProbe, 0);
         ASSERT_EQ(::tcgetattr(m_nProbe, &m_original), 0);
@@ -257,7 +255,7 @@ TEST_F(LiveSerialTest, APortIsReadRawAtItsSpeedAndItsSettingsComeBackWithTheWind
     EXPECT_EQ(raw.c_lflag & ICANON, 0u);
     EXPECT_EQ(::cfgetispeed(&raw), static_cast<speed_t>(B115200));
 
-    WriteAll(m_nMaster, "11\r\n22\r\n33\r\n");
+    WriteAllReading(m_nMaster, "11\r\n22\r\n33\r\n");
     ASSERT_TRUE(WaitForCount(pDoc, 3));
     EXPECT_EQ(SamplesOf(*pDoc), (std::vector<std::uint16_t> {11, 22, 33}));
 
@@ -275,7 +273,7 @@ TEST_F(LiveSerialTest, AnUnpluggedPortIsToldAndItsLastSamplesStay)
     ASSERT_TRUE(Start({"--follow", m_strPort, "--baud", "9600"}));
     CTavinDoc* pDoc = ActiveDoc();
     ASSERT_TRUE(pDoc && pDoc->IsLive());
-    WriteAll(m_nMaster, "4\n5\n");
+    WriteAllReading(m_nMaster, "4\n5\n");
     ASSERT_TRUE(WaitForCount(pDoc, 2));
     ::close(m_nMaster);
     m_nMaster = -1;
@@ -319,7 +317,7 @@ TEST_F(LiveWindowTest, PauseFreezesTheSamplesAndTheReadoutWhileTheSourceIsStillR
     ASSERT_TRUE(StartOnFifo());
     CTavinDoc* pDoc = ActiveDoc();
     CTavinView* pView = ActiveView();
-    WriteAll(m_nWriter, Lines(1, 1023));
+    WriteAllReading(m_nWriter, Lines(1, 1023));
     ASSERT_TRUE(WaitForCount(pDoc, 1023));
 
     ASSERT_TRUE(Frame()->ExecuteCommand(ID_SELECT_RANGE));
@@ -332,14 +330,14 @@ TEST_F(LiveWindowTest, PauseFreezesTheSamplesAndTheReadoutWhileTheSourceIsStillR
     EXPECT_THAT(pView->GetReadout(), HasSubstr("RMS[2 to 3] = 3.54"));
 
     // Twenty more push the oldest out: the same positions hold 23 and 24 now.
-    WriteAll(m_nWriter, Lines(1024, 20));
+    WriteAllReading(m_nWriter, Lines(1024, 20));
     ASSERT_TRUE(WaitFor([&] { return pDoc->GetSamples()[1022] == 1043; }));
     EXPECT_THAT(pView->GetReadout(), HasSubstr("RMS[2 to 3] = 23.51"));
     EXPECT_EQ(pView->GetRangeStartX(), CTavinView::kFirstSampleX + 2);
 
     ASSERT_TRUE(Frame()->ExecuteCommand(ID_VIEW_PAUSE));
     EXPECT_TRUE(pDoc->GetLiveFeed()->IsPaused());
-    WriteAll(m_nWriter, Lines(1044, 10));
+    WriteAllReading(m_nWriter, Lines(1044, 10));
     ASSERT_TRUE(WaitFor([&] { return pDoc->GetLiveFeed()->Source().LinesRead() == 1053; }));
     Idle();
     EXPECT_EQ(SamplesOf(*pDoc), Range(21, 1023));
@@ -366,7 +364,7 @@ TEST_F(LiveWindowTest, TheTestCurveIsNotOfferedOnALiveDocument)
     ASSERT_TRUE(StartOnFifo());
     EXPECT_EQ(ActiveDoc()->WhyDisabled(ID_LOAD_DUMMY_DATA), CTavinDoc::CommandBlock::Live);
     EXPECT_FALSE(Frame()->ExecuteCommand(ID_LOAD_DUMMY_DATA));
-    WriteAll(m_nWriter, Lines(1, 1100));
+    WriteAllReading(m_nWriter, Lines(1, 1100));
     ASSERT_TRUE(WaitFor([&] { return ActiveDoc()->GetSamples()[1022] == 1100; }));
     EXPECT_EQ(SamplesOf(*ActiveDoc()), Range(78, 1023));
 }
@@ -377,7 +375,7 @@ TEST_F(LiveWindowTest, FourierOnALiveDocumentOpensASpectrumThatFollowsIt)
 {
     ASSERT_TRUE(StartOnFifo());
     CTavinDoc* pSource = ActiveDoc();
-    WriteAll(m_nWriter, Lines(1, 16));
+    WriteAllReading(m_nWriter, Lines(1, 16));
     ASSERT_TRUE(WaitForCount(pSource, 16));
     ASSERT_TRUE(Frame()->ExecuteCommand(ID_CALC_FOURIER));
     CTavinDoc* pSpectrum = ActiveDoc();
@@ -394,13 +392,13 @@ TEST_F(LiveWindowTest, FourierOnALiveDocumentOpensASpectrumThatFollowsIt)
     };
     EXPECT_EQ(SamplesOf(*pSpectrum), spectrumOf(*pSource));
 
-    WriteAll(m_nWriter, std::string(50, '\n') + "2000\n");
+    WriteAllReading(m_nWriter, std::string(50, '\n') + "2000\n");
     ASSERT_TRUE(WaitForCount(pSpectrum, 67));
     EXPECT_EQ(SamplesOf(*pSpectrum), spectrumOf(*pSource));
 
     pSource->OnViewPause();
     const std::vector<std::uint16_t> frozen = SamplesOf(*pSpectrum);
-    WriteAll(m_nWriter, Lines(1, 30));
+    WriteAllReading(m_nWriter, Lines(1, 30));
     ASSERT_TRUE(WaitFor([&] { return pSource->GetLiveFeed()->Source().LinesRead() == 97; }));
     Idle();
     EXPECT_EQ(SamplesOf(*pSpectrum), frozen);
@@ -422,7 +420,7 @@ TEST_F(LiveWindowTest, ClosingTheWindowLetsTheWriterSeeTheReaderGone)
     ASSERT_TRUE(Start({"--follow", m_strFifo}));
     m_nWriter = ::open(m_strFifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(m_nWriter, 0);
-    WriteAll(m_nWriter, Lines(1, 5));
+    WriteAllReading(m_nWriter, Lines(1, 5));
     ASSERT_TRUE(WaitForCount(ActiveDoc(), 5));
     ActiveDoc()->OnCloseDocument();
     Idle();

@@ -65,7 +65,7 @@ CString ZshDescription(const CString& description)
     return out;
 }
 
-// One value's part of an _arguments spec: ":NAME:ACTION".
+// One value's part of an _arguments entry: ":NAME:ACTION".
 CString ZshValue(const CValueCompletion& value, const CString& name)
 {
     CString message;
@@ -168,15 +168,15 @@ CString AfxBashCompletionScript(const CCommandLineInfo& info, const CCompletion&
 
 CString AfxZshCompletionScript(const CCommandLineInfo& info, const CCompletion& completion)
 {
-    CString specs;
+    CString entries;
     for (const COption& option : info.GetOptions()) {
         const std::size_t nValues = ValueCount(option);
         const CString description = "[" + ZshDescription(option.strDescription) + "]";
-        CString spec;
+        CString entry;
         if (option.strShortName.empty()) {
-            spec = "'--" + option.strName + (nValues ? "=" : "") + description;
+            entry = "'--" + option.strName + (nValues ? "=" : "") + description;
         } else {
-            spec = "'(-" + option.strShortName + " --" + option.strName + ")'{-"
+            entry = "'(-" + option.strShortName + " --" + option.strName + ")'{-"
                 + option.strShortName + ",--" + option.strName + (nValues ? "=" : "") + "}'"
                 + description;
         }
@@ -185,13 +185,13 @@ CString AfxZshCompletionScript(const CCommandLineInfo& info, const CCompletion& 
         std::size_t i = 0;
         for (CString name; names >> name; ++i) {
             const bool bKnown = found != completion.values.end() && i < found->second.size();
-            spec += ZshValue(bKnown ? found->second[i] : CValueCompletion {}, name);
+            entry += ZshValue(bKnown ? found->second[i] : CValueCompletion {}, name);
         }
-        specs += "    " + spec + "' \\\n";
+        entries += "    " + entry + "' \\\n";
     }
     return "#compdef " + completion.strCommand + "\n# zsh completion for " + completion.strCommand
         + ". The build writes it from the program's option declarations, as it writes --help:\n"
           "# edit those, not this file.\n"
           "_arguments \\\n"
-        + specs + "    '*" + ZshValue(completion.files, "sample file") + "'\n";
+        + entries + "    '*" + ZshValue(completion.files, "sample file") + "'\n";
 }
