@@ -13,8 +13,8 @@
 #include "framework/core/CpuFeatures.h"
 #include "framework/core/DocTemplate.h"
 #include "framework/core/View.h"
-#include "tests/SpectrumReference.h"
-#include "tests/SpectrumWorstCases.h"
+#include "tests/support/SpectrumReference.h"
+#include "tests/support/SpectrumWorstCases.h"
 
 #include <benchmark/benchmark.h>
 

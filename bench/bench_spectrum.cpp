@@ -1,7 +1,7 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/FastSpectrum.h"
-#include "tests/SpectrumReference.h"
+#include "tests/support/SpectrumReference.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,7 +17,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     args=(-DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON -DSORVEL_BUILD_TESTS=ON -DSORVEL_BUILD_BENCHMARKS=OFF)
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+    export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp
 fi
 jobs=$(nproc)
 cmake -S . -B "$dir" "${args[@]}"

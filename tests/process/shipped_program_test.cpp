@@ -4,8 +4,8 @@
 // What `cmake --install` installs (the fixture install_product puts it in SORVEL_INSTALLED_PREFIX):
 // the program and its desktop files, and no code that only the tests should reach.
 
-#include "tests/RunSorvel.h"
-#include "tests/ScratchFolder.h"
+#include "tests/support/RunSorvel.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

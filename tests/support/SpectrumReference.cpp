@@ -1,6 +1,6 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/SpectrumReference.h"
+#include "tests/support/SpectrumReference.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 #include "framework/CommandLineInfo.h"
 #include "framework/ManPage.h"
 #include "framework/ShellCompletion.h"
-#include "tests/RunSorvel.h"
-#include "tests/ScratchFolder.h"
+#include "tests/support/RunSorvel.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

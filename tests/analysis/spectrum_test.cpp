@@ -6,8 +6,8 @@
 #include "analysis/QuickSinCos.h"
 #include "analysis/SpectrumTestHooks.h"
 #include "analysis/SpectrumTitle.h"
-#include "tests/SpectrumReference.h"
-#include "tests/SpectrumWorstCases.h"
+#include "tests/support/SpectrumReference.h"
+#include "tests/support/SpectrumWorstCases.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
