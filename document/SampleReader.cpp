@@ -18,6 +18,7 @@ SampleReadResult ReadSamples(CArchive& ar, std::uint16_t* pSamples)
         if (sample > result.nMax)
             result.nMax = sample;
         pSamples[result.nCount++] = sample;
+        result.lines.Count(parser.LastFlaw(), result.nCount);
     };
     std::uint16_t sample = 0;
     while (result.nCount < kMaxFileSamples) {
@@ -25,10 +26,20 @@ SampleReadResult ReadSamples(CArchive& ar, std::uint16_t* pSamples)
         if (c == kEnd) {
             if (parser.Finish(&sample))
                 store(sample);
-            break;
+            return result;
         }
         if (parser.Feed(static_cast<unsigned char>(c), &sample))
             store(sample);
+    }
+    // One byte more tells whether another line follows, unless it is the LF of a CR LF.
+    for (;;) {
+        const int c = ar.ReadByte();
+        if (c == kEnd)
+            break;
+        if (parser.Feed(static_cast<unsigned char>(c), &sample) || parser.InLine()) {
+            result.bMore = true;
+            break;
+        }
     }
     return result;
 }
