@@ -128,6 +128,17 @@ private:
     void FeedText(unsigned char c)
     {
         const bool bDigit = c >= '0' && c <= '9';
+        // The common byte first: a digit of a number. The rest is kept apart, so that this
+        // part stays small enough to be inlined into a reader's loop.
+        if (bDigit && (m_phase == Phase::Digits || m_phase == Phase::Empty)) [[likely]] {
+            AddDigit(c);
+            return;
+        }
+        FeedOtherText(c, bDigit);
+    }
+
+    void FeedOtherText(unsigned char c, bool bDigit)
+    {
         switch (m_phase) {
         case Phase::Empty:
         case Phase::Leading:
@@ -203,26 +214,31 @@ private:
             Settle(LineFlaw::NotInteger);
     }
 
-    // The finished line's sample; the next line starts empty.
-    std::uint16_t TakeLine()
+    // The flaw of a line that ends in another phase than Digits.
+    LineFlaw FlawOfUnusualLine() const
     {
-        const auto sample = static_cast<std::uint16_t>(m_nMagnitude);
         switch (m_phase) {
         case Phase::Digits:
         case Phase::NegativeZeros:
         case Phase::TrailingBlanks:
-            m_lastFlaw = LineFlaw::None;
-            break;
+            return LineFlaw::None;
         case Phase::Rest:
-            m_lastFlaw = m_restFlaw;
-            break;
+            return m_restFlaw;
         case Phase::Empty:
         case Phase::Leading:
         case Phase::Plus:
         case Phase::Minus:
-            m_lastFlaw = LineFlaw::NotInteger;
             break;
         }
+        return LineFlaw::NotInteger;
+    }
+
+    // The finished line's sample; the next line starts empty.
+    std::uint16_t TakeLine()
+    {
+        const auto sample = static_cast<std::uint16_t>(m_nMagnitude);
+        // A line of digits alone is the common case.
+        m_lastFlaw = m_phase == Phase::Digits ? LineFlaw::None : FlawOfUnusualLine();
         m_phase = Phase::Empty;
         m_nMagnitude = 0;
         return sample;

@@ -14,11 +14,13 @@ SampleReadResult ReadSamples(CArchive& ar, std::uint16_t* pSamples)
 {
     SampleReadResult result;
     CSampleLineParser parser;
+    SampleLineTally lines; // apart from result, which the stores to pSamples may alias
     const auto store = [&](std::uint16_t sample) {
         if (sample > result.nMax)
             result.nMax = sample;
         pSamples[result.nCount++] = sample;
-        result.lines.Count(parser.LastFlaw(), result.nCount);
+        if (const LineFlaw flaw = parser.LastFlaw(); flaw != LineFlaw::None) [[unlikely]]
+            lines.Count(flaw, result.nCount);
     };
     std::uint16_t sample = 0;
     while (result.nCount < kMaxFileSamples) {
@@ -26,6 +28,7 @@ SampleReadResult ReadSamples(CArchive& ar, std::uint16_t* pSamples)
         if (c == kEnd) {
             if (parser.Finish(&sample))
                 store(sample);
+            result.lines = lines;
             return result;
         }
         if (parser.Feed(static_cast<unsigned char>(c), &sample))
@@ -41,5 +44,6 @@ SampleReadResult ReadSamples(CArchive& ar, std::uint16_t* pSamples)
             break;
         }
     }
+    result.lines = lines;
     return result;
 }
