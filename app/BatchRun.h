@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/BatchFindings.h"
 #include "framework/core/Afx.h"
 
 #include <cstddef>
@@ -42,8 +43,9 @@ public:
     // file included, and no two FILEs' exports onto one file (compared by device and inode, or
     // for a file still to be made by its folder's and its name, so also through "..",
     // symbolic and hard links and linked folders; FIFOs and devices take several exports in
-    // turn). ExitUsage, with the message written to output, when it does not hold; ExitOk
-    // otherwise.
+    // turn). ExitUsage, with the message written to output, when it does not hold;
+    // ExitFileError, with one message, when an export's folder is not there (every FILE's
+    // export would fail alike); ExitOk otherwise.
     static int CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& output);
 
     // Runs the FILEs that nextFile gives (indices into cmdLine.m_files, or 0 for the new
@@ -93,6 +95,9 @@ private:
     // Presses, optionally drags, and releases the left button at the logical x of samples.
     void Click(int nPressSample, int nReleaseSample);
     int Fail(int nStatus, const CString& message) const;
+    // Says the FILE's or frame's findings in one line on standard error: a warning, or with
+    // --strict its error (ExitFileError, before anything is printed or written for it).
+    int ReportFindings(const CBatchCommandLine& cmdLine);
     void CloseDocuments();
 
     CTavinDoc* ActiveDocument() const { return m_pDoc; }
@@ -108,4 +113,9 @@ private:
     bool m_bWasWindowless = false;
     // What messages start with: the FILE's name when several run.
     CString m_strPrefix;
+    // What the FILE or frame being run changed in its numbers, and how its line names it.
+    CBatchFindings m_findings;
+    CString m_strFindingsName;
+    // ReportFindings made the FILE or frame fail (--strict).
+    bool m_bFindingsFailed = false;
 };
