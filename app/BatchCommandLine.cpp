@@ -202,7 +202,7 @@ bool CBatchCommandLine::IsWindowFollow() const
     // --baud goes with it: it sets the port the window reads.
     return IsFollow() && m_nFrames == 0 && !m_bDummy && !m_bFourier
         && m_selection == Selection::None && m_statistic == Statistic::None && !m_bReadout
-        && !m_bValue && m_strExport.empty() && !m_bAxisNumbers && m_nJobs == 0;
+        && !m_bValue && m_strExport.empty() && !m_bAxisNumbers && !m_bStrict && m_nJobs == 0;
 }
 
 void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)

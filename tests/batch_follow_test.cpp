@@ -171,6 +171,8 @@ TEST_F(BatchFollowTest, OptionsThatDoNotFitAreUsageErrorsBeforeAnyRead)
         {{"--baud", "9600", "a.csv"}, "--baud needs --follow SOURCE"},
         {{"a.csv", "--export", "out/{frame}.csv"}, "{frame} needs --follow SOURCE"},
         {{"--follow", "-", "--readout"}, "--follow needs --frames N"},
+        // --strict is for a batch run's frames; a window would not keep it.
+        {{"--follow", "-", "--strict"}, "--follow needs --frames N"},
         {{"--follow", "-", "--frames", "2", "a.csv"}, "--follow reads SOURCE instead of FILEs"},
         {{"--follow", "-", "--frames", "0"}, "--frames: \"0\" is not a number of frames"},
         {{"--follow", "-", "--frames", "x"}, "--frames: \"x\" is not a number of frames"},

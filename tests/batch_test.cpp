@@ -155,6 +155,7 @@ TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
         {{"in.csv", "--print", "--readout"}, "need a file name, not --readout"},
         {{"in.csv", "--export"}, "--export needs a file name"},
         {{"--print", "in.csv", "--dummy"}, "cannot be combined with the batch options"},
+        {{"--print", "in.csv", "--strict"}, "cannot be combined with the batch options"},
         // Nothing selected: an empty readout has no number.
         {{"in.csv", "--value"}, "--value needs --single or --range: with nothing selected"},
         {{"in.csv", "in.csv", "--fourier", "--readout", "--value"}, "--value needs --single"},
