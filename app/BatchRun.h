@@ -22,7 +22,8 @@ class CWinApp;
 // template is made windowless for the run, so each document has one view and no frame or
 // widget. The steps run in this order, whatever the order of the options: open FILE (or a new
 // document), --dummy, --fourier (the rest then applies to the spectrum, the document the
-// command made), the selection by the view's own mouse handlers, the statistic, --readout
+// command made), the selection by the view's own mouse handlers, the FILE's warning (what
+// reading it and the selection changed in its numbers, CBatchFindings), the statistic, --readout
 // and --value (one line), --export. Commands take the route a document window gives them
 // (the view, then its document, then the application) and run only when their update
 // handlers enable them; why one is disabled, the document says. Every document is closed after its
@@ -50,7 +51,8 @@ public:
 
     // Runs the FILEs that nextFile gives (indices into cmdLine.m_files, or 0 for the new
     // document when there is none), each reported to the output with its status, and returns
-    // the highest status: ExitOk; ExitFileError when a file cannot be opened, read or written;
+    // the highest status: ExitOk; ExitFileError when a file cannot be opened, read or written,
+    // or with --strict has a warning;
     // ExitUsage for a disabled command or a selection the document cannot take. With several
     // FILEs each readout line starts with the FILE and a tab, and each message names the FILE.
     int Run(const CBatchCommandLine& cmdLine,
@@ -62,7 +64,8 @@ public:
     // cannot be read or ends or fails before the last frame (the frames done stay done), or
     // when a file cannot be written; ExitUsage when the options do not fit SOURCE (--baud on
     // what is not a terminal) or a command is disabled. With several frames each readout line
-    // starts with the frame's number and a tab. The first frame that fails ends the run.
+    // starts with the frame's number and a tab. The first frame that fails ends the run, but
+    // for one whose lines alone failed it (--strict): the next frames then go on.
     int RunFrames(const CBatchCommandLine& cmdLine);
 
 private:

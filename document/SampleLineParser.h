@@ -30,8 +30,9 @@ enum class LineFlaw : unsigned char {
 // blanks after a good integer ("12.7", "1e3", "0.001,512", "7 8", "12" and a NUL) is Trailing.
 // "-0", "+5", leading zeros and blanks around the integer are clean.
 //
-// The parser holds no text: a line of any length costs a few bytes of state. It is all inline,
-// so that a reader's loop keeps that state in registers.
+// The parser holds no text: a line of any length costs a few bytes of state. It is all in this
+// header, and the path of a line's digits is small enough to be inlined into a reader's loop,
+// which then keeps that state in registers.
 class CSampleLineParser
 {
 public:
@@ -72,8 +73,8 @@ public:
     // The flaw of the line whose sample Feed or Finish gave last; None before the first.
     LineFlaw LastFlaw() const { return m_lastFlaw; }
 
-    // Whether a line has begun that is not finished yet: one more byte than its line break,
-    // or a line that Finish would give.
+    // Whether a line has begun that is not finished yet (one Finish would give): false right
+    // after a line break, and after the LF that finishes a CR LF.
     bool InLine() const { return m_phase != Phase::Empty || m_nMarkMatched > 0; }
 
 private:
