@@ -38,8 +38,9 @@ std::optional<int> ParseIndex(const CString& text)
 
 bool IsBatchFlag(const CString& flag)
 {
-    for (const char* name : {"dummy", "fourier", "rms", "average", "readout", "value", "single",
-             "range", "export", "j", "jobs", "axis-numbers", "follow", "frames", "baud"}) {
+    for (const char* name :
+        {"dummy", "fourier", "rms", "average", "readout", "value", "single", "range", "export", "j",
+            "jobs", "axis-numbers", "follow", "frames", "baud", "strict"}) {
         if (flag == name)
             return true;
     }
@@ -85,12 +86,20 @@ CBatchCommandLine::CBatchCommandLine()
     m_strHelpEpilogue
         = "With several FILEs each readout line is FILE<TAB>readout (FILE<TAB>value with --value,\n"
           "FILE<TAB>readout<TAB>value with both), in the order of the FILEs\n"
-          "(a control character or a byte that is not UTF-8 in FILE is written \\xHH),\n"
+          "(in FILE and in every message, each byte of a control character, C1 ones included,\n"
+          "or of what is not UTF-8 is written \\xHH, and a backslash \\\\, so that different\n"
+          "names never print the same),\n"
           "and --export OUT must contain {stem}, the FILE's name without its folder and its last\n"
           "extension (runs/a.csv gives a). A FILE that fails gets its message, naming it, and the\n"
           "others go on; the exit status is the highest of the FILEs'. While several FILEs run "
           "and\n"
           "standard error is a terminal, a progress line shows there.\n\n"
+          "A FILE (or frame) whose numbers are not all its text said gets one warning line on\n"
+          "standard error, naming it: lines read as 0 (not an integer from 0 to 2000), lines\n"
+          "with more than blanks after their integer (12.7, 512,3), of which only the integer\n"
+          "was read, a file past its 1023rd sample (only the first 1023 samples were read), and\n"
+          "--single or --range past the last sample (the sample or range the readout used).\n"
+          "A clean FILE gives none; with --strict each of these is an error of that FILE.\n\n"
           "Examples:\n"
           "  # every run in a folder: its spectrum's bin 10, and the spectrum's plot\n"
           "  sorvel runs/*.csv --fourier --single 10 --readout --export 'out/{stem}.png'\n"
@@ -119,6 +128,10 @@ CBatchCommandLine::CBatchCommandLine()
     AddOption({"export", "OUT",
         "Write the plot (OUT ending .png, .svg or .pdf) or the samples (.csv); {stem} in OUT "
         "stands for the FILE's name without folder and extension.",
+        ""});
+    AddOption({"strict", "",
+        "Make each warning an error of its FILE or frame: exit status 1, nothing printed or "
+        "written for it, the others go on.",
         ""});
     AddOption({"axis-numbers", "",
         "Draw numbered ticks on both axes and grid lines at the values in --export's pictures "
@@ -189,7 +202,7 @@ bool CBatchCommandLine::IsWindowFollow() const
     // --baud goes with it: it sets the port the window reads.
     return IsFollow() && m_nFrames == 0 && !m_bDummy && !m_bFourier
         && m_selection == Selection::None && m_statistic == Statistic::None && !m_bReadout
-        && !m_bValue && m_strExport.empty() && !m_bAxisNumbers && m_nJobs == 0;
+        && !m_bValue && m_strExport.empty() && !m_bAxisNumbers && !m_bStrict && m_nJobs == 0;
 }
 
 void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
@@ -226,9 +239,11 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         BadUsage("--print and --print-to need a file name, not " + m_strArgument);
     } else if (bFlag
         && (flag == "dummy" || flag == "fourier" || flag == "rms" || flag == "average"
-            || flag == "readout" || flag == "value")) {
+            || flag == "readout" || flag == "value" || flag == "strict")) {
         m_bAnyBatchOption = true;
-        if (flag == "dummy") {
+        if (flag == "strict") {
+            m_bStrict = true;
+        } else if (flag == "dummy") {
             m_bDummy = true;
         } else if (flag == "fourier") {
             m_bFourier = true;
@@ -325,6 +340,7 @@ void CBatchCommandLine::TakeValue(const CString& value)
         }
         m_selection = Selection::Single;
         m_nSingle = *index;
+        m_strSelection = value;
     } else if (pending == Pending::Range) {
         const std::size_t nColon = value.find(':');
         const std::optional<int> from
@@ -339,6 +355,7 @@ void CBatchCommandLine::TakeValue(const CString& value)
         m_selection = Selection::Range;
         m_nRangeFrom = *from;
         m_nRangeTo = *to;
+        m_strSelection = value;
     } else if (pending == Pending::Jobs) {
         const std::optional<int> jobs = ParseIndex(value);
         if (!jobs || *jobs == 0) {
@@ -374,7 +391,7 @@ void CBatchCommandLine::CheckCombination()
         BadUsage("--value needs --single or --range: with nothing selected the readout is empty");
     const bool bOnlyDrawing = !m_bDummy && !m_bFourier && m_selection == Selection::None
         && m_statistic == Statistic::None && !m_bReadout && !m_bValue && m_strExport.empty()
-        && m_nJobs == 0 && m_strFollow.empty() && m_nFrames == 0 && m_nBaud == 0;
+        && !m_bStrict && m_nJobs == 0 && m_strFollow.empty() && m_nFrames == 0 && m_nBaud == 0;
     if ((m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo) && !bOnlyDrawing)
         BadUsage("--print and --print-to cannot be combined with the batch options but "
                  "--axis-numbers");

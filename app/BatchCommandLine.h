@@ -7,7 +7,8 @@
 // The program's command line: the layer's options and the batch options, any of which asks
 // for a run without windows that carries out what they name for each FILE in turn and ends:
 //   --dummy, --fourier, --single I, --range A:B, --rms, --average, --readout, --value,
-//   --export OUT, --axis-numbers, -j N / --jobs N, and --follow SOURCE with --frames N and
+//   --export OUT, --strict, --axis-numbers, -j N / --jobs N, and --follow SOURCE with --frames N
+//   and
 //   --baud N, which read the frames of a live source instead of FILEs (BatchFrames.h).
 //   --axis-numbers alone may also go with the print switches (--print, --print-to), whose page
 //   it numbers.
@@ -57,12 +58,16 @@ public:
     int m_nSingle = -1;
     int m_nRangeFrom = -1;
     int m_nRangeTo = -1;
+    // The value of --single or --range as typed (digits and a colon), for messages.
+    CString m_strSelection;
     Statistic m_statistic = Statistic::None;
     bool m_bReadout = false;
     // --value: the readout's number alone, after the readout line and a tab with --readout.
     bool m_bValue = false;
     // The file to write (.png, .svg, .pdf or .csv), empty for none; may hold {stem}.
     CString m_strExport;
+    // --strict: what a FILE's or frame's warning would say makes it fail instead.
+    bool m_bStrict = false;
     // --axis-numbers: the run's views draw their numbered ticks and value grid.
     bool m_bAxisNumbers = false;
     // -j N; 0 when not given.

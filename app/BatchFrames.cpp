@@ -29,6 +29,7 @@ bool CBatchFrames::Next()
         m_nCollected += m_pSource->Read(kFrameSamples - m_nCollected);
         if (m_nCollected == kFrameSamples) {
             m_pSource->Samples().CopyTo(m_samples.data());
+            m_lines = m_pSource->TakeLineTally();
             m_nCollected = 0;
             return true;
         }

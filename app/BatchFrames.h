@@ -27,6 +27,9 @@ public:
     // The samples of the frame Next made, oldest first.
     const std::uint16_t* Samples() const { return m_samples.data(); }
     std::size_t PartialSamples() const { return m_nCollected; }
+    // The lines of the frame Next made whose sample is not all their text said, numbered as
+    // the source's lines from its opening.
+    const SampleLineTally& Lines() const { return m_lines; }
     const CLiveSource& Source() const { return *m_pSource; }
 
 private:
@@ -35,4 +38,5 @@ private:
     std::unique_ptr<CLiveSource> m_pSource;
     std::array<std::uint16_t, kFrameSamples> m_samples {};
     std::size_t m_nCollected = 0;
+    SampleLineTally m_lines;
 };

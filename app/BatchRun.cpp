@@ -20,7 +20,9 @@
 #include "view/Readout.h"
 #include "view/TavinView.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -161,6 +163,16 @@ int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& 
                 + "\" would both write it; export them in separate runs or folders");
         }
     }
+    // A folder that is not there fails every FILE's export alike: said once, before any runs.
+    for (std::size_t i = 0; i < nTargets; ++i) {
+        const CString problem = AfxMissingWriteFolder(exportName(i));
+        if (problem.empty())
+            continue;
+        output.Err(AfxGetApp()->GetAppName() + ": --export: cannot write \""
+            + AfxDisplayName(exportName(i)) + "\": " + problem + "; no "
+            + (cmdLine.IsFollow() ? "frame" : "FILE") + " was run\n");
+        return ExitFileError;
+    }
     return ExitOk;
 }
 
@@ -175,6 +187,9 @@ int CBatchRun::Run(
     int nStatus = ExitOk;
     while (const std::optional<std::size_t> nFile = nextFile()) {
         m_strPrefix = cmdLine.m_files.size() > 1 ? cmdLine.ShownName(*nFile) + ": " : CString();
+        m_findings.Clear();
+        m_strFindingsName
+            = *nFile < cmdLine.m_files.size() ? cmdLine.ShownName(*nFile) + ": " : CString();
         int nFileStatus = ExitOk;
         try {
             nFileStatus = RunFile(cmdLine, *nFile);
@@ -226,6 +241,13 @@ int CBatchRun::RunSteps(
     int nStatus = ExitOk;
     if (cmdLine.m_bDummy)
         nStatus = Command(ID_LOAD_DUMMY_DATA, "--dummy", "Load Dummy Data");
+    // What reading the file changed in the samples the steps go on with (none once the test
+    // curve has replaced them; a spectrum is made from them).
+    if (nStatus == ExitOk) {
+        m_findings.AddLines(ActiveDocument()->GetReadLines());
+        if (ActiveDocument()->WasReadCut())
+            m_findings.AddCut();
+    }
     if (nStatus == ExitOk && cmdLine.m_bFourier) {
         const CTavinDoc* pSource = ActiveDocument();
         nStatus = Command(ID_CALC_FOURIER, "--fourier", "Fourier");
@@ -235,6 +257,8 @@ int CBatchRun::RunSteps(
     }
     if (nStatus == ExitOk)
         nStatus = Select(cmdLine);
+    if (nStatus == ExitOk)
+        nStatus = ReportFindings(cmdLine);
     if (nStatus == ExitOk)
         nStatus = ApplyStatistic(cmdLine);
     if (nStatus == ExitOk && (cmdLine.m_bReadout || cmdLine.m_bValue))
@@ -315,6 +339,31 @@ int CBatchRun::Select(const CBatchCommandLine& cmdLine)
         Click(cmdLine.m_nSingle, cmdLine.m_nSingle);
     else
         Click(cmdLine.m_nRangeFrom, cmdLine.m_nRangeTo);
+    // The view clamps a click right of the plot to the last sample; what it took is said.
+    const int nLast = ActiveDocument()->GetCount() - 1;
+    const auto index = [](int nX) { return std::to_string(nX - CTavinView::kFirstSampleX); };
+    const CString option = CString(pszOption) + " " + cmdLine.m_strSelection;
+    if (bSingle && cmdLine.m_nSingle > nLast)
+        m_findings.AddSelection(option, "sample " + index(ActiveView()->GetSingleX()));
+    else if (!bSingle && std::max(cmdLine.m_nRangeFrom, cmdLine.m_nRangeTo) > nLast)
+        m_findings.AddSelection(option,
+            "samples " + index(ActiveView()->GetRangeStartX()) + " to "
+                + index(ActiveView()->GetRangeEndX()));
+    return ExitOk;
+}
+
+int CBatchRun::ReportFindings(const CBatchCommandLine& cmdLine)
+{
+    m_bFindingsFailed = false;
+    if (m_findings.IsEmpty())
+        return ExitOk;
+    const CString start = m_app.GetAppName() + ": " + m_strFindingsName;
+    if (cmdLine.m_bStrict) {
+        m_output.Err(start + "--strict: " + m_findings.Text() + "\n");
+        m_bFindingsFailed = true;
+        return ExitFileError;
+    }
+    m_output.Err(start + "warning: " + m_findings.Text() + "\n");
     return ExitOk;
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/BatchFindings.h"
 #include "framework/core/Afx.h"
 
 #include <cstddef>
@@ -21,7 +22,8 @@ class CWinApp;
 // template is made windowless for the run, so each document has one view and no frame or
 // widget. The steps run in this order, whatever the order of the options: open FILE (or a new
 // document), --dummy, --fourier (the rest then applies to the spectrum, the document the
-// command made), the selection by the view's own mouse handlers, the statistic, --readout
+// command made), the selection by the view's own mouse handlers, the FILE's warning (what
+// reading it and the selection changed in its numbers, CBatchFindings), the statistic, --readout
 // and --value (one line), --export. Commands take the route a document window gives them
 // (the view, then its document, then the application) and run only when their update
 // handlers enable them; why one is disabled, the document says. Every document is closed after its
@@ -42,13 +44,15 @@ public:
     // file included, and no two FILEs' exports onto one file (compared by device and inode, or
     // for a file still to be made by its folder's and its name, so also through "..",
     // symbolic and hard links and linked folders; FIFOs and devices take several exports in
-    // turn). ExitUsage, with the message written to output, when it does not hold; ExitOk
-    // otherwise.
+    // turn). ExitUsage, with the message written to output, when it does not hold;
+    // ExitFileError, with one message, when an export's folder is not there (every FILE's
+    // export would fail alike); ExitOk otherwise.
     static int CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& output);
 
     // Runs the FILEs that nextFile gives (indices into cmdLine.m_files, or 0 for the new
     // document when there is none), each reported to the output with its status, and returns
-    // the highest status: ExitOk; ExitFileError when a file cannot be opened, read or written;
+    // the highest status: ExitOk; ExitFileError when a file cannot be opened, read or written,
+    // or with --strict has a warning;
     // ExitUsage for a disabled command or a selection the document cannot take. With several
     // FILEs each readout line starts with the FILE and a tab, and each message names the FILE.
     int Run(const CBatchCommandLine& cmdLine,
@@ -60,7 +64,8 @@ public:
     // cannot be read or ends or fails before the last frame (the frames done stay done), or
     // when a file cannot be written; ExitUsage when the options do not fit SOURCE (--baud on
     // what is not a terminal) or a command is disabled. With several frames each readout line
-    // starts with the frame's number and a tab. The first frame that fails ends the run.
+    // starts with the frame's number and a tab. The first frame that fails ends the run, but
+    // for one whose lines alone failed it (--strict): the next frames then go on.
     int RunFrames(const CBatchCommandLine& cmdLine);
 
 private:
@@ -93,6 +98,9 @@ private:
     // Presses, optionally drags, and releases the left button at the logical x of samples.
     void Click(int nPressSample, int nReleaseSample);
     int Fail(int nStatus, const CString& message) const;
+    // Says the FILE's or frame's findings in one line on standard error: a warning, or with
+    // --strict its error (ExitFileError, before anything is printed or written for it).
+    int ReportFindings(const CBatchCommandLine& cmdLine);
     void CloseDocuments();
 
     CTavinDoc* ActiveDocument() const { return m_pDoc; }
@@ -108,4 +116,9 @@ private:
     bool m_bWasWindowless = false;
     // What messages start with: the FILE's name when several run.
     CString m_strPrefix;
+    // What the FILE or frame being run changed in its numbers, and how its line names it.
+    CBatchFindings m_findings;
+    CString m_strFindingsName;
+    // ReportFindings made the FILE or frame fail (--strict).
+    bool m_bFindingsFailed = false;
 };

@@ -10,6 +10,7 @@
 #include "framework/core/AfxRes.h"
 #include "framework/core/FileName.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -30,6 +31,7 @@ int CBatchRun::RunFrames(const CBatchCommandLine& cmdLine)
                 + error.strReason + ".");
     CBatchFrames frames(std::move(pSource));
     const auto nFrames = static_cast<std::size_t>(cmdLine.m_nFrames);
+    int nWorst = ExitOk;
     for (std::size_t nFrame = 1; nFrame <= nFrames; ++nFrame) {
         if (!frames.Next()) {
             m_strPrefix.clear();
@@ -45,6 +47,10 @@ int CBatchRun::RunFrames(const CBatchCommandLine& cmdLine)
         }
         const CString number = std::to_string(nFrame);
         m_strPrefix = nFrames > 1 ? "frame " + number + ": " : CString();
+        m_strFindingsName = "frame " + number + ": ";
+        m_findings.Clear();
+        m_bFindingsFailed = false;
+        m_findings.AddLines(frames.Lines(), "\"" + shown + "\"");
         int nStatus = ExitOk;
         try {
             nStatus = OpenFrame(cmdLine, frames.Samples(), CBatchFrames::kFrameSamples);
@@ -57,11 +63,12 @@ int CBatchRun::RunFrames(const CBatchCommandLine& cmdLine)
         CloseDocuments();
         m_output.FileDone(0, nStatus);
         // Every frame takes the same steps, so the next would fail as this one did, and a
-        // stream would be read on for nothing.
-        if (nStatus != ExitOk)
+        // stream would be read on for nothing; only the lines of a frame are its own.
+        if (nStatus != ExitOk && !(m_bFindingsFailed && !m_findings.HasSelection()))
             return nStatus;
+        nWorst = std::max(nWorst, nStatus);
     }
-    return ExitOk;
+    return nWorst;
 }
 
 int CBatchRun::OpenFrame(

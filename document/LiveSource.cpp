@@ -124,6 +124,14 @@ void CLiveSource::Push(std::uint16_t sample)
 {
     m_ring.Push(sample);
     ++m_nLinesRead;
+    m_lineTally.Count(m_parser.LastFlaw(), m_nLinesRead);
+}
+
+SampleLineTally CLiveSource::TakeLineTally()
+{
+    const SampleLineTally tally = m_lineTally;
+    m_lineTally = {};
+    return tally;
 }
 
 void CLiveSource::Stop(LiveState state, int nError)

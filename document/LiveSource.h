@@ -4,6 +4,7 @@
 
 #include "document/LineRate.h"
 #include "document/SampleLineParser.h"
+#include "document/SampleLineTally.h"
 #include "document/SampleRing.h"
 
 #include <cstddef>
@@ -106,6 +107,9 @@ public:
     std::uint64_t LinesRead() const { return m_nLinesRead; }
     // Lines per second over the last second, at now.
     double LinesPerSecond(CLineRate::Clock::time_point now) const { return m_rate.PerSecond(now); }
+    // The lines read since the last call (or the opening) whose sample is not all their text
+    // said, numbered as LinesRead counts them; the count then starts afresh.
+    SampleLineTally TakeLineTally();
     // How often a followed file was read again from a start (truncated or replaced).
     std::uint64_t Restarts() const { return m_nRestarts; }
 
@@ -134,6 +138,7 @@ private:
     CSampleRing m_ring;
     CLineRate m_rate;
     std::uint64_t m_nLinesRead = 0;
+    SampleLineTally m_lineTally;
     std::uint64_t m_nRestarts = 0;
     LiveState m_state = LiveState::Reading;
     int m_nError = 0;

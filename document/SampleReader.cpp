@@ -14,10 +14,13 @@ SampleReadResult ReadSamples(CArchive& ar, std::uint16_t* pSamples)
 {
     SampleReadResult result;
     CSampleLineParser parser;
+    SampleLineTally lines; // apart from result, which the stores to pSamples may alias
     const auto store = [&](std::uint16_t sample) {
         if (sample > result.nMax)
             result.nMax = sample;
         pSamples[result.nCount++] = sample;
+        if (const LineFlaw flaw = parser.LastFlaw(); flaw != LineFlaw::None) [[unlikely]]
+            lines.Count(flaw, result.nCount);
     };
     std::uint16_t sample = 0;
     while (result.nCount < kMaxFileSamples) {
@@ -25,10 +28,22 @@ SampleReadResult ReadSamples(CArchive& ar, std::uint16_t* pSamples)
         if (c == kEnd) {
             if (parser.Finish(&sample))
                 store(sample);
-            break;
+            result.lines = lines;
+            return result;
         }
         if (parser.Feed(static_cast<unsigned char>(c), &sample))
             store(sample);
     }
+    // One byte more tells whether another line follows, unless it is the LF of a CR LF.
+    for (;;) {
+        const int c = ar.ReadByte();
+        if (c == kEnd)
+            break;
+        if (parser.Feed(static_cast<unsigned char>(c), &sample) || parser.InLine()) {
+            result.bMore = true;
+            break;
+        }
+    }
+    result.lines = lines;
     return result;
 }

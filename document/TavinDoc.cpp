@@ -48,6 +48,8 @@ void CTavinDoc::Serialize(CArchive& ar)
     m_pSamples = std::move(pSamples);
     m_nCount = read.nCount;
     m_nMax = read.nMax;
+    m_readLines = read.lines;
+    m_bReadCut = read.bMore;
 }
 
 double CTavinDoc::GetValue(int i) const
@@ -96,6 +98,8 @@ void CTavinDoc::ReplaceSamples(std::unique_ptr<std::uint16_t[]> pSamples, std::u
 {
     m_pSamples = std::move(pSamples);
     m_nCount = m_pSamples ? count : 0;
+    m_readLines = {};
+    m_bReadCut = false;
     RecomputeMax();
 }
 

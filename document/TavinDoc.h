@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "document/SampleLineTally.h"
 #include "framework/core/Document.h"
 
 #include <atomic>
@@ -45,6 +46,11 @@ public:
     const CString& GetValueLabel() const { return m_strValueLabel; }
     const CString& GetStatLabel() const { return m_strStatLabel; }
     int GetSelectMode() const { return m_nSelectMode; }
+    // What reading the file changed in the samples the document holds: the lines whose sample
+    // is not all their text said, and whether the file went on past the samples read. Clean
+    // once the samples are replaced (the test curve, SetSamples) and for samples never read.
+    const SampleLineTally& GetReadLines() const { return m_readLines; }
+    bool WasReadCut() const { return m_bReadCut; }
 
     // Replaces the samples with the 800-sample test curve, in an array of exactly 800. No
     // notification; on std::bad_alloc the old samples stay.
@@ -132,6 +138,8 @@ private:
     std::unique_ptr<std::uint16_t[]> m_pSamples; // 1024 entries for a file, 800 for the curve
     std::uint16_t m_nCount = 0;
     std::uint16_t m_nMax = 0;
+    SampleLineTally m_readLines;
+    bool m_bReadCut = false;
     CString m_strXCaption;
     CString m_strYCaption;
     CString m_strValueLabel = "Value";

@@ -61,7 +61,20 @@ CString AfxDisplayName(const CString& name)
     for (std::size_t i = 0; i < name.size();) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         const std::size_t nLength = Utf8Length(name, i);
-        if (nLength == 0 || c < 0x20 || c == 0x7F) {
+        // U+0080..U+009F are C2 80..C2 9F: NEL breaks lines for many readers, CSI drives
+        // terminals. The backslash that starts every escape is itself escaped.
+        const bool bC1
+            = nLength == 2 && c == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
+        if (c == '\\') {
+            shown += "\\\\";
+            ++i;
+        } else if (bC1) {
+            char escaped[9];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X\\x%02X", c,
+                static_cast<unsigned char>(name[i + 1]));
+            shown += escaped;
+            i += 2;
+        } else if (nLength == 0 || c < 0x20 || c == 0x7F) {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
             shown += escaped;

@@ -10,10 +10,12 @@
 // The name that stands for standard input, on the command line and when a document is opened.
 constexpr const char* kStandardInputName = "-";
 
-// name as readable text ("stdin" for kStandardInputName): valid UTF-8 stays as it is, and every
-// byte that is not part of a valid UTF-8 character, or is a control character, is written as \xHH.
-// Two names that differ in their bytes therefore never look the same ("in\xFF.csv" is not
-// "in\xEF\xBF\xBD.csv").
+// name as readable text ("stdin" for kStandardInputName): valid UTF-8 stays as it is; every
+// byte that is not part of a valid UTF-8 character, or is part of a control character (C0,
+// DEL, and C1, U+0080..U+009F, whose two bytes are written apart), is written as \xHH, and a
+// backslash as \\. Two names that differ in their bytes therefore never look the same
+// ("in\xFF.csv" is not "in\xEF\xBF\xBD.csv", and a name with a line break shows as a\x0Ab
+// while the name typed a\x0Ab shows as a\\x0Ab).
 CString AfxDisplayName(const CString& name);
 
 // name made absolute against the current folder without asking the file system anything else:

@@ -526,3 +526,24 @@ BOOL AfxWriteWholeFile(
         ? TRUE
         : FALSE;
 }
+
+CString AfxMissingWriteFolder(const CString& path)
+{
+    struct stat info
+    {
+    };
+    if (path.empty() || ::stat(path.c_str(), &info) == 0)
+        return {};
+    if (errno == ENOTDIR)
+        return ErrnoText(ENOTDIR);
+    CString resolved = path;
+    int nError = 0;
+    if (errno != ENOENT || !AfxResolveWriteLinks(resolved, &nError))
+        return {};
+    const CString folder = AfxWriteFolderOf(resolved);
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? CString() : ErrnoText(ENOTDIR);
+    if (errno == ENOTDIR)
+        return ErrnoText(ENOTDIR);
+    return errno == ENOENT ? FolderProblem(folder, ENOENT) : CString();
+}

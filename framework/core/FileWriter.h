@@ -28,6 +28,12 @@ struct CWriteTarget
 };
 CWriteTarget AfxWriteTargetOf(const CString& path);
 
+// Why no file can be written at path because its folder is not there, in the words a write
+// would fail with ("the folder \"out\" does not exist", or "Not a directory" when a part of
+// it is a file), links followed as the writer follows them; empty when path exists, its
+// folder does, or the file system gives another answer (which the write itself then reports).
+CString AfxMissingWriteFolder(const CString& path);
+
 // Records the file at path (its device and inode, now) as one that is never written: the
 // input of a document or of a run. A missing file records nothing. Returns whether it recorded
 // one. Each record lasts until it is released: a file's inode may be reused once the file is

@@ -68,82 +68,111 @@ struct ReaderCase
     const char* name;
     std::string bytes;
     std::vector<std::uint16_t> samples;
+    // Each line's flaw: '.' none, '0' NotInteger (read as 0), 'T' Trailing (more after the
+    // integer than blanks).
+    const char* flaws;
 };
+
+char FlawLetter(LineFlaw flaw)
+{
+    return flaw == LineFlaw::NotInteger ? '0' : flaw == LineFlaw::Trailing ? 'T' : '.';
+}
+
+// What a reader's tally of a flaws column holds: how many of each kind, and the first line
+// (from 1) of each.
+struct ExpectedTally
+{
+    std::uint64_t nNotInteger, nFirstNotInteger, nTrailing, nFirstTrailing;
+};
+ExpectedTally TallyOf(const std::string& flaws)
+{
+    const auto first = [&](char kind) {
+        const std::size_t nAt = flaws.find(kind);
+        return nAt == std::string::npos ? 0u : nAt + 1;
+    };
+    return {static_cast<std::uint64_t>(std::count(flaws.begin(), flaws.end(), '0')), first('0'),
+        static_cast<std::uint64_t>(std::count(flaws.begin(), flaws.end(), 'T')), first('T')};
+}
 
 const ReaderCase kReaderCases[] = {
     // Line breaks.
-    {"CrLf", "5\r\n7\r\n", {5, 7}},
-    {"Lf", "5\n7\n", {5, 7}},
-    {"NoFinalBreak", "5\n7", {5, 7}},
-    {"LoneCr", "1\r2\r3", {1, 2, 3}},
-    {"MixedBreaks", "1\r\n2\n3\r4", {1, 2, 3, 4}},
-    {"LfThenLoneCr", "5\n\r", {5, 0}},
-    {"LfLf", "5\n\n", {5, 0}},
-    {"SingleCr", "\r", {0}},
-    {"SingleLf", "\n", {0}},
-    {"SingleCrLf", "\r\n", {0}},
-    {"CrCr", "\r\r", {0, 0}},
-    {"LfCrLf", "\n\r\n", {0, 0}},
-    {"EmptyLine", "5\n\n7", {5, 0, 7}},
+    {"CrLf", "5\r\n7\r\n", {5, 7}, ".."},
+    {"Lf", "5\n7\n", {5, 7}, ".."},
+    {"NoFinalBreak", "5\n7", {5, 7}, ".."},
+    {"LoneCr", "1\r2\r3", {1, 2, 3}, "..."},
+    {"MixedBreaks", "1\r\n2\n3\r4", {1, 2, 3, 4}, "...."},
+    {"LfThenLoneCr", "5\n\r", {5, 0}, ".0"},
+    {"LfLf", "5\n\n", {5, 0}, ".0"},
+    {"SingleCr", "\r", {0}, "0"},
+    {"SingleLf", "\n", {0}, "0"},
+    {"SingleCrLf", "\r\n", {0}, "0"},
+    {"CrCr", "\r\r", {0, 0}, "00"},
+    {"LfCrLf", "\n\r\n", {0, 0}, "00"},
+    {"EmptyLine", "5\n\n7", {5, 0, 7}, ".0."},
     // Values.
-    {"Max", "2000", {2000}},
-    {"AboveMax", "2001", {0}},
-    {"Negative", "-5", {0}},
-    {"NegativeZero", "-0", {0}},
-    {"PlusSign", "+8", {8}},
-    {"SignAlone", "+\n-", {0, 0}},
-    {"TwoSigns", "+-5", {0}},
-    {"SignThenBlank", "+ 5", {0}},
-    {"Comma", "12,34", {12}},
-    {"Decimal", "3.9", {3}},
-    {"Letters", "abc", {0}},
-    {"Hex", "0x1F", {0}},
-    {"LeadingBlanks", "  7", {7}},
-    {"CLocaleBlanks", "\t\v\f 42", {42}},
-    {"TrailingText", "1999 samples", {1999}},
-    {"LongLeadingZeros", std::string(300, '0') + "7", {7}},
-    {"FifteenDigits", "000000000421999", {0}},
-    {"ElevenDigitsCrLf", "00000001500\r\n", {1500}},
-    {"ElevenDigitsLf", "00000001500\n", {1500}},
-    {"ElevenDigitsAtEnd", "00000001500", {1500}},
+    {"Max", "2000", {2000}, "."},
+    {"AboveMax", "2001", {0}, "0"},
+    {"Negative", "-5", {0}, "0"},
+    {"NegativeZero", "-0", {0}, "."},
+    {"PlusSign", "+8", {8}, "."},
+    {"SignAlone", "+\n-", {0, 0}, "00"},
+    {"TwoSigns", "+-5", {0}, "0"},
+    {"SignThenBlank", "+ 5", {0}, "0"},
+    {"Comma", "12,34", {12}, "T"},
+    {"Decimal", "3.9", {3}, "T"},
+    {"Letters", "abc", {0}, "0"},
+    {"Hex", "0x1F", {0}, "T"},
+    {"LeadingBlanks", "  7", {7}, "."},
+    {"TrailingBlanks", "12  \n7\t\r\n", {12, 7}, ".."},
+    {"BlanksOnly", "  \n", {0}, "0"},
+    {"TwoNumbers", "7 8", {7}, "T"},
+    {"MoreAfterTheInteger", "1e3\n0.001,512\n2000.5\n2500.5", {1, 0, 2000, 0}, "TTT0"},
+    {"SignsAndZeros", "-00\n-0x\n- 5\n+0", {0, 0, 0, 0}, ".T0."},
+    {"CLocaleBlanks", "\t\v\f 42", {42}, "."},
+    {"TrailingText", "1999 samples", {1999}, "T"},
+    {"LongLeadingZeros", std::string(300, '0') + "7", {7}, "."},
+    {"FifteenDigits", "000000000421999", {0}, "0"},
+    {"ElevenDigitsCrLf", "00000001500\r\n", {1500}, "."},
+    {"ElevenDigitsLf", "00000001500\n", {1500}, "."},
+    {"ElevenDigitsAtEnd", "00000001500", {1500}, "."},
     // Values beyond 32 bits never wrap into range.
-    {"Int32Overflow", "2147483648", {0}},
-    {"WrapsTo1000In32Bits", "4294968296", {0}},
-    {"NegativeWrapsTo1000In32Bits", "-4294966296", {0}},
-    {"WrapsTo1000In64Bits", "18446744073709552616", {0}},
+    {"Int32Overflow", "2147483648", {0}, "0"},
+    {"WrapsTo1000In32Bits", "4294968296", {0}, "0"},
+    {"NegativeWrapsTo1000In32Bits", "-4294966296", {0}, "0"},
+    {"WrapsTo1000In64Bits", "18446744073709552616", {0}, "0"},
     // NUL and bytes from 128 up.
     {"NulEndsText",
         "4\0"s
         "9\n6",
-        {4, 6}},
+        {4, 6}, "T."},
     {"NulFirst",
         "\0"s
         "9",
-        {0}},
+        {0}, "0"},
     {"NoBreakSpace",
         "\xA0"
         "5",
-        {0}},
+        {0}, "0"},
     {"NextLine",
         "\x85"
         "5",
-        {0}},
+        {0}, "0"},
     // Byte-order mark.
     {"Bom",
         "\xEF\xBB\xBF"
         "12\n",
-        {12}},
-    {"BomOnly", "\xEF\xBB\xBF", {}},
+        {12}, "."},
+    {"BomOnly", "\xEF\xBB\xBF", {}, ""},
     {"PartialBom",
         "\xEF\xBB"
         "12\n7",
-        {0, 7}},
-    {"PartialBomThenBreak", "\xEF\n5", {0, 5}},
-    {"PartialBomAtEnd", "\xEF", {0}},
+        {0, 7}, "0."},
+    {"PartialBomThenBreak", "\xEF\n5", {0, 5}, "0."},
+    {"PartialBomAtEnd", "\xEF", {0}, "0"},
     {"BomLater",
         "5\n\xEF\xBB\xBF"
         "7",
-        {5, 0}},
+        {5, 0}, ".0"},
 };
 
 void PrintTo(const ReaderCase& c, std::ostream* os)
@@ -176,6 +205,35 @@ TEST_P(ReaderTable, ThroughAFile)
     EXPECT_TRUE(loaded.hasArray);
     EXPECT_EQ(loaded.samples, c.samples);
     EXPECT_EQ(loaded.max, MaxOf(c.samples));
+}
+
+// The parser tells each line's flaw as it gives its sample, and the reader's tally counts them
+// with the first line of each kind; the document keeps that tally.
+TEST_P(ReaderTable, FlawOfEachLine)
+{
+    const ReaderCase& c = GetParam();
+    CSampleLineParser parser;
+    std::string flaws;
+    std::uint16_t sample = 0;
+    for (const char byte : c.bytes) {
+        if (parser.Feed(static_cast<unsigned char>(byte), &sample))
+            flaws += FlawLetter(parser.LastFlaw());
+    }
+    if (parser.Finish(&sample))
+        flaws += FlawLetter(parser.LastFlaw());
+    EXPECT_EQ(flaws, c.flaws);
+
+    const ExpectedTally expected = TallyOf(c.flaws);
+    std::istringstream in(c.bytes);
+    CArchive ar(in);
+    CTavinDoc doc;
+    doc.Serialize(ar);
+    const SampleLineTally& tally = doc.GetReadLines();
+    EXPECT_EQ(tally.nNotInteger, expected.nNotInteger);
+    EXPECT_EQ(tally.nFirstNotInteger, expected.nFirstNotInteger);
+    EXPECT_EQ(tally.nTrailing, expected.nTrailing);
+    EXPECT_EQ(tally.nFirstTrailing, expected.nFirstTrailing);
+    EXPECT_FALSE(doc.WasReadCut());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReaderTable, ::testing::ValuesIn(kReaderCases),
@@ -218,6 +276,51 @@ TEST(Reader, TakesAtMost1023Lines)
         EXPECT_EQ(loaded.samples, expected) << lines << " lines";
         EXPECT_EQ(loaded.max, MaxOf(expected)) << lines << " lines";
     }
+}
+
+// Whether the file went on past its 1023rd sample: only a line of its own counts, and the LF
+// that finishes the 1023rd line's CR LF is none.
+TEST(Reader, TellsWhetherTheFileWentOnPastSample1023)
+{
+    const auto repeat = [](const std::string& line, int n) {
+        std::string bytes;
+        for (int i = 0; i < n; ++i)
+            bytes += line;
+        return bytes;
+    };
+    const struct
+    {
+        const char* pszWhat;
+        std::string bytes;
+        bool bMore;
+    } cases[] = {
+        {"1023 lines", repeat("1\n", 1023), false},
+        {"1023 lines, the last unfinished", repeat("1\n", 1022) + "1", false},
+        {"1023 lines ending CR LF", repeat("1\r\n", 1023), false},
+        {"1023 lines ending CR, the last one's LF apart", repeat("1\r", 1023) + "\n", false},
+        {"an empty 1024th line", repeat("1\n", 1023) + "\n", true},
+        {"an empty 1024th line after CR", repeat("1\r", 1023) + "\r", true},
+        {"an unfinished 1024th line", repeat("1\n", 1023) + "x", true},
+        {"2000 lines", repeat("1\n", 2000), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        std::istringstream in(c.bytes);
+        CArchive ar(in);
+        std::uint16_t samples[kFileSampleArrayLength];
+        const SampleReadResult read = ReadSamples(ar, samples);
+        EXPECT_EQ(read.nCount, kMaxFileSamples);
+        EXPECT_EQ(read.bMore, c.bMore);
+    }
+    // The samples read are the same either way, and replacing them forgets how they were read.
+    std::istringstream in(repeat("1\n", 1023) + "x\n");
+    CArchive ar(in);
+    CTavinDoc doc;
+    doc.Serialize(ar);
+    EXPECT_TRUE(doc.WasReadCut());
+    EXPECT_EQ(doc.GetReadLines().nNotInteger, 0u);
+    doc.GenerateDummyData();
+    EXPECT_FALSE(doc.WasReadCut());
 }
 
 // The line after the 1023rd is never read: a stream of ten million lines is left after the

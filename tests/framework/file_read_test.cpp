@@ -38,6 +38,19 @@ TEST(FileName, DisplayNamesKeepUtf8AndEscapeEveryOtherByte)
         {"\xED\xA0\x80", "\\xED\\xA0\\x80"}, // a surrogate
         {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}, // past U+10FFFF
         {"a\nb\x7F", "a\\x0Ab\\x7F"},
+        // C1 controls are valid UTF-8 but act as controls: NEL breaks lines, CSI drives a
+        // terminal. U+00A0, the first character after them, stays.
+        {"a\xC2\x85"
+         "b",
+            "a\\xC2\\x85b"},
+        {"\xC2\x80\xC2\x9B"
+         "2J",
+            "\\xC2\\x80\\xC2\\x9B2J"},
+        {"\xC2\xA0\xC2\x9F", "\xC2\xA0\\xC2\\x9F"},
+        // The backslash is escaped, so no name shows as another's escape.
+        {"new\\x0Aline.csv", "new\\\\x0Aline.csv"},
+        {"new\nline.csv", "new\\x0Aline.csv"},
+        {"\\", "\\\\"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AfxDisplayName(c.name), c.shown) << c.shown;

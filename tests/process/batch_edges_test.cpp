@@ -331,13 +331,18 @@ TEST_F(BatchEdgesTest, OnlyRunsThatDrawStartAPlatformPlugin)
 }
 
 // The FILE column of the readout table keeps one line per FILE and two columns: a newline,
-// TAB, CR or ESC in a name is written \xHH, as in the messages.
+// TAB, CR, ESC or a C1 control (NEL, CSI) in a name is written \xHH, as in the messages, and a
+// backslash \\, so that a name that reads like an escape shows apart from the name it escapes.
 TEST_F(BatchEdgesTest, ReadoutTableEscapesControlBytesInNames)
 {
     const std::vector<std::pair<std::string, std::string>> names = {
         {"a\nb.csv", "a\\x0Ab.csv"},
+        {"a\\x0Ab.csv", "a\\\\x0Ab.csv"},
         {"c\td.csv", "c\\x09d.csv"},
         {"e\rf\x1b[2J.csv", "e\\x0Df\\x1B[2J.csv"},
+        {"g\xC2\x85h\xC2\x9B"
+         "2J.csv",
+            "g\\xC2\\x85h\\xC2\\x9B2J.csv"},
         {"plain.csv", "plain.csv"},
     };
     std::vector<std::string> args;
@@ -351,6 +356,15 @@ TEST_F(BatchEdgesTest, ReadoutTableEscapesControlBytesInNames)
     const SorvelRun result = Run(args);
     EXPECT_EQ(result.nExitCode, 0) << result.strErr;
     EXPECT_EQ(result.strOut, expected);
+
+    // The messages write them alike: a FILE that cannot be opened, a warning naming a FILE.
+    m_scratch.Write("i\xC2\x85j.csv", "x\n");
+    const SorvelRun named = Run({"i\xC2\x85j.csv", "k\\l\xC2\x9B.csv", "--single", "0"});
+    EXPECT_EQ(named.nExitCode, 1);
+    EXPECT_THAT(named.strErr,
+        HasSubstr("Sorvel: i\\xC2\\x85j.csv: warning: 1 line read as 0, not an integer"));
+    EXPECT_THAT(named.strErr, HasSubstr("\"k\\\\l\\xC2\\x9B.csv\": No such file"));
+    EXPECT_THAT(named.strErr, Not(HasSubstr("\xC2")));
 }
 
 // -j above the processors available runs as many workers as there are processors.

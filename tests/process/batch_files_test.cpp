@@ -151,6 +151,52 @@ TEST_F(BatchFilesTest, StemNamesEachExportAndUsageErrorsComeBeforeAnyFile)
     EXPECT_EQ(m_scratch.Read("sub/a.csv"), "5\n6\n");
 }
 
+// An export into a folder that is not there would fail every FILE alike: it is said once,
+// before any FILE is read (a FIFO among them, which no one writes, would hold the run), with
+// exit status 1, whatever the number of FILEs or jobs.
+TEST_F(BatchFilesTest, AnExportFolderThatIsNotThereIsOneMessageBeforeAnyFile)
+{
+    ASSERT_EQ(::mkfifoat(m_scratch.Fd(), "fifo.csv", 0600), 0);
+    m_scratch.Write("plain", "");
+    std::vector<std::string> files {"fifo.csv"};
+    for (int k = 0; k < 200; ++k)
+        files.push_back(WriteRun(k));
+    const struct
+    {
+        const char* pszExport;
+        const char* pszMessage;
+    } cases[] = {
+        {"none/{stem}.png",
+            "Sorvel: --export: cannot write \"none/fifo.png\": the folder \"none\" does not exist; "
+            "no FILE was run\n"},
+        {"out/none/{stem}.csv",
+            "Sorvel: --export: cannot write \"out/none/fifo.csv\": the folder \"out/none\" does "
+            "not exist; no FILE was run\n"},
+        {"plain/{stem}.svg",
+            "Sorvel: --export: cannot write \"plain/fifo.svg\": Not a directory; no FILE was "
+            "run\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* pszJobs : {"1", "4"}) {
+            SCOPED_TRACE(std::string(c.pszExport) + " -j " + pszJobs);
+            std::vector<std::string> args = files;
+            args.insert(args.end(), {"--readout", "--export", c.pszExport, "-j", pszJobs});
+            const SorvelRun result = Run(args);
+            EXPECT_EQ(result.nExitCode, 1);
+            EXPECT_EQ(result.strOut, "");
+            EXPECT_EQ(result.strErr, c.pszMessage);
+        }
+    }
+    // A link to a folder that is not there is such a folder too; a single FILE is told alike.
+    ASSERT_EQ(::symlinkat("gone/x.csv", m_scratch.Fd(), "link.csv"), 0);
+    const SorvelRun result = Run({files[1], "--export", "link.csv"});
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_EQ(result.strErr,
+        "Sorvel: --export: cannot write \"link.csv\": the folder \"gone\" does not exist; no FILE "
+        "was run\n");
+    EXPECT_TRUE(Outputs().empty());
+}
+
 // The help's example for a folder of runs works as printed: a spectrum takes no Select Range,
 // so an example with one would fail every FILE.
 TEST_F(BatchFilesTest, HelpExampleForAFolderRunsAsPrinted)

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,27 @@ std::string Lines(int nFirst, int nCount)
             lines += std::to_string(value % 2100) + (i % 5 == 0 ? " x\r\n" : "\n");
     }
     return lines;
+}
+
+// The warning a file of frame nFrame's lines gives, as the frame of standard input gives it:
+// named after the frame, its lines counted from the source's first.
+std::string AsFrameWarning(const std::string& fileWarning, const std::string& fileName, int nFrame)
+{
+    std::string warning = fileWarning;
+    const std::string from = "Sorvel: " + fileName + ": ";
+    if (warning.compare(0, from.size(), from) == 0)
+        warning.replace(0, from.size(), "Sorvel: frame " + std::to_string(nFrame) + ": ");
+    const std::regex line("line ([0-9]+)\\)");
+    std::string result;
+    std::sregex_iterator it(warning.begin(), warning.end(), line);
+    std::size_t nDone = 0;
+    for (; it != std::sregex_iterator(); ++it) {
+        const long nLine = std::stol((*it)[1]) + static_cast<long>(nFrame - 1) * kFrame;
+        result += warning.substr(nDone, static_cast<std::size_t>(it->position()) - nDone);
+        result += "line " + std::to_string(nLine) + " of \"stdin\")";
+        nDone = static_cast<std::size_t>(it->position() + it->length());
+    }
+    return result + warning.substr(nDone);
 }
 
 // Reads one line from nFd, waiting up to ten seconds for it.
@@ -87,9 +109,9 @@ TEST_F(BatchFollowTest, EachFrameRunsAsAFileOfItsSamplesDoes)
         options.stdinBytes = stream;
         const SorvelRun run = Run(args, options);
         ASSERT_EQ(run.nExitCode, 0) << run.strErr;
-        EXPECT_EQ(run.strErr, "");
 
         std::string expected;
+        std::string expectedWarnings;
         for (int k = 1; k <= 3; ++k) {
             const std::string name = "frame" + std::to_string(k) + ".csv";
             m_scratch.Write(name, Lines((k - 1) * kFrame, kFrame));
@@ -101,12 +123,16 @@ TEST_F(BatchFollowTest, EachFrameRunsAsAFileOfItsSamplesDoes)
             const SorvelRun file = Run(fileArgs);
             ASSERT_EQ(file.nExitCode, 0) << file.strErr;
             expected += std::to_string(k) + "\t" + file.strOut;
+            // The junk lines of each frame are its own, counted again from its first line.
+            ASSERT_THAT(file.strErr, HasSubstr("warning: "));
+            expectedWarnings += AsFrameWarning(file.strErr, name, k);
             const std::string exported = steps.back().find(".svg") != std::string::npos
                 ? "out/" + std::to_string(k) + ".svg"
                 : "out/stdin-" + std::to_string(k) + ".csv";
             EXPECT_EQ(m_scratch.Read(exported), m_scratch.Read(reference)) << exported;
         }
         EXPECT_EQ(run.strOut, expected);
+        EXPECT_EQ(run.strErr, expectedWarnings);
     }
 }
 
@@ -145,6 +171,8 @@ TEST_F(BatchFollowTest, OptionsThatDoNotFitAreUsageErrorsBeforeAnyRead)
         {{"--baud", "9600", "a.csv"}, "--baud needs --follow SOURCE"},
         {{"a.csv", "--export", "out/{frame}.csv"}, "{frame} needs --follow SOURCE"},
         {{"--follow", "-", "--readout"}, "--follow needs --frames N"},
+        // --strict is for a batch run's frames; a window would not keep it.
+        {{"--follow", "-", "--strict"}, "--follow needs --frames N"},
         {{"--follow", "-", "--frames", "2", "a.csv"}, "--follow reads SOURCE instead of FILEs"},
         {{"--follow", "-", "--frames", "0"}, "--frames: \"0\" is not a number of frames"},
         {{"--follow", "-", "--frames", "x"}, "--frames: \"x\" is not a number of frames"},

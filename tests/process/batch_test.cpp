@@ -155,6 +155,7 @@ TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
         {{"in.csv", "--print", "--readout"}, "need a file name, not --readout"},
         {{"in.csv", "--export"}, "--export needs a file name"},
         {{"--print", "in.csv", "--dummy"}, "cannot be combined with the batch options"},
+        {{"--print", "in.csv", "--strict"}, "cannot be combined with the batch options"},
         // Nothing selected: an empty readout has no number.
         {{"in.csv", "--value"}, "--value needs --single or --range: with nothing selected"},
         {{"in.csv", "in.csv", "--fourier", "--readout", "--value"}, "--value needs --single"},
@@ -189,6 +190,9 @@ struct ReadoutCase
 {
     std::vector<const char*> args;
     const char* pszReadout;
+    // What the run says on standard error: a selection past the last sample is clamped, and
+    // said to be.
+    const char* pszErr = "";
 };
 
 TEST_F(BatchTest, ReadoutOfEachSelectionAndStatisticInAnyOrderOfOptions)
@@ -215,16 +219,24 @@ TEST_F(BatchTest, ReadoutOfEachSelectionAndStatisticInAnyOrderOfOptions)
         {{"in.csv", "--single", "1", "--readout"}, "Value[1] = 20.00\n"},
         {{"--readout", "--single", "5", "in.csv"}, "Value[5] = 7.00\n"},
         // Past the last sample the click lands on the last, as right of the plot.
-        {{"in.csv", "--single", "99", "--readout"}, "Value[5] = 7.00\n"},
+        {{"in.csv", "--single", "99", "--readout"}, "Value[5] = 7.00\n",
+            "Sorvel: in.csv: warning: --single 99 reaches past the last sample: the readout used "
+            "sample 5\n"},
         {{"in.csv", "--range", "3:4", "--readout"}, "Average[3 to 4] = 3.50\n"},
         {{"in.csv", "--range", "4:3", "--average", "--readout"}, "Average[3 to 4] = 3.50\n"},
-        {{"in.csv", "--range", "0:5000", "--readout"}, "Average[0 to 5] = 12.33\n"},
+        {{"in.csv", "--range", "0:5000", "--readout"}, "Average[0 to 5] = 12.33\n",
+            "Sorvel: in.csv: warning: --range 0:5000 reaches past the last sample: the readout "
+            "used samples 0 to 5\n"},
         {{"--rms", "--readout", "--range=4:3", "in.csv"}, "RMS[3 to 4] = 3.54\n"},
         {{"in.csv", "--readout"}, "\n"},
         {{"--dummy", "--single", "100", "--readout"}, curveValue.c_str()},
         // However many digits, an index past the last sample clicks the last one.
-        {{"--dummy", "--single", "99999999999999999999", "--readout"}, "Value[799] = 558.00\n"},
-        {{"--dummy", "--range", "798:99999999999", "--readout"}, "Average[798 to 799] = 557.50\n"},
+        {{"--dummy", "--single", "99999999999999999999", "--readout"}, "Value[799] = 558.00\n",
+            "Sorvel: warning: --single 99999999999999999999 reaches past the last sample: the "
+            "readout used sample 799\n"},
+        {{"--dummy", "--range", "798:99999999999", "--readout"}, "Average[798 to 799] = 557.50\n",
+            "Sorvel: warning: --range 798:99999999999 reaches past the last sample: the readout "
+            "used samples 798 to 799\n"},
         {{"in.csv", "--dummy", "--range", "799:0", "--rms", "--readout"}, rms},
         {{"cosine.csv", "--fourier", "--single", "6", "--readout"}, "Value[6] = 499.00\n"},
         {{"--single", "2", "--fourier", "cosine.csv", "--readout"}, "Value[2] = 500.00\n"},
@@ -235,8 +247,8 @@ TEST_F(BatchTest, ReadoutOfEachSelectionAndStatisticInAnyOrderOfOptions)
         const RunResult result = Run(args);
         EXPECT_EQ(result.nExitCode, 0) << result.strErr;
         EXPECT_EQ(result.strOut, readout.pszReadout);
-        // A successful run is quiet, so that scripts may take any message for a failure.
-        EXPECT_EQ(result.strErr, "");
+        // A clean run is quiet.
+        EXPECT_EQ(result.strErr, readout.pszErr);
     }
 }
 
@@ -253,7 +265,9 @@ TEST_F(BatchTest, ValuePrintsTheReadoutsNumberAlone)
         {{"in.csv", "--range", "3:4", "--rms", "--value"}, "3.54\n"},
         {{"other.csv", "--fourier", "--single", "6", "--value"}, "499.00\n"},
         {{"in.csv", "--value", "--range", "0:5000", "--readout"},
-            "Average[0 to 5] = 12.33\t12.33\n"},
+            "Average[0 to 5] = 12.33\t12.33\n",
+            "Sorvel: in.csv: warning: --range 0:5000 reaches past the last sample: the readout "
+            "used samples 0 to 5\n"},
         {{"in.csv", "other.csv", "--single", "1", "--value"},
             "in.csv\t20.00\nother.csv\t1000.00\n"},
         {{"in.csv", "other.csv", "--range", "3:4", "--rms", "--value", "--readout", "-j", "2"},
@@ -265,7 +279,7 @@ TEST_F(BatchTest, ValuePrintsTheReadoutsNumberAlone)
         const RunResult result = Run(args);
         EXPECT_EQ(result.nExitCode, 0) << result.strErr;
         EXPECT_EQ(result.strOut, readout.pszReadout);
-        EXPECT_EQ(result.strErr, "");
+        EXPECT_EQ(result.strErr, readout.pszErr);
     }
 }
 

@@ -173,6 +173,7 @@ struct SourceCase
     std::string strTail;
     std::vector<std::string> args; // after the FIFO's name
     std::string strOut;
+    std::string strErr; // the warning of a run that changed numbers; empty for none
 };
 
 // Like a Unix filter, a batch run reads a FIFO to its 1023rd line or its end, however long its
@@ -181,15 +182,19 @@ TEST_F(HostileBatchTest, BatchReadsAFifoToItsEndOrItsLastLineAndEnds)
 {
     ASSERT_EQ(::mkfifoat(m_scratch.Fd(), "fifo", 0600), 0);
     const std::vector<SourceCase> cases = {
-        {"a few lines", "5\n", 2, "6\n", {"--single", "2", "--readout"}, "Value[2] = 6.00\n"},
+        {"a few lines", "5\n", 2, "6\n", {"--single", "2", "--readout"}, "Value[2] = 6.00\n", ""},
         {"a line of 8 MiB without a break, then more lines", std::string(1 << 16, '7'), 128,
-            "\n3\n", {"--single", "1", "--readout"}, "Value[1] = 3.00\n"},
+            "\n3\n", {"--single", "1", "--readout"}, "Value[1] = 3.00\n",
+            "Sorvel: fifo: warning: 1 line read as 0, not an integer from 0 to 2000 (line 1)\n"},
         {"8 MiB of NUL bytes, as a device of zeros gives", std::string(1 << 16, '\0'), 128, "",
-            {"--single", "0", "--readout"}, "Value[0] = 0.00\n"},
+            {"--single", "0", "--readout"}, "Value[0] = 0.00\n",
+            "Sorvel: fifo: warning: 1 line read as 0, not an integer from 0 to 2000 (line 1)\n"},
         {"lines without end: the 1023rd is the last read", "8\n", -1, "",
-            {"--range", "0:5000", "--readout"}, "Average[0 to 1022] = 8.00\n"},
+            {"--range", "0:5000", "--readout"}, "Average[0 to 1022] = 8.00\n",
+            "Sorvel: fifo: warning: only the first 1023 samples were read; --range 0:5000 "
+            "reaches past the last sample: the readout used samples 0 to 1022\n"},
         {"a writer that closes without writing", "", 0, "", {"--readout", "--export", "out.csv"},
-            "\n"},
+            "\n", ""},
     };
     for (const SourceCase& source : cases) {
         SCOPED_TRACE(source.pszWhat);
@@ -201,7 +206,7 @@ TEST_F(HostileBatchTest, BatchReadsAFifoToItsEndOrItsLastLineAndEnds)
         feeder.Stop();
         EXPECT_EQ(result.nExitCode, 0) << result.strErr;
         EXPECT_EQ(result.strOut, source.strOut);
-        EXPECT_EQ(result.strErr, "");
+        EXPECT_EQ(result.strErr, source.strErr);
     }
     EXPECT_EQ(m_scratch.Read("out.csv"), "");
     EXPECT_EQ(m_scratch.Entries(), Names({"fifo", "out.csv"}));
