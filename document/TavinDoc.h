@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class CDocTemplate;
 class CLiveFeed;
 class CLiveSource;
 
@@ -61,7 +63,8 @@ public:
     // spectrum is computed through the busy runner (AfxRunBusyWork), so the windows may run
     // their events meanwhile: when the computation is cancelled, or this document or one of its
     // views is closed before it ends, nothing is opened (and nothing of a closed document is
-    // touched again).
+    // touched again). The spectrum's views take the state of the view the command was routed
+    // through (AfxGetRoutingView, CView::TakeStateFrom), when it was.
     void OnSelectSingle();
     void OnSelectRange();
     void OnCalcAverage();
@@ -69,6 +72,12 @@ public:
     void OnCalcFourier();
     // The work of OnCalcFourier: the new spectrum document, or nullptr when none was opened.
     CTavinDoc* OpenSpectrumDocument();
+    // Opens a new, empty document through docTemplate, as File New does (shown and active),
+    // and has fill make it what the caller opens. The document; nullptr when the template gives
+    // none or another kind of document, or fill returns false or runs out of memory
+    // (std::bad_alloc), and a document made is then closed again.
+    static CTavinDoc* OpenNew(
+        CDocTemplate& docTemplate, const std::function<bool(CTavinDoc& doc)>& fill);
     void OnLoadDummyData();
     // Select Single, Select Range, Average and RMS: enabled unless WhyDisabled blocks them,
     // with the radio mark where they are not.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/FrameWnd.h"
+#include "framework/core/CommandRoute.h"
 
 #include <memory>
 
@@ -36,7 +37,10 @@ public:
     // Makes this the active window, brought back from its icon first if it is minimised.
     void MDIActivate();
 
-    // Routes to the active view, then its document, then this frame's own table.
+    // The route of this window's commands: its view, the view's document, this frame, the
+    // main frame, the application.
+    CCommandRoute GetCommandRoute() const;
+    // Offers nID along that route (AfxRouteCmdMsg).
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
     // The shared document menu this child shows while active.

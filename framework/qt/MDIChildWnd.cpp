@@ -288,15 +288,12 @@ void CMDIChildWnd::MDIActivate()
     pFrame->OnChildActivated();
 }
 
+CCommandRoute CMDIChildWnd::GetCommandRoute() const
+{
+    return {GetActiveView(), const_cast<CMDIChildWnd*>(this), d->pMainFrame, AfxGetApp()};
+}
+
 BOOL CMDIChildWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
-    if (CView* pView = GetActiveView()) {
-        if (pView->OnCmdMsg(nID, pCmdUI))
-            return TRUE;
-        if (CDocument* pDoc = pView->GetDocument()) {
-            if (pDoc->OnCmdMsg(nID, pCmdUI))
-                return TRUE;
-        }
-    }
-    return DispatchOwnTable(nID, pCmdUI);
+    return AfxRouteCmdMsg(GetCommandRoute(), nID, pCmdUI);
 }

@@ -10,7 +10,6 @@
 #include "framework/core/Document.h"
 #include "framework/core/Resources.h"
 #include "framework/qt/ChildSubWindow.h"
-#include "framework/qt/CommandRouting.h"
 #include "framework/qt/IconFile.h"
 #include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/MdiGeometry.h"
@@ -304,17 +303,16 @@ void CMDIFrameWnd::Private::OnChildActivated()
     ArmIdle();
 }
 
+CCommandRoute CMDIFrameWnd::GetCommandRoute() const
+{
+    if (const CMDIChildWnd* pChild = MDIGetActive())
+        return pChild->GetCommandRoute();
+    return {nullptr, nullptr, const_cast<CMDIFrameWnd*>(this), AfxGetApp()};
+}
+
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
-    if (CMDIChildWnd* pChild = MDIGetActive()) {
-        if (pChild->OnCmdMsg(nID, pCmdUI))
-            return TRUE;
-    }
-    if (DispatchOwnTable(nID, pCmdUI))
-        return TRUE;
-    if (CWinApp* pApp = AfxGetApp())
-        return pApp->OnCmdMsg(nID, pCmdUI);
-    return FALSE;
+    return AfxRouteCmdMsg(GetCommandRoute(), nID, pCmdUI);
 }
 
 void CMDIFrameWnd::OnIdleUpdateCmdUI()

@@ -4,6 +4,7 @@
 
 #include "framework/FrameWnd.h"
 #include "framework/MDIFrameWnd.h"
+#include "framework/core/CommandRoute.h"
 #include "framework/core/Resources.h"
 #include "framework/qt/CommandRouting.h"
 #include "framework/qt/IconFile.h"
