@@ -46,7 +46,9 @@ public:
         m_status.Start(kStatusMs);
     }
 
-    // What a file or a stream holds already is shown at once.
+    // The first read: what a file or a stream holds already, up to the source's bound of one
+    // read (CLiveSource::kMaxBytesPerRead, 1 MiB), shows at the next frame; the rest comes
+    // with the watch's or the file check's next reads.
     void Start() { OnInput(); }
 
 private:

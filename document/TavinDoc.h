@@ -138,7 +138,9 @@ private:
     std::uint16_t* LiveBuffer();
 
     int m_bSourceData = 1;
-    std::unique_ptr<std::uint16_t[]> m_pSamples; // 1024 entries for a file, 800 for the curve
+    // kFileSampleArrayLength (1024) entries for a file, a live document and a live spectrum,
+    // 800 for the test curve, exactly m_nCount for a spectrum and for a copy (SetSamples).
+    std::unique_ptr<std::uint16_t[]> m_pSamples;
     std::uint16_t m_nCount = 0;
     std::uint16_t m_nMax = 0;
     CString m_strXCaption;
