@@ -29,7 +29,6 @@ public:
 
     CMDIFrameWnd* GetMDIFrame() const;
     CView* GetActiveView() const override;
-    void SetActiveView(CView* pView);
     CDocument* GetActiveDocument() const override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     // Shows, and with bMakeVisible activates, the window after the view's initial update.
