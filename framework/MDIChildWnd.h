@@ -38,7 +38,7 @@ public:
 
     // The route of this window's commands: its view, the view's document, this frame, the
     // main frame, the application.
-    CCommandRoute GetCommandRoute() const;
+    CCommandRoute GetCommandRoute();
     // Offers nID along that route (AfxRouteCmdMsg).
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 

@@ -36,7 +36,7 @@ public:
 
     // The route of commands now: the active child's (its view, the view's document, the child
     // frame, this frame, the application), or with no child this frame and the application.
-    CCommandRoute GetCommandRoute() const;
+    CCommandRoute GetCommandRoute();
     // Offers nID along that route (AfxRouteCmdMsg).
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
     // Runs the update handlers of every control bar (the tool-bar buttons, the status bar's

@@ -282,9 +282,9 @@ void CMDIChildWnd::MDIActivate()
     pFrame->OnChildActivated();
 }
 
-CCommandRoute CMDIChildWnd::GetCommandRoute() const
+CCommandRoute CMDIChildWnd::GetCommandRoute()
 {
-    return {GetActiveView(), const_cast<CMDIChildWnd*>(this), d->pMainFrame, AfxGetApp()};
+    return {GetActiveView(), this, d->pMainFrame, AfxGetApp()};
 }
 
 BOOL CMDIChildWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)

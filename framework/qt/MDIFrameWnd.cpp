@@ -304,11 +304,11 @@ void CMDIFrameWnd::Private::OnChildActivated()
     ArmIdle();
 }
 
-CCommandRoute CMDIFrameWnd::GetCommandRoute() const
+CCommandRoute CMDIFrameWnd::GetCommandRoute()
 {
-    if (const CMDIChildWnd* pChild = MDIGetActive())
+    if (CMDIChildWnd* pChild = MDIGetActive())
         return pChild->GetCommandRoute();
-    return {nullptr, nullptr, const_cast<CMDIFrameWnd*>(this), AfxGetApp()};
+    return {nullptr, nullptr, this, AfxGetApp()};
 }
 
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
