@@ -99,8 +99,9 @@ void CTavinDoc::OnCalcFourier()
     // Read before the computation lets the windows' events run.
     CView* pFrom = AfxGetRoutingView();
     CTavinDoc* pSpectrum = OpenSpectrumDocument();
-    // A spectrum is opened only while this document and its views are as they were, so pFrom,
-    // one of them, is still there; a command offered to the document directly has none.
+    // The spectrum opens only while this document and its views are as they were, so a pFrom
+    // of this document's is still there. A command offered to the document directly has none,
+    // or, inside another command's route, a view that is not this document's.
     if (!pSpectrum || !pFrom
         || std::find(GetViews().begin(), GetViews().end(), pFrom) == GetViews().end())
         return;
