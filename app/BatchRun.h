@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "framework/core/Afx.h"
 #include "framework/core/CmdTarget.h"
 
 #include <cstddef>
@@ -22,9 +23,9 @@ class CWinApp;
 // document), --dummy, --fourier (the rest then applies to the spectrum, the document the
 // command made), the selection by the view's own mouse handlers, the statistic, --readout
 // and --value (one line), --export. Commands take the route a document window gives them
-// (AfxRouteCmdMsg: the view, then its document, then the application) and run only when their
-// update handlers enable them; why one is disabled, the document says. Every document is closed
-// after its FILE, so a run of many FILEs holds one FILE's documents at a time.
+// (the view, then its document, then the application) and run only when their update
+// handlers enable them; why one is disabled, the document says. Every document is closed after its
+// FILE, so a run of many FILEs holds one FILE's documents at a time.
 class CBatchRun : public CCmdTarget
 {
 public:
