@@ -11,7 +11,7 @@
 #include "framework/MultiDocTemplate.h"
 #include "framework/WinApp.h"
 #include "framework/core/AfxRes.h"
-#include "framework/core/CmdUI.h"
+#include "framework/core/CommandRoute.h"
 #include "framework/core/File.h"
 #include "framework/core/FileName.h"
 #include "framework/core/FileWriter.h"
@@ -97,19 +97,14 @@ bool CBatchRun::TakeNewestDocument()
     return m_pDoc && m_pView;
 }
 
-BOOL CBatchRun::Route(UINT nID, CCmdUI* pCmdUI)
+BOOL CBatchRun::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
-    if (m_pView && m_pView->OnCmdMsg(nID, pCmdUI))
-        return TRUE;
-    if (m_pDoc && m_pDoc->OnCmdMsg(nID, pCmdUI))
-        return TRUE;
-    return m_app.OnCmdMsg(nID, pCmdUI);
+    return AfxRouteCmdMsg({m_pView, nullptr, nullptr, &m_app}, nID, pCmdUI);
 }
 
 bool CBatchRun::Execute(UINT nID)
 {
-    CProbeCmdUI probe(nID);
-    return Route(nID, &probe) && probe.m_bEnabled && Route(nID, nullptr);
+    return AfxExecuteRoutedCommand(this, nID) != FALSE;
 }
 
 int CBatchRun::CheckBeforeFiles(const CBatchCommandLine& cmdLine, CBatchOutput& output)

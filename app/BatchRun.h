@@ -4,6 +4,7 @@
 
 #include "app/BatchFindings.h"
 #include "framework/core/Afx.h"
+#include "framework/core/CmdTarget.h"
 
 #include <cstddef>
 #include <functional>
@@ -11,7 +12,6 @@
 
 class CBatchCommandLine;
 class CBatchOutput;
-class CCmdUI;
 class CMultiDocTemplate;
 class CTavinDoc;
 class CTavinView;
@@ -28,7 +28,7 @@ class CWinApp;
 // (the view, then its document, then the application) and run only when their update
 // handlers enable them; why one is disabled, the document says. Every document is closed after its
 // FILE, so a run of many FILEs holds one FILE's documents at a time.
-class CBatchRun
+class CBatchRun : public CCmdTarget
 {
 public:
     // Exit statuses of a run.
@@ -68,6 +68,10 @@ public:
     // for one whose lines alone failed it (--strict): the next frames then go on.
     int RunFrames(const CBatchCommandLine& cmdLine);
 
+    // Offers nID along the route a document window gives it, with no frame: the current
+    // view, its document, the application (AfxRouteCmdMsg). TRUE when one of them took it.
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
 private:
     int RunFile(const CBatchCommandLine& cmdLine, std::size_t nFile);
     // The steps after the document is open: --dummy to --export.
@@ -84,11 +88,8 @@ private:
     // Routes nID to the current view when its update handler enables it; ExitUsage with a
     // message naming the option, the command and the reason when it does not.
     int Command(UINT nID, const char* pszOption, const char* pszCommand);
-    // Offers nID to the current view, its document and the application in turn, as a
-    // document window's route does; TRUE when one of them took it.
-    BOOL Route(UINT nID, CCmdUI* pCmdUI);
-    // Runs nID along that route when its update handlers leave it enabled, as a menu item
-    // does; true when it ran.
+    // Runs nID along the route when its update handlers leave it enabled, as a menu item
+    // does (AfxExecuteRoutedCommand); true when it ran.
     bool Execute(UINT nID);
     // Makes the template's newest document the current one, with its first view; FALSE when
     // there is none, or it has no plot view.

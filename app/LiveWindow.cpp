@@ -46,7 +46,9 @@ public:
         m_status.Start(kStatusMs);
     }
 
-    // What a file or a stream holds already is shown at once.
+    // The first read: what a file or a stream holds already, up to the source's bound of one
+    // read (CLiveSource::kMaxBytesPerRead, 1 MiB), shows at the next frame; the rest comes
+    // with the watch's or the file check's next reads.
     void Start() { OnInput(); }
 
 private:
@@ -113,30 +115,25 @@ CTavinDoc* OpenLiveWindow(CDocTemplate& docTemplate, const CString& strSource, u
         pError->bBadUsage = openError.bBadUsage;
         return nullptr;
     }
-    CDocument* pNew = nullptr;
-    try {
-        pNew = docTemplate.OpenDocumentFile(nullptr, TRUE);
-    } catch (const std::bad_alloc&) {
-        pNew = nullptr;
-    }
-    auto* pDoc = dynamic_cast<CTavinDoc*>(pNew);
+    bool bOutOfMemory = false;
+    CTavinDoc* pDoc = CTavinDoc::OpenNew(docTemplate, [&](CTavinDoc& doc) {
+        try {
+            doc.Follow(std::move(pSource), ShownSourceName(strSource));
+            CLiveFeed& feed = *doc.GetLiveFeed();
+            auto pDriver = std::make_unique<CLiveWindowDriver>(doc, feed);
+            CLiveWindowDriver& driver = *pDriver;
+            feed.SetDriver(std::move(pDriver));
+            doc.UpdateAllViews(nullptr);
+            driver.Start();
+        } catch (const std::bad_alloc&) {
+            bOutOfMemory = true;
+            return false;
+        }
+        return true;
+    });
     if (!pDoc) {
-        if (pNew)
-            pNew->OnCloseDocument();
-        pError->strMessage = "Cannot follow " + AfxDisplayName(strSource) + ": no window for it";
-        return nullptr;
-    }
-    try {
-        pDoc->Follow(std::move(pSource), ShownSourceName(strSource));
-        CLiveFeed& feed = *pDoc->GetLiveFeed();
-        auto pDriver = std::make_unique<CLiveWindowDriver>(*pDoc, feed);
-        CLiveWindowDriver& driver = *pDriver;
-        feed.SetDriver(std::move(pDriver));
-        pDoc->UpdateAllViews(nullptr);
-        driver.Start();
-    } catch (const std::bad_alloc&) {
-        pDoc->OnCloseDocument();
-        pError->strMessage = "Cannot follow " + AfxDisplayName(strSource) + ": out of memory";
+        pError->strMessage = "Cannot follow " + AfxDisplayName(strSource) + ": "
+            + (bOutOfMemory ? "out of memory" : "no window for it");
         return nullptr;
     }
     return pDoc;

@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class CDocTemplate;
 class CLiveFeed;
 class CLiveSource;
 
@@ -67,7 +69,8 @@ public:
     // spectrum is computed through the busy runner (AfxRunBusyWork), so the windows may run
     // their events meanwhile: when the computation is cancelled, or this document or one of its
     // views is closed before it ends, nothing is opened (and nothing of a closed document is
-    // touched again).
+    // touched again). The spectrum's views take the state of the view the command was routed
+    // through (AfxGetRoutingView, CView::TakeStateFrom), when it was.
     void OnSelectSingle();
     void OnSelectRange();
     void OnCalcAverage();
@@ -75,6 +78,12 @@ public:
     void OnCalcFourier();
     // The work of OnCalcFourier: the new spectrum document, or nullptr when none was opened.
     CTavinDoc* OpenSpectrumDocument();
+    // Opens a new, empty document through docTemplate, as File New does (shown and active),
+    // and has fill make it what the caller opens. The document; nullptr when the template gives
+    // none or another kind of document, or fill returns false or runs out of memory
+    // (std::bad_alloc), and a document made is then closed again.
+    static CTavinDoc* OpenNew(
+        CDocTemplate& docTemplate, const std::function<bool(CTavinDoc& doc)>& fill);
     void OnLoadDummyData();
     // Select Single, Select Range, Average and RMS: enabled unless WhyDisabled blocks them,
     // with the radio mark where they are not.
@@ -135,7 +144,9 @@ private:
     std::uint16_t* LiveBuffer();
 
     int m_bSourceData = 1;
-    std::unique_ptr<std::uint16_t[]> m_pSamples; // 1024 entries for a file, 800 for the curve
+    // kFileSampleArrayLength (1024) entries for a file, a live document and a live spectrum,
+    // 800 for the test curve, exactly m_nCount for a spectrum and for a copy (SetSamples).
+    std::unique_ptr<std::uint16_t[]> m_pSamples;
     std::uint16_t m_nCount = 0;
     std::uint16_t m_nMax = 0;
     SampleLineTally m_readLines;

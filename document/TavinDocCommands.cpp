@@ -7,9 +7,12 @@
 #include "document/LiveFeed.h"
 #include "document/SampleReader.h"
 #include "framework/core/BusyWork.h"
+#include "framework/core/CommandRoute.h"
 #include "framework/core/DocTemplate.h"
+#include "framework/core/View.h"
 #include "res/Resource.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -36,6 +39,23 @@ std::uint16_t MagnitudeToSample(double magnitude)
     if (magnitude >= 65535.0)
         return 65535;
     return static_cast<std::uint16_t>(magnitude);
+}
+
+// The magnitude spectrum of pSamples[0..n), each magnitude truncated to a sample, into
+// pOut[0..n): the samples of a spectrum document. pOut is written only once the whole spectrum
+// is computed, so on false (cancel stopped it) or std::bad_alloc it is as it was. Touches
+// nothing but its arguments: it runs as busy work.
+bool ComputeSpectrumSamples(int n, const std::uint16_t* pSamples, std::uint16_t* pOut,
+    const std::atomic<bool>* pCancel = nullptr)
+{
+    const std::vector<double> input(pSamples, pSamples + n);
+    std::vector<double> magnitudes(static_cast<std::size_t>(n));
+    // Truncates exactly as the spectrum's own loop with correctly rounded sines would.
+    if (ComputeFastMagnitudeSpectrum(n, input.data(), magnitudes.data(), pCancel) < 0)
+        return false;
+    for (int j = 0; j < n; ++j)
+        pOut[j] = MagnitudeToSample(magnitudes[static_cast<std::size_t>(j)]);
+    return true;
 }
 
 } // namespace
@@ -76,7 +96,44 @@ void CTavinDoc::OnLoadDummyData()
 
 void CTavinDoc::OnCalcFourier()
 {
-    OpenSpectrumDocument();
+    // Read before the computation lets the windows' events run.
+    CView* pFrom = AfxGetRoutingView();
+    CTavinDoc* pSpectrum = OpenSpectrumDocument();
+    // The spectrum opens only while this document and its views are as they were, so a pFrom
+    // of this document's is still there. A command offered to the document directly has none,
+    // or, inside another command's route, a view that is not this document's.
+    if (!pSpectrum || !pFrom
+        || std::find(GetViews().begin(), GetViews().end(), pFrom) == GetViews().end())
+        return;
+    for (CView* pView : pSpectrum->GetViews())
+        pView->TakeStateFrom(*pFrom);
+}
+
+CTavinDoc* CTavinDoc::OpenNew(
+    CDocTemplate& docTemplate, const std::function<bool(CTavinDoc&)>& fill)
+{
+    CDocument* pNew = nullptr;
+    try {
+        pNew = docTemplate.OpenDocumentFile(nullptr, TRUE);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!pNew)
+        return nullptr;
+    auto* pDoc = dynamic_cast<CTavinDoc*>(pNew);
+    bool bFilled = false;
+    if (pDoc) {
+        try {
+            bFilled = fill(*pDoc);
+        } catch (const std::bad_alloc&) {
+            bFilled = false;
+        }
+    }
+    if (!bFilled) {
+        pNew->OnCloseDocument();
+        return nullptr;
+    }
+    return pDoc;
 }
 
 CTavinDoc* CTavinDoc::OpenSpectrumDocument()
@@ -94,17 +151,15 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
     std::unique_ptr<std::uint16_t[]> pSpectrum;
     CString title;
     try {
-        std::vector<double> input(static_cast<std::size_t>(n));
-        std::vector<double> magnitudes(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i)
-            input[static_cast<std::size_t>(i)] = static_cast<double>(m_pSamples[i]);
-        // The work reads only its own copies: the windows' events may close this document, or
+        // The work reads only its own copy: the windows' events may close this document, or
         // one of its views (whose command this may be), while it runs.
+        const std::vector<std::uint16_t> input(m_pSamples.get(), m_pSamples.get() + n);
+        pSpectrum = std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(n));
         const std::weak_ptr<char> alive = m_pLifetime;
         const std::vector<CView*> views = GetViews();
         std::atomic<bool> cancel {false};
         bool bOutOfMemory = false;
-        int exactBins = 0;
+        bool bComputed = false;
         const CString shown = "the spectrum of " + GetTitle();
         // m_pComputing points at cancel exactly while the work may run, however this block
         // ends, and is left alone once the document has gone.
@@ -122,10 +177,7 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
         AfxRunBusyWork(
             [&] {
                 try {
-                    // Truncates exactly as the spectrum's own loop with correctly rounded
-                    // sines would.
-                    exactBins
-                        = ComputeFastMagnitudeSpectrum(n, input.data(), magnitudes.data(), &cancel);
+                    bComputed = ComputeSpectrumSamples(n, input.data(), pSpectrum.get(), &cancel);
                 } catch (const std::bad_alloc&) {
                     bOutOfMemory = true;
                 }
@@ -133,39 +185,20 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
             cancel, shown);
         if (alive.expired())
             return nullptr;
-        if (bOutOfMemory || exactBins < 0 || cancel || GetViews() != views)
+        if (bOutOfMemory || !bComputed || cancel || GetViews() != views)
             return nullptr;
-        pSpectrum = std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(n));
-        for (int j = 0; j < n; ++j)
-            pSpectrum[j] = MagnitudeToSample(magnitudes[static_cast<std::size_t>(j)]);
         title = MakeSpectrumTitle(GetPathName());
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 
-    CDocument* pNew = nullptr;
-    try {
-        pNew = pTemplate->OpenDocumentFile(nullptr, TRUE);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (!pNew)
-        return nullptr;
-    CTavinDoc* pDoc = dynamic_cast<CTavinDoc*>(pNew);
-    if (!pDoc) {
-        pNew->OnCloseDocument();
-        return nullptr;
-    }
-    try {
-        pDoc->ReplaceSamples(std::move(pSpectrum), static_cast<std::uint16_t>(n));
-        pDoc->SetTitle(title);
-        pDoc->m_bSourceData = 0;
-        pDoc->UpdateAllViews(nullptr);
-    } catch (const std::bad_alloc&) {
-        pDoc->OnCloseDocument();
-        return nullptr;
-    }
-    return pDoc;
+    return OpenNew(*pTemplate, [&](CTavinDoc& doc) {
+        doc.ReplaceSamples(std::move(pSpectrum), static_cast<std::uint16_t>(n));
+        doc.SetTitle(title);
+        doc.m_bSourceData = 0;
+        doc.UpdateAllViews(nullptr);
+        return true;
+    });
 }
 
 CTavinDoc::CommandBlock CTavinDoc::WhyDisabled(UINT nID) const
@@ -283,16 +316,9 @@ bool CTavinDoc::ComputeSpectrumOf(const CTavinDoc& source)
 {
     const int n = source.m_nCount;
     try {
-        std::vector<double> input(static_cast<std::size_t>(n));
-        std::vector<double> magnitudes(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i)
-            input[static_cast<std::size_t>(i)] = static_cast<double>(source.m_pSamples[i]);
         // Small enough to compute between two frames (the fast spectrum of 1023 samples takes
         // tens of microseconds), so no busy runner.
-        ComputeFastMagnitudeSpectrum(n, input.data(), magnitudes.data());
-        std::uint16_t* pSamples = LiveBuffer();
-        for (int j = 0; j < n; ++j)
-            pSamples[j] = MagnitudeToSample(magnitudes[static_cast<std::size_t>(j)]);
+        ComputeSpectrumSamples(n, source.m_pSamples.get(), LiveBuffer());
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -306,31 +332,21 @@ CTavinDoc* CTavinDoc::OpenLiveSpectrum()
     CDocTemplate* pTemplate = GetDocTemplate();
     if (!pTemplate)
         return nullptr;
-    CDocument* pNew = nullptr;
     try {
         m_liveSpectra.reserve(m_liveSpectra.size() + 1);
-        pNew = pTemplate->OpenDocumentFile(nullptr, TRUE);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    if (!pNew)
-        return nullptr;
-    CTavinDoc* pDoc = dynamic_cast<CTavinDoc*>(pNew);
-    if (!pDoc || !pDoc->ComputeSpectrumOf(*this)) {
-        pNew->OnCloseDocument();
-        return nullptr;
-    }
-    try {
-        pDoc->SetTitle(StemOf(GetTitle()) + " - FFT (live)");
-    } catch (const std::bad_alloc&) {
-        pNew->OnCloseDocument();
-        return nullptr;
-    }
-    pDoc->m_bSourceData = 0;
-    pDoc->m_bLiveSpectrum = true;
-    m_liveSpectra.push_back({pDoc, pDoc->m_pLifetime});
-    pDoc->UpdateAllViews(nullptr);
-    return pDoc;
+    return OpenNew(*pTemplate, [this](CTavinDoc& doc) {
+        if (!doc.ComputeSpectrumOf(*this))
+            return false;
+        doc.SetTitle(StemOf(GetTitle()) + " - FFT (live)");
+        doc.m_bSourceData = 0;
+        doc.m_bLiveSpectrum = true;
+        m_liveSpectra.push_back({&doc, doc.m_pLifetime});
+        doc.UpdateAllViews(nullptr);
+        return true;
+    });
 }
 
 void CTavinDoc::OnViewPause()

@@ -57,8 +57,6 @@ public:
     CPoint MoveTo(int x, int y);
     BOOL LineTo(int x, int y);
     COLORREF SetBkColor(COLORREF crColor);
-    COLORREF GetBkColor() const;
-    COLORREF SetTextColor(COLORREF crColor);
     BOOL TextOut(int x, int y, const CString& str);
     void FillRect(const CRect& rect, CBrush* pBrush);
     // Draws nCount vertical lines standing on row nBaseline: line i at x = x0 + i with the

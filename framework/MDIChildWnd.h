@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/FrameWnd.h"
+#include "framework/core/CommandRoute.h"
 
 #include <memory>
 
@@ -28,7 +29,6 @@ public:
 
     CMDIFrameWnd* GetMDIFrame() const;
     CView* GetActiveView() const override;
-    void SetActiveView(CView* pView);
     CDocument* GetActiveDocument() const override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     // Shows, and with bMakeVisible activates, the window after the view's initial update.
@@ -36,7 +36,10 @@ public:
     // Makes this the active window, brought back from its icon first if it is minimised.
     void MDIActivate();
 
-    // Routes to the active view, then its document, then this frame's own table.
+    // The route of this window's commands: its view, the view's document, this frame, the
+    // main frame, the application.
+    CCommandRoute GetCommandRoute();
+    // Offers nID along that route (AfxRouteCmdMsg).
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
     // The shared document menu this child shows while active.

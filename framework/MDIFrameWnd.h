@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/FrameWnd.h"
+#include "framework/core/CommandRoute.h"
 
 #include <memory>
 
@@ -33,8 +34,10 @@ public:
     CDocument* GetActiveDocument() const override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
-    // Routes a command: the active child (its view, then its document, then the child frame),
-    // then this frame's own table, then the application.
+    // The route of commands now: the active child's (its view, the view's document, the child
+    // frame, this frame, the application), or with no child this frame and the application.
+    CCommandRoute GetCommandRoute();
+    // Offers nID along that route (AfxRouteCmdMsg).
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
     // Runs the update handlers of every control bar (the tool-bar buttons, the status bar's
     // panes) and refreshes the captions. The layer calls it once the event queue has drained

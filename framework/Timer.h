@@ -22,7 +22,6 @@ public:
     // requests then gives one call (the coalescing of redraws).
     void StartOnce(int nDelayMs);
     void Stop();
-    bool IsActive() const;
 
 private:
     struct Impl;
@@ -42,7 +41,6 @@ public:
 
     // A watch that is off calls nothing; a source that has ended stays readable for ever.
     void SetEnabled(bool bEnabled);
-    bool IsEnabled() const;
 
 private:
     struct Impl;

@@ -22,7 +22,6 @@ public:
     BOOL HideButton(UINT nID, BOOL bHide = TRUE);
     // Removes the button or separator at nIndex.
     BOOL DeleteButton(int nIndex);
-    int GetButtonCount() const;
     BOOL IsButtonHidden(UINT nID) const;
 
 private:

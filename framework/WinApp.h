@@ -60,9 +60,8 @@ public:
     // The command line, parsed once (by the object CreateCommandLineInfo makes) the first time
     // it is asked for: Run asks before the window system exists.
     CCommandLineInfo& GetCommandLineInfo();
-    // The arguments Run was given after the program's name, less the window system's own
-    // (tests may set them; setting them drops the parsed command line).
-    const std::vector<CString>& GetArguments() const;
+    // Sets the arguments Run was given after the program's name, less the window system's own
+    // (tests set them; setting them drops the parsed command line).
     void SetArguments(std::vector<CString> args);
     // Carries out what the command line asks. FALSE ends start-up (a file that cannot be
     // opened, a print that finished or failed, --help); SetExitCode tells the status. A print
@@ -87,9 +86,6 @@ public:
     void OnFileOpen();
     void OnFilePrintSetup();
     void OnAppExit();
-
-    // A string of the program's string table (or of the layer's own), empty when unknown.
-    CString LoadString(UINT nID) const;
 
     const CString& GetAppName() const { return m_strAppName; }
     void SetExitCode(int nCode)

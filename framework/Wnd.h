@@ -4,15 +4,16 @@
 
 #include "framework/core/CmdTarget.h"
 
-class CMenu;
-class QWidget;
+#include <memory>
 
-// A window of the windowing layer. The header names no window-system type but QWidget, which
-// only the layer itself dereferences.
+class CMenu;
+
+// A window of the windowing layer. The window system object behind it is the layer's own
+// (framework/qt/WndPrivate.h): this header names no type of the window system.
 class CWnd : public CCmdTarget
 {
 public:
-    CWnd() = default;
+    CWnd();
     ~CWnd() override;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
@@ -20,27 +21,20 @@ public:
     // The menu bar this window shows now, or nullptr.
     virtual CMenu* GetMenu() const { return nullptr; }
 
-    void SetWindowText(const CString& text);
     CString GetWindowText() const;
     BOOL ShowWindow(int nCmdShow);
     void UpdateWindow();
-    BOOL IsWindowVisible() const;
     void GetClientRect(CRect* pRect) const;
     void Invalidate(BOOL bErase = TRUE);
     BOOL DestroyWindow();
 
-    // The layer's own access to the window system object; program code never needs it.
-    QWidget* GetSafeHwnd() const { return m_pWidget; }
-
-protected:
-    // Set by the layer when it creates the window system object; reset to nullptr when that
-    // object is destroyed.
-    void Attach(QWidget* pWidget);
-    QWidget* m_pWidget = nullptr;
+    // The layer's own state of the window: its window system object, once made.
+    struct Handle;
+    // The layer's internals reach it through AfxHandleOf, defined in their own header.
+    friend Handle& AfxHandleOf(const CWnd& wnd);
 
 private:
-    struct Watch;
-    Watch* m_pWatch = nullptr; // owned
+    std::unique_ptr<Handle> m_pHandle;
 };
 
 // Whether a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) is down: negative when it is, 0 when

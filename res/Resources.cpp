@@ -159,6 +159,15 @@ std::map<UINT, CString> StringTable()
     };
 }
 
+// The version the About box shows: the major and minor numbers of the project's version ("1.0"
+// of "1.0.0.1").
+CString ShownVersion(const CString& version)
+{
+    const std::size_t nFirst = version.find('.');
+    const std::size_t nSecond = nFirst == CString::npos ? nFirst : version.find('.', nFirst + 1);
+    return version.substr(0, nSecond);
+}
+
 // Rectangles in dialog units: left, top, right, bottom. The notice is short enough for its
 // 133 units in the fonts Linux substitutes for the dialog font.
 CDialogResource AboutBox()
@@ -171,7 +180,8 @@ CDialogResource AboutBox()
     dialog.nPointSize = 8;
     dialog.controls = {
         {CDialogControlResource::Icon, "128", nStaticID, {11, 17, 31, 37}, false},
-        {CDialogControlResource::Static, "Sorvel Version 1.0", nStaticID, {40, 10, 159, 18}, true},
+        {CDialogControlResource::Static, "Sorvel Version " + ShownVersion(SORVEL_VERSION),
+            nStaticID, {40, 10, 159, 18}, true},
         {CDialogControlResource::Static, "© 2026 The Sorvel developers", nStaticID,
             {40, 25, 173, 33}, false},
         {CDialogControlResource::DefPushButton, "OK", static_cast<UINT>(IDOK), {178, 7, 228, 23},

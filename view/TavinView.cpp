@@ -21,7 +21,6 @@ BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_READOUT, OnUpdateIndicatorReadout)
     ON_COMMAND_AND_UPDATE(ID_VIEW_FIT_HEIGHT, OnViewFitHeight, OnUpdateViewFitHeight)
     ON_COMMAND_AND_UPDATE(ID_VIEW_AXIS_NUMBERS, OnViewAxisNumbers, OnUpdateViewAxisNumbers)
-    ON_COMMAND_AND_UPDATE(ID_CALC_FOURIER, OnCalcFourier, OnUpdateCalcFourier)
     ON_COMMAND_AND_UPDATE(ID_VIEW_ZOOM_IN, OnViewZoomIn, OnUpdateViewZoomIn)
     ON_COMMAND_AND_UPDATE(ID_VIEW_ZOOM_OUT, OnViewZoomOut, OnUpdateViewZoomOut)
     ON_COMMAND_AND_UPDATE(ID_VIEW_ACTUAL_SIZE, OnViewActualSize, OnUpdateViewActualSize)
@@ -101,23 +100,10 @@ void CTavinView::OnUpdateIndicatorReadout(CCmdUI* pCmdUI)
     pCmdUI->Enable(TRUE);
 }
 
-void CTavinView::OnCalcFourier()
+void CTavinView::TakeStateFrom(const CView& source)
 {
-    CTavinDoc* pSpectrum = m_pDoc ? m_pDoc->OpenSpectrumDocument() : nullptr;
-    if (!pSpectrum)
-        return;
-    for (CView* pView : pSpectrum->GetViews()) {
-        if (auto* pPlot = dynamic_cast<CTavinView*>(pView))
-            pPlot->SetFitHeight(m_bFitHeight);
-    }
-}
-
-void CTavinView::OnUpdateCalcFourier(CCmdUI* pCmdUI)
-{
-    if (m_pDoc)
-        m_pDoc->OnUpdateCalcFourier(pCmdUI);
-    else
-        pCmdUI->Enable(FALSE);
+    if (const auto* pPlot = dynamic_cast<const CTavinView*>(&source))
+        SetFitHeight(pPlot->m_bFitHeight);
 }
 
 BOOL CTavinView::OnEraseBkgnd(CDC*)

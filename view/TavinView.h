@@ -124,10 +124,9 @@ public:
     // The profile's section and entry of the state new views start with.
     static constexpr const char* kSettingsSection = "Settings";
     static constexpr const char* kAxisNumbersEntry = "AxisNumbers";
-    // The document's Fourier command, by the document's rule; the spectrum's new window starts
-    // with this view's Fit Height.
-    void OnCalcFourier();
-    void OnUpdateCalcFourier(CCmdUI* pCmdUI);
+    // A view made by a command of source (a spectrum's, from source's window) starts with
+    // source's Fit Height.
+    void TakeStateFrom(const CView& source) override;
     // Fit Height on or off: the plot is rescaled and redrawn whole. A new view has it off.
     void SetFitHeight(bool bOn);
     bool GetFitHeight() const { return m_bFitHeight; }

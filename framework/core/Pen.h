@@ -4,7 +4,8 @@
 
 #include "framework/core/Afx.h"
 
-// A pen: style, width in logical units and colour.
+// A pen: width in logical units and colour. Every surface draws its lines solid; the style
+// argument is PS_SOLID.
 class CPen
 {
 public:
@@ -12,7 +13,7 @@ public:
     CPen(int nPenStyle, int nWidth, COLORREF crColor) { CreatePen(nPenStyle, nWidth, crColor); }
     BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor)
     {
-        m_nStyle = nPenStyle;
+        (void)nPenStyle;
         m_nWidth = nWidth;
         m_crColor = crColor;
         m_bCreated = true;
@@ -24,13 +25,11 @@ public:
         return TRUE;
     }
 
-    int GetStyle() const { return m_nStyle; }
     int GetWidth() const { return m_nWidth; }
     COLORREF GetColor() const { return m_crColor; }
     bool IsCreated() const { return m_bCreated; }
 
 private:
-    int m_nStyle = PS_SOLID;
     int m_nWidth = 1;
     COLORREF m_crColor = 0;
     bool m_bCreated = false;

@@ -29,9 +29,6 @@ public:
     // The whole document; the writer takes nothing more afterwards.
     CString Finish();
 
-    // The font's ascent the writer assumes, in units: where the baseline lies below yTop.
-    int Ascent() const { return m_nAscent; }
-
 private:
     void ClosePath();
 

@@ -28,6 +28,10 @@ public:
     virtual void OnDraw(CDC* pDC) = 0;
     // The document's title has changed: captions that show it follow.
     virtual void OnDocumentTitleChanged() { }
+    // This view was made by a command of source, a view of another document (the Fourier
+    // command's spectrum, made from source's window): it takes on the way source shows its
+    // document where it has the same choices. The base takes nothing.
+    virtual void TakeStateFrom(const CView& source) { (void)source; }
     // Closes the window that holds this view; the window's destruction destroys the view.
     // Views without a window (tests) just leave their document.
     virtual void CloseParentFrame();

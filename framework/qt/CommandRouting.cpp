@@ -8,23 +8,6 @@
 
 #include <QAction>
 
-BOOL AfxIsRoutedCommandEnabled(CCmdTarget* pTarget, UINT nID)
-{
-    if (!pTarget || nID == 0)
-        return FALSE;
-    CProbeCmdUI probe(nID);
-    if (!pTarget->OnCmdMsg(nID, &probe))
-        return FALSE;
-    return probe.m_bEnabled ? TRUE : FALSE;
-}
-
-BOOL AfxExecuteRoutedCommand(CCmdTarget* pTarget, UINT nID)
-{
-    if (!AfxIsRoutedCommandEnabled(pTarget, nID))
-        return FALSE;
-    return pTarget->OnCmdMsg(nID, nullptr);
-}
-
 void AfxUpdateActionState(CCmdTarget* pTarget, QAction* pAction, UINT nID)
 {
     CActionCmdUI state(pAction, nID);

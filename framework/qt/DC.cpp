@@ -142,18 +142,6 @@ COLORREF CDC::SetBkColor(COLORREF crColor)
     return old;
 }
 
-COLORREF CDC::GetBkColor() const
-{
-    return d->state.crBk;
-}
-
-COLORREF CDC::SetTextColor(COLORREF crColor)
-{
-    const COLORREF old = d->state.crText;
-    d->state.crText = crColor;
-    return old;
-}
-
 BOOL CDC::TextOut(int x, int y, const CString& str)
 {
     return d->pSurface && d->pSurface->Text(x, y, str) ? TRUE : FALSE;

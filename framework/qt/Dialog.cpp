@@ -5,6 +5,7 @@
 #include "framework/WinApp.h"
 #include "framework/core/Resources.h"
 #include "framework/qt/IconFile.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -55,21 +56,21 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
 
 CDialog::~CDialog()
 {
-    delete m_pWidget;
+    delete AfxWidgetOf(this);
 }
 
 INT_PTR CDialog::DoModal()
 {
     const CResourceSet& resources = AfxGetResources();
     const auto it = resources.dialogs.find(m_nIDTemplate);
-    if (it == resources.dialogs.end() || m_pWidget)
+    if (it == resources.dialogs.end() || AfxWidgetOf(this))
         return -1;
     const CDialogResource& resource = it->second;
 
     CWnd* pParent = m_pParentWnd;
     if (!pParent && AfxGetApp())
         pParent = AfxGetApp()->m_pMainWnd;
-    auto* pDialog = new CDialogWindow(this, pParent ? pParent->GetSafeHwnd() : nullptr);
+    auto* pDialog = new CDialogWindow(this, AfxWidgetOf(pParent));
     pDialog->setWindowFlags(
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     pDialog->setWindowTitle(QString::fromStdString(resource.strCaption));
@@ -134,10 +135,10 @@ INT_PTR CDialog::DoModal()
         }
     }
 
-    Attach(pDialog);
+    AfxAttachWidget(*this, pDialog);
     OnInitDialog(); // FALSE only says that it placed the focus itself
     const int nResult = pDialog->exec();
-    Attach(nullptr);
+    AfxAttachWidget(*this, nullptr);
     delete pDialog;
     return nResult;
 }
@@ -154,6 +155,6 @@ void CDialog::OnCancel()
 
 void CDialog::EndDialog(int nResult)
 {
-    if (auto* pDialog = qobject_cast<QDialog*>(m_pWidget))
+    if (auto* pDialog = qobject_cast<QDialog*>(AfxWidgetOf(this)))
         pDialog->done(nResult);
 }

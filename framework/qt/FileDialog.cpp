@@ -4,6 +4,7 @@
 
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ CString AfxGetSaveFileName(const CString& strTitle, const CString& strFilter)
         path = hook(strFilter);
     } else {
         CWinApp* pApp = AfxGetApp();
-        QWidget* pParent = pApp && pApp->m_pMainWnd ? pApp->m_pMainWnd->GetSafeHwnd() : nullptr;
+        QWidget* pParent = pApp ? AfxWidgetOf(pApp->m_pMainWnd) : nullptr;
         QString chosenFilter;
         QString name = QFileDialog::getSaveFileName(pParent, QString::fromStdString(strTitle),
             LastFolder(), QString::fromStdString(strFilter), &chosenFilter);

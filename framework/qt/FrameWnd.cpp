@@ -6,6 +6,7 @@
 #include "framework/StatusBar.h"
 #include "framework/core/Resources.h"
 #include "framework/core/View.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QMainWindow>
 #include <QToolBar>
@@ -73,8 +74,8 @@ void CFrameWnd::EnableDocking(DWORD dwDockStyle)
 
 void CFrameWnd::DockControlBar(CControlBar* pBar)
 {
-    auto* pWindow = qobject_cast<QMainWindow*>(m_pWidget);
-    auto* pToolBar = pBar ? qobject_cast<QToolBar*>(pBar->GetSafeHwnd()) : nullptr;
+    auto* pWindow = qobject_cast<QMainWindow*>(AfxWidgetOf(this));
+    auto* pToolBar = pBar ? qobject_cast<QToolBar*>(AfxWidgetOf(pBar)) : nullptr;
     if (!pWindow || !pToolBar)
         return;
     Qt::ToolBarAreas areas = ToolBarAreas(pBar->GetDockStyle() & m_dwDockStyle);
@@ -95,8 +96,8 @@ void CFrameWnd::DockControlBar(CControlBar* pBar)
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow)
 {
-    if (pBar && pBar->GetSafeHwnd())
-        pBar->GetSafeHwnd()->setVisible(bShow != FALSE);
+    if (pBar && AfxWidgetOf(pBar))
+        AfxWidgetOf(pBar)->setVisible(bShow != FALSE);
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID) const

@@ -13,6 +13,7 @@
 #include "framework/qt/MdiGeometry.h"
 #include "framework/qt/ViewHost.h"
 #include "framework/qt/WindowlessRun.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -155,7 +156,7 @@ BOOL CMDIChildWnd::LoadFrame(
     };
     d->pSubWindow = pSub;
     d->pMainFrame = pMainFrame;
-    Attach(pSub);
+    AfxAttachWidget(*this, pSub);
 
     m_pCreateContext = pContext;
     const int nResult = OnCreate(&cs);
@@ -166,7 +167,7 @@ BOOL CMDIChildWnd::LoadFrame(
         d->pView = nullptr;
         pSub->DetachOwner();
         delete pSub;
-        Attach(nullptr);
+        AfxAttachWidget(*this, nullptr);
         return FALSE;
     }
     return TRUE;
@@ -209,13 +210,6 @@ CView* CMDIChildWnd::GetActiveView() const
     if (!d->pSubWindow || !d->pSubWindow->ViewWindow())
         return nullptr;
     return d->pView;
-}
-
-void CMDIChildWnd::SetActiveView(CView* pView)
-{
-    // This frame holds one view; another one cannot become its active view.
-    if (pView == nullptr || pView == d->pView)
-        d->pView = pView;
 }
 
 CDocument* CMDIChildWnd::GetActiveDocument() const
@@ -288,15 +282,12 @@ void CMDIChildWnd::MDIActivate()
     pFrame->OnChildActivated();
 }
 
+CCommandRoute CMDIChildWnd::GetCommandRoute()
+{
+    return {GetActiveView(), this, d->pMainFrame, AfxGetApp()};
+}
+
 BOOL CMDIChildWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
-    if (CView* pView = GetActiveView()) {
-        if (pView->OnCmdMsg(nID, pCmdUI))
-            return TRUE;
-        if (CDocument* pDoc = pView->GetDocument()) {
-            if (pDoc->OnCmdMsg(nID, pCmdUI))
-                return TRUE;
-        }
-    }
-    return DispatchOwnTable(nID, pCmdUI);
+    return AfxRouteCmdMsg(GetCommandRoute(), nID, pCmdUI);
 }

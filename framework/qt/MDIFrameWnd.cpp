@@ -10,11 +10,11 @@
 #include "framework/core/Document.h"
 #include "framework/core/Resources.h"
 #include "framework/qt/ChildSubWindow.h"
-#include "framework/qt/CommandRouting.h"
 #include "framework/qt/IconFile.h"
 #include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/MdiGeometry.h"
 #include "framework/qt/WindowlessRun.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,7 +125,7 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
     } else if (const QScreen* pScreen = QGuiApplication::primaryScreen()) {
         pWindow->resize(pScreen->availableGeometry().size() * 3 / 4);
     }
-    Attach(pWindow);
+    AfxAttachWidget(*this, pWindow);
 
     const auto menu = resources.menus.find(nIDResource);
     d->pDefaultMenu = std::make_unique<CQtMenu>(
@@ -194,7 +194,7 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd*, CCre
     SetActiveMenu(nullptr);
     if (OnCreate(&cs) == -1) {
         d->Destroy();
-        Attach(nullptr);
+        AfxAttachWidget(*this, nullptr);
         d = std::make_unique<Private>(this);
         return FALSE;
     }
@@ -274,7 +274,7 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     CString caption = d->strTitle;
     const CMDIChildWnd* pChild = MDIGetActive();
     // A maximised child's title is added by the area itself ("Sorvel - [Data1]").
-    const bool bMaximised = pChild && pChild->GetSafeHwnd() && pChild->GetSafeHwnd()->isMaximized();
+    const bool bMaximised = pChild && AfxWidgetOf(pChild) && AfxWidgetOf(pChild)->isMaximized();
     if (bAddToTitle && (m_dwStyle & FWS_ADDTOTITLE) && !bMaximised) {
         if (const CDocument* pDoc = GetActiveDocument())
             caption += " - " + pDoc->GetTitle();
@@ -304,17 +304,16 @@ void CMDIFrameWnd::Private::OnChildActivated()
     ArmIdle();
 }
 
+CCommandRoute CMDIFrameWnd::GetCommandRoute()
+{
+    if (CMDIChildWnd* pChild = MDIGetActive())
+        return pChild->GetCommandRoute();
+    return {nullptr, nullptr, this, AfxGetApp()};
+}
+
 BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
-    if (CMDIChildWnd* pChild = MDIGetActive()) {
-        if (pChild->OnCmdMsg(nID, pCmdUI))
-            return TRUE;
-    }
-    if (DispatchOwnTable(nID, pCmdUI))
-        return TRUE;
-    if (CWinApp* pApp = AfxGetApp())
-        return pApp->OnCmdMsg(nID, pCmdUI);
-    return FALSE;
+    return AfxRouteCmdMsg(GetCommandRoute(), nID, pCmdUI);
 }
 
 void CMDIFrameWnd::OnIdleUpdateCmdUI()
@@ -579,22 +578,22 @@ void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)
 void CMDIFrameWnd::OnViewToolbar()
 {
     if (CControlBar* pBar = GetControlBar(AFX_IDW_TOOLBAR))
-        ShowControlBar(pBar, pBar->GetSafeHwnd() && pBar->GetSafeHwnd()->isHidden());
+        ShowControlBar(pBar, AfxWidgetOf(pBar) && AfxWidgetOf(pBar)->isHidden());
 }
 
 void CMDIFrameWnd::OnViewStatusBar()
 {
     if (CControlBar* pBar = GetControlBar(AFX_IDW_STATUS_BAR))
-        ShowControlBar(pBar, pBar->GetSafeHwnd() && pBar->GetSafeHwnd()->isHidden());
+        ShowControlBar(pBar, AfxWidgetOf(pBar) && AfxWidgetOf(pBar)->isHidden());
 }
 
 void CMDIFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
 {
     const CControlBar* pBar = GetControlBar(pCmdUI->m_nID);
-    if (!pBar || !pBar->GetSafeHwnd()) {
+    if (!pBar || !AfxWidgetOf(pBar)) {
         pCmdUI->Enable(FALSE);
         return;
     }
-    pCmdUI->SetCheck(pBar->GetSafeHwnd()->isHidden() ? 0 : 1);
+    pCmdUI->SetCheck(AfxWidgetOf(pBar)->isHidden() ? 0 : 1);
     pCmdUI->Enable(TRUE);
 }

@@ -4,6 +4,7 @@
 #include "framework/Wnd.h"
 #include "framework/core/AfxRes.h"
 #include "framework/core/Resources.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -71,7 +72,7 @@ int AfxMessageBox(const CString& text, UINT nType)
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return IDOK;
     }
-    QWidget* pParent = pApp && pApp->m_pMainWnd ? pApp->m_pMainWnd->GetSafeHwnd() : nullptr;
+    QWidget* pParent = pApp ? AfxWidgetOf(pApp->m_pMainWnd) : nullptr;
     QMessageBox box(IconOf(nType), QString::fromStdString(caption), QString::fromStdString(text),
         QMessageBox::Ok, pParent);
     box.exec();

@@ -12,6 +12,7 @@
 #include "framework/qt/MoreWindowsDialog.h"
 #include "framework/qt/RadioMenu.h"
 #include "framework/qt/RecentFileList.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -349,7 +350,7 @@ void CQtMenu::FillWindowList()
     std::vector<const CMDIChildWnd*> shown;
     for (const CMDIChildWnd* pChild : pFrame->GetChildren()) {
         // A child not shown yet (or shown no more) is no window a user can go to.
-        if (pChild->GetSafeHwnd() && !pChild->GetSafeHwnd()->isHidden())
+        if (AfxWidgetOf(pChild) && !AfxWidgetOf(pChild)->isHidden())
             shown.push_back(pChild);
     }
     if (shown.empty())
@@ -391,14 +392,14 @@ void CQtMenu::ChooseFromAllWindows()
     int nCurrent = -1;
     QMdiArea* pArea = AfxAreaOf(pFrame);
     for (const CMDIChildWnd* pChild : pFrame->GetChildren()) {
-        if (!pChild->GetSafeHwnd() || pChild->GetSafeHwnd()->isHidden())
+        if (!AfxWidgetOf(pChild) || AfxWidgetOf(pChild)->isHidden())
             continue;
-        if (pArea && pChild->GetSafeHwnd() == static_cast<QWidget*>(pArea->currentSubWindow()))
+        if (pArea && AfxWidgetOf(pChild) == static_cast<QWidget*>(pArea->currentSubWindow()))
             nCurrent = int(windows.size());
         windows.push_back(pChild);
         titles << QString::fromStdString(pChild->GetWindowText());
     }
-    const int nChosen = CMoreWindowsDialog::Choose(titles, nCurrent, pFrame->GetSafeHwnd());
+    const int nChosen = CMoreWindowsDialog::Choose(titles, nCurrent, AfxWidgetOf(pFrame));
     if (nChosen >= 0 && nChosen < int(windows.size()))
         ActivateChild(windows[std::size_t(nChosen)]);
 }
@@ -413,7 +414,7 @@ void CQtMenu::ActivateChild(const CMDIChildWnd* pChild)
     for (CMDIChildWnd* pOpen : pFrame->GetChildren()) {
         if (pOpen != pChild)
             continue;
-        if (QWidget* pWindow = pOpen->GetSafeHwnd(); pWindow && pWindow->isMinimized())
+        if (QWidget* pWindow = AfxWidgetOf(pOpen); pWindow && pWindow->isMinimized())
             pWindow->showNormal();
         pOpen->MDIActivate();
         return;

@@ -33,7 +33,6 @@ public:
     CScrollArea(std::unique_ptr<CScrollView> pView, QWidget* pParent);
     ~CScrollArea() override;
 
-    CScrollView* GetView() const { return m_pView.get(); }
     // Lets go of the view without destroying it (the view is being destroyed elsewhere).
     void ReleaseView();
     // Ranges and steps from the view's scroll sizes and the viewport's size.

@@ -5,6 +5,7 @@
 #include "framework/FrameWnd.h"
 #include "framework/core/Resources.h"
 #include "framework/qt/KeyLockState.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -111,7 +112,7 @@ CStatusBar::~CStatusBar()
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
 {
-    auto* pWindow = pParentWnd ? qobject_cast<QMainWindow*>(pParentWnd->GetSafeHwnd()) : nullptr;
+    auto* pWindow = pParentWnd ? qobject_cast<QMainWindow*>(AfxWidgetOf(pParentWnd)) : nullptr;
     if (!pWindow || d->pBar)
         return FALSE;
     auto* pBar = new QStatusBar(pWindow);
@@ -120,7 +121,7 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     pWindow->setStatusBar(pBar);
     pBar->setVisible((dwStyle & WS_VISIBLE) != 0);
     d->pBar = pBar;
-    Attach(pBar);
+    AfxAttachWidget(*this, pBar);
     SetOwner(dynamic_cast<CFrameWnd*>(pParentWnd), nID);
     return TRUE;
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/Dialog.h"
 #include "framework/WinApp.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -28,7 +29,7 @@ BOOL AfxGetTextInputs(
     if (const AfxTextInputsHook& hook = TextInputsHook())
         return hook(labels, pTexts);
     CWinApp* pApp = AfxGetApp();
-    QWidget* pParent = pApp && pApp->m_pMainWnd ? pApp->m_pMainWnd->GetSafeHwnd() : nullptr;
+    QWidget* pParent = pApp ? AfxWidgetOf(pApp->m_pMainWnd) : nullptr;
     QDialog dialog(pParent);
     dialog.setWindowTitle(QString::fromStdString(strTitle));
     auto* pLayout = new QFormLayout(&dialog);

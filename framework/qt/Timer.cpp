@@ -40,11 +40,6 @@ void CTimer::Stop()
     m_pImpl->timer.stop();
 }
 
-bool CTimer::IsActive() const
-{
-    return m_pImpl->timer.isActive();
-}
-
 struct CFdWatch::Impl
 {
     explicit Impl(int nFd)
@@ -69,9 +64,4 @@ CFdWatch::~CFdWatch() = default;
 void CFdWatch::SetEnabled(bool bEnabled)
 {
     m_pImpl->notifier.setEnabled(bEnabled);
-}
-
-bool CFdWatch::IsEnabled() const
-{
-    return m_pImpl->notifier.isEnabled();
 }

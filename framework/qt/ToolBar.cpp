@@ -4,9 +4,11 @@
 
 #include "framework/FrameWnd.h"
 #include "framework/MDIFrameWnd.h"
+#include "framework/core/CommandRoute.h"
 #include "framework/core/Resources.h"
 #include "framework/qt/CommandRouting.h"
 #include "framework/qt/IconFile.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QAction>
 #include <QImage>
@@ -84,11 +86,6 @@ BOOL CToolBarCtrl::DeleteButton(int nIndex)
     return TRUE;
 }
 
-int CToolBarCtrl::GetButtonCount() const
-{
-    return static_cast<int>(m_bar.d->buttons.size());
-}
-
 BOOL CToolBarCtrl::IsButtonHidden(UINT nID) const
 {
     const int nIndex = m_bar.d->IndexOf(nID);
@@ -109,7 +106,7 @@ CToolBar::~CToolBar()
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID)
 {
-    auto* pWindow = pParentWnd ? qobject_cast<QMainWindow*>(pParentWnd->GetSafeHwnd()) : nullptr;
+    auto* pWindow = pParentWnd ? qobject_cast<QMainWindow*>(AfxWidgetOf(pParentWnd)) : nullptr;
     if (!pWindow || d->pBar)
         return FALSE;
     auto* pBar = new QToolBar(pWindow);
@@ -126,7 +123,7 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID)
     pWindow->addToolBar(area, pBar);
     pBar->setVisible((dwStyle & WS_VISIBLE) != 0);
     d->pBar = pBar;
-    Attach(pBar);
+    AfxAttachWidget(*this, pBar);
     SetOwner(dynamic_cast<CFrameWnd*>(pParentWnd), nID);
     return TRUE;
 }

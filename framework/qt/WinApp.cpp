@@ -12,6 +12,7 @@
 #include "framework/core/FileName.h"
 #include "framework/core/FileWriter.h"
 #include "framework/core/Resources.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -142,7 +143,7 @@ void CWinApp::OnFileOpen()
     if (const AfxOpenFileHook& hook = OpenFileHook()) {
         path = hook(filter.toStdString());
     } else {
-        QWidget* pParent = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+        QWidget* pParent = AfxWidgetOf(m_pMainWnd);
         path = QFile::encodeName(QFileDialog::getOpenFileName(pParent, QStringLiteral("Open"),
                                      QFile::decodeName(AfxGetLastFolder().c_str()), filter))
                    .toStdString();
@@ -154,13 +155,8 @@ void CWinApp::OnFileOpen()
 
 void CWinApp::OnAppExit()
 {
-    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
-        m_pMainWnd->GetSafeHwnd()->close();
-}
-
-CString CWinApp::LoadString(UINT nID) const
-{
-    return AfxLoadString(nID);
+    if (QWidget* pWindow = AfxWidgetOf(m_pMainWnd))
+        pWindow->close();
 }
 
 int CWinApp::OpenDocumentFiles(const std::vector<CString>& paths)

@@ -14,6 +14,7 @@
 #include "framework/core/PrintInfo.h"
 #include "framework/qt/PrintJob.h"
 #include "framework/qt/PrinterState.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QFileInfo>
 
@@ -131,5 +132,5 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 
 void CWinApp::OnFilePrintSetup()
 {
-    AfxDoPrintSetup(m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr);
+    AfxDoPrintSetup(AfxWidgetOf(m_pMainWnd));
 }

@@ -189,11 +189,6 @@ int CWinApp::ExitInstance()
     return m_nExitCode;
 }
 
-const std::vector<CString>& CWinApp::GetArguments() const
-{
-    return d->args;
-}
-
 void CWinApp::SetArguments(std::vector<CString> args)
 {
     d->args = std::move(args);

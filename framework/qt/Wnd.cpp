@@ -2,60 +2,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/Wnd.h"
 
+#include "framework/qt/WndPrivate.h"
+
 #include <QString>
 #include <QWidget>
 
-struct CWnd::Watch
+CWnd::CWnd()
+    : m_pHandle(std::make_unique<Handle>())
 {
-    QMetaObject::Connection connection;
-};
-
-CWnd::~CWnd()
-{
-    Attach(nullptr);
 }
 
-void CWnd::Attach(QWidget* pWidget)
-{
-    if (m_pWatch) {
-        QObject::disconnect(m_pWatch->connection);
-        delete m_pWatch;
-        m_pWatch = nullptr;
-    }
-    m_pWidget = pWidget;
-    if (pWidget) {
-        // The window system may destroy the widget first (its parent goes); forget it then.
-        m_pWatch = new Watch;
-        m_pWatch->connection
-            = QObject::connect(pWidget, &QObject::destroyed, [this] { m_pWidget = nullptr; });
-    }
-}
-
-void CWnd::SetWindowText(const CString& text)
-{
-    if (m_pWidget)
-        m_pWidget->setWindowTitle(QString::fromStdString(text));
-}
+CWnd::~CWnd() = default;
 
 CString CWnd::GetWindowText() const
 {
-    return m_pWidget ? m_pWidget->windowTitle().toStdString() : CString();
+    const QWidget* pWidget = AfxWidgetOf(this);
+    return pWidget ? pWidget->windowTitle().toStdString() : CString();
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
-    if (!m_pWidget)
+    QWidget* pWidget = AfxWidgetOf(this);
+    if (!pWidget)
         return FALSE;
-    const BOOL bWasVisible = m_pWidget->isVisible() ? TRUE : FALSE;
+    const BOOL bWasVisible = pWidget->isVisible() ? TRUE : FALSE;
     switch (nCmdShow) {
     case SW_HIDE:
-        m_pWidget->hide();
+        pWidget->hide();
         break;
     case SW_SHOWMAXIMIZED:
-        m_pWidget->showMaximized();
+        pWidget->showMaximized();
         break;
     default:
-        m_pWidget->show();
+        pWidget->show();
         break;
     }
     return bWasVisible;
@@ -63,13 +42,8 @@ BOOL CWnd::ShowWindow(int nCmdShow)
 
 void CWnd::UpdateWindow()
 {
-    if (m_pWidget)
-        m_pWidget->update();
-}
-
-BOOL CWnd::IsWindowVisible() const
-{
-    return m_pWidget && m_pWidget->isVisible() ? TRUE : FALSE;
+    if (QWidget* pWidget = AfxWidgetOf(this))
+        pWidget->update();
 }
 
 void CWnd::GetClientRect(CRect* pRect) const
@@ -77,21 +51,22 @@ void CWnd::GetClientRect(CRect* pRect) const
     if (!pRect)
         return;
     *pRect = {};
-    if (m_pWidget)
-        *pRect = {0, 0, m_pWidget->width(), m_pWidget->height()};
+    if (const QWidget* pWidget = AfxWidgetOf(this))
+        *pRect = {0, 0, pWidget->width(), pWidget->height()};
 }
 
 void CWnd::Invalidate(BOOL)
 {
-    if (m_pWidget)
-        m_pWidget->update();
+    if (QWidget* pWidget = AfxWidgetOf(this))
+        pWidget->update();
 }
 
 BOOL CWnd::DestroyWindow()
 {
-    if (!m_pWidget)
+    QWidget* pWidget = AfxWidgetOf(this);
+    if (!pWidget)
         return FALSE;
     // For a child frame this deletes this object too: nothing may touch members afterwards.
-    delete m_pWidget;
+    delete pWidget;
     return TRUE;
 }

@@ -4,6 +4,7 @@
 
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,7 +17,7 @@
 QWidget* AfxVisibleMainWindow()
 {
     const CWinApp* pApp = AfxGetApp();
-    QWidget* pMain = pApp && pApp->m_pMainWnd ? pApp->m_pMainWnd->GetSafeHwnd() : nullptr;
+    QWidget* pMain = pApp ? AfxWidgetOf(pApp->m_pMainWnd) : nullptr;
     return pMain && pMain->isVisible() ? pMain : nullptr;
 }
 

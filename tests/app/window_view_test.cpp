@@ -13,6 +13,7 @@
 #include "framework/StatusBar.h"
 #include "framework/core/AfxRes.h"
 #include "framework/qt/RadioMenu.h"
+#include "framework/qt/WndPrivate.h"
 #include "res/Resource.h"
 #include "view/PlotColours.h"
 #include "view/PlotGeometry.h"
@@ -494,7 +495,7 @@ TEST_F(WindowViewTest, MainWindowFitsTheScreenAndTheMessagePaneStaysReadable)
     Window()->resize(Window()->minimumSizeHint());
     Idle();
     const QLabel* pMessage = nullptr;
-    for (const QLabel* pLabel : StatusBar()->GetSafeHwnd()->findChildren<QLabel*>()) {
+    for (const QLabel* pLabel : AfxWidgetOf(StatusBar())->findChildren<QLabel*>()) {
         if (pLabel->text() == "Ready")
             pMessage = pLabel;
     }

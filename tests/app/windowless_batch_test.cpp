@@ -14,6 +14,7 @@
 #include "frames/ChildFrame.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/core/AfxRes.h"
+#include "framework/core/CommandRoute.h"
 #include "res/Resource.h"
 #include "view/TavinView.h"
 
@@ -119,8 +120,9 @@ TEST_F(WindowlessTest, TemplateMakesADocumentWithOneInitialisedViewAndNoWidget)
     EXPECT_TRUE(QApplication::allWidgets().isEmpty());
     EXPECT_EQ(m_pApp->m_pMainWnd, nullptr);
 
-    // The Fourier command, through the view's table, makes a windowless spectrum too.
-    EXPECT_TRUE(pView->OnCmdMsg(ID_CALC_FOURIER, nullptr));
+    // The Fourier command, routed from the view to its document, makes a windowless spectrum
+    // too.
+    EXPECT_TRUE(AfxRouteCmdMsg({pView, nullptr, nullptr, m_pApp.get()}, ID_CALC_FOURIER, nullptr));
     ASSERT_EQ(m_pTemplate->GetDocuments().size(), 2u);
     auto* pSpectrum = dynamic_cast<CTavinDoc*>(m_pTemplate->GetDocuments().back());
     ASSERT_NE(pSpectrum, nullptr);

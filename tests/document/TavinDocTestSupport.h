@@ -64,7 +64,10 @@ public:
             isSource = pDoc->IsSourceData() != FALSE;
         }
     }
+    // A command of source made this view's document (CView::TakeStateFrom).
+    void TakeStateFrom(const CView& source) override { takenFrom = &source; }
     int updates = 0;
+    const CView* takenFrom = nullptr;
     std::uint16_t count = 0;
     const std::uint16_t* samples = nullptr;
     std::uint16_t max = 0;

@@ -4,6 +4,7 @@
 #include "analysis/CorrectlyRoundedSpectrum.h"
 #include "document/TavinDoc.h"
 #include "document/TestCurve.h"
+#include "framework/core/CommandRoute.h"
 #include "res/Resource.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,27 @@ TEST_F(FourierCommand, ForeignDocumentIsClosed)
     EXPECT_EQ(Run(pSource), nullptr);
     EXPECT_EQ(m_template.documents.size(), 1u);
     EXPECT_EQ(SamplesOf(*pSource), (std::vector<std::uint16_t> {1, 2, 3}));
+}
+
+// The spectrum's views start from the view the command was routed through, whichever of the
+// source's views that is; a command offered to the document itself passes on no view.
+TEST_F(FourierCommand, SpectrumStartsFromTheViewTheCommandCameThrough)
+{
+    CTavinDoc* pSource = MakeSource({2000, 1000, 0, 1000});
+    ASSERT_NE(pSource, nullptr);
+    RecordingView second;
+    pSource->AddView(&second);
+    CView* pFirst = m_template.ViewOf(pSource);
+    for (CView* pFrom : {pFirst, static_cast<CView*>(&second)}) {
+        ASSERT_TRUE(AfxRouteCmdMsg({pFrom, nullptr, nullptr, nullptr}, ID_CALC_FOURIER, nullptr));
+        const auto* pSpectrum = dynamic_cast<CTavinDoc*>(m_template.documents.back());
+        ASSERT_NE(pSpectrum, pSource);
+        EXPECT_EQ(m_template.ViewOf(pSpectrum)->takenFrom, pFrom);
+    }
+    CTavinDoc* pDirect = Run(pSource);
+    ASSERT_NE(pDirect, nullptr);
+    EXPECT_EQ(m_template.ViewOf(pDirect)->takenFrom, nullptr);
+    pSource->RemoveView(&second);
 }
 
 // Every allocation of the command, the template's included, fails in turn: each time the

@@ -20,6 +20,7 @@
 #include "framework/qt/MDIFramePrivate.h"
 #include "framework/qt/QtMenu.h"
 #include "framework/qt/RadioMenu.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -260,10 +261,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
     }
 
-    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(m_pFrame->GetSafeHwnd()); }
+    QMainWindow* Window() const { return qobject_cast<QMainWindow*>(AfxWidgetOf(m_pFrame)); }
     QToolBar* ToolBar() const
     {
-        return qobject_cast<QToolBar*>(m_pFrame->m_wndToolBar.GetSafeHwnd());
+        return qobject_cast<QToolBar*>(AfxWidgetOf(&m_pFrame->m_wndToolBar));
     }
     CQtMenu* Bar() const { return dynamic_cast<CQtMenu*>(m_pFrame->GetMenu()); }
     CQtMenu* Popup(int nPos) const

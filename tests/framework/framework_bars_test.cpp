@@ -3,6 +3,7 @@
 
 // The tool bar and the status bar: showing and hiding them, their buttons and the prompts.
 #include "FrameworkQtFixture.h"
+#include "framework/qt/WndPrivate.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(FrameworkQtTest, ToolBarHidesByCommandAndDeletesByIndex)
 TEST_F(FrameworkQtTest, ViewMenuShowsAndHidesTheBars)
 {
     for (const UINT nID : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
-        QWidget* pBar = m_pFrame->GetControlBar(nID)->GetSafeHwnd();
+        QWidget* pBar = AfxWidgetOf(m_pFrame->GetControlBar(nID));
         CQtMenu* pView = Popup(1);
         QAction* pItem = pView->FindAction(nID);
         ShowPopup(pView);
@@ -101,7 +102,7 @@ TEST_F(FrameworkQtTest, StatusBarShowsReadyAndThePromptOfWhatIsPointedAt)
     EXPECT_EQ(status.GetPaneText(0), "Runs when allowed");
     // The prompt's first letter starts where "Ready" starts.
     const auto firstInk = [&] {
-        QWidget* pBar = status.GetSafeHwnd();
+        QWidget* pBar = AfxWidgetOf(&status);
         QTest::qWait(0);
         const QImage shot = pBar->grab().toImage();
         const QRgb paper = shot.pixel(2, shot.height() / 2);
@@ -125,7 +126,7 @@ TEST_F(FrameworkQtTest, StatusBarShowsReadyAndThePromptOfWhatIsPointedAt)
 // raises the width it can be made as narrow as.
 TEST_F(FrameworkQtTest, LongPromptLeavesTheWindowsWidthAlone)
 {
-    QWidget* pWindow = m_pFrame->GetSafeHwnd();
+    QWidget* pWindow = AfxWidgetOf(m_pFrame);
     CStatusBar& status = m_pFrame->m_wndStatusBar;
     pWindow->resize(pWindow->minimumSizeHint().width() + 20, pWindow->height());
     QTest::qWait(0);

@@ -4,6 +4,7 @@
 // Menus and commands: the bar and its popups, routing through view, document, frames and
 // application, command state, shortcuts and the idle update.
 #include "FrameworkQtFixture.h"
+#include "framework/qt/WndPrivate.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ TEST_F(FrameworkQtTest, MenuBarShowsTheDocumentMenuWhileAChildIsOpen)
     const QPointer<QMenu> docFile = Popup(0)->GetQMenu();
     ASSERT_NE(NewDoc(), nullptr);
 
-    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    AfxWidgetOf(m_pFrame->MDIGetActive())->close();
     EXPECT_EQ(BarTitles(), kDocTitles);
-    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    AfxWidgetOf(m_pFrame->MDIGetActive())->close();
     EXPECT_EQ(BarTitles(), kMainTitles);
     EXPECT_EQ(m_pFrame->GetMenu(), m_pFrame->GetDefaultMenu());
 
@@ -131,7 +132,7 @@ TEST_F(FrameworkQtTest, CommandsRouteViewDocumentChildMainFrameApplication)
         EXPECT_EQ(g_log, std::vector<std::string> {c.expected}) << c.nID;
     }
     // Without a child the route starts at the main frame.
-    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    AfxWidgetOf(m_pFrame->MDIGetActive())->close();
     g_log.clear();
     EXPECT_TRUE(m_pFrame->ExecuteCommand(ID_ROUTE_ALL));
     EXPECT_EQ(g_log, std::vector<std::string> {"main"});

@@ -4,6 +4,7 @@
 // Opening, naming and closing documents: files that open or fail, captions, and the document that
 // goes with its last window.
 #include "FrameworkQtFixture.h"
+#include "framework/qt/WndPrivate.h"
 
 namespace {
 
@@ -67,19 +68,19 @@ TEST_F(FrameworkQtTest, OpenedFileNamesItsWindowsAndIsNotOpenedTwice)
     EXPECT_EQ(pDoc->GetPathName(), path.toStdString());
     EXPECT_EQ(pDoc->GetTitle(), "run1.csv");
     EXPECT_EQ(Window()->windowTitle(), "Sorvel - run1.csv");
-    EXPECT_EQ(m_pFrame->MDIGetActive()->GetSafeHwnd()->windowTitle(), "run1.csv");
+    EXPECT_EQ(AfxWidgetOf(m_pFrame->MDIGetActive())->windowTitle(), "run1.csv");
     EXPECT_EQ(m_pApp->GetRecentFiles(), std::vector<CString> {path.toStdString()});
     auto* pView = static_cast<CTestView*>(m_pFrame->GetActiveView());
     ASSERT_NE(pView, nullptr);
     EXPECT_EQ(pView->m_nInitialUpdates, 1);
-    EXPECT_TRUE(m_pFrame->MDIGetActive()->GetSafeHwnd()->isVisible());
+    EXPECT_TRUE(AfxWidgetOf(m_pFrame->MDIGetActive())->isVisible());
 
     ASSERT_NE(NewDoc(), nullptr);
     EXPECT_EQ(m_pApp->OpenDocumentFile(path.toStdString().c_str()), pDoc);
     EXPECT_EQ(m_pTemplate->GetDocuments().size(), 2u);
     EXPECT_EQ(m_pFrame->GetActiveDocument(), pDoc);
     // Opened again while its window is minimised: the window comes back as the active one.
-    QWidget* pFirstWindow = m_pFrame->MDIGetActive()->GetSafeHwnd();
+    QWidget* pFirstWindow = AfxWidgetOf(m_pFrame->MDIGetActive());
     QMdiSubWindow* pFirstSub = qobject_cast<QMdiSubWindow*>(pFirstWindow);
     ASSERT_NE(pFirstSub, nullptr);
     pFirstSub->showMinimized();
@@ -87,7 +88,7 @@ TEST_F(FrameworkQtTest, OpenedFileNamesItsWindowsAndIsNotOpenedTwice)
     EXPECT_EQ(m_pApp->OpenDocumentFile(path.toStdString().c_str()), pDoc);
     EXPECT_FALSE(pFirstSub->isMinimized());
     EXPECT_EQ(m_pFrame->GetActiveDocument(), pDoc);
-    EXPECT_EQ(m_pFrame->MDIGetActive()->GetSafeHwnd(), pFirstWindow);
+    EXPECT_EQ(AfxWidgetOf(m_pFrame->MDIGetActive()), pFirstWindow);
 
     // File > Open takes the template's filter.
     CString filter;
@@ -117,18 +118,18 @@ TEST_F(FrameworkQtTest, CaptionsFollowTheActiveDocumentAndItsWindows)
     EXPECT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_NEW));
     std::vector<CMDIChildWnd*> children = m_pFrame->GetChildren();
     ASSERT_EQ(children.size(), 3u);
-    EXPECT_EQ(children[0]->GetSafeHwnd()->windowTitle(), "Data1");
-    EXPECT_EQ(children[1]->GetSafeHwnd()->windowTitle(), "Data2:1");
-    EXPECT_EQ(children[2]->GetSafeHwnd()->windowTitle(), "Data2:2");
+    EXPECT_EQ(AfxWidgetOf(children[0])->windowTitle(), "Data1");
+    EXPECT_EQ(AfxWidgetOf(children[1])->windowTitle(), "Data2:1");
+    EXPECT_EQ(AfxWidgetOf(children[2])->windowTitle(), "Data2:2");
     EXPECT_EQ(m_pFrame->MDIGetActive(), children[2]);
     EXPECT_EQ(pSecond->GetViews().size(), 2u);
 
     pSecond->SetTitle("Renamed");
-    EXPECT_EQ(children[2]->GetSafeHwnd()->windowTitle(), "Renamed:2");
+    EXPECT_EQ(AfxWidgetOf(children[2])->windowTitle(), "Renamed:2");
     EXPECT_EQ(Window()->windowTitle(), "Sorvel - Renamed");
 
-    children[1]->GetSafeHwnd()->close();
-    EXPECT_EQ(children[2]->GetSafeHwnd()->windowTitle(), "Renamed");
+    AfxWidgetOf(children[1])->close();
+    EXPECT_EQ(AfxWidgetOf(children[2])->windowTitle(), "Renamed");
     children[0]->MDIActivate();
     EXPECT_EQ(Window()->windowTitle(), "Sorvel - Data1");
 }
@@ -140,11 +141,11 @@ TEST_F(FrameworkQtTest, ClosingTheLastWindowDestroysTheDocument)
     ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_NEW));
     ASSERT_EQ(CTestView::s_nAlive, 2);
 
-    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    AfxWidgetOf(m_pFrame->MDIGetActive())->close();
     EXPECT_EQ(CTestView::s_nAlive, 1);
     EXPECT_EQ(CTestDoc::s_nAlive, 1);
     EXPECT_EQ(pDoc->GetViews().size(), 1u);
-    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    AfxWidgetOf(m_pFrame->MDIGetActive())->close();
     EXPECT_EQ(CTestView::s_nAlive, 0);
     EXPECT_EQ(CTestDoc::s_nAlive, 0);
     EXPECT_TRUE(m_pTemplate->GetDocuments().empty());

@@ -4,6 +4,7 @@
 // The MDI windows: activation, placement, cascade and tile, the Window menu, minimised windows and
 // dropped files.
 #include "FrameworkQtFixture.h"
+#include "framework/qt/WndPrivate.h"
 
 #include <QDropEvent>
 #include <QListWidget>
@@ -16,7 +17,7 @@ namespace {
 TEST_F(FrameworkQtTest, MaximisedChildShowsItsTitleInBrackets)
 {
     ASSERT_NE(NewDoc(), nullptr);
-    QWidget* pChild = m_pFrame->MDIGetActive()->GetSafeHwnd();
+    QWidget* pChild = AfxWidgetOf(m_pFrame->MDIGetActive());
     pChild->showMaximized();
     Idle();
     EXPECT_EQ(Window()->windowTitle(), "Sorvel - [Data1]");
@@ -27,8 +28,8 @@ TEST_F(FrameworkQtTest, MaximisedChildShowsItsTitleInBrackets)
     ASSERT_NE(NewDoc(), nullptr);
     Idle();
     EXPECT_EQ(Window()->windowTitle(), "Sorvel - [Data2]");
-    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
-    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    AfxWidgetOf(m_pFrame->MDIGetActive())->close();
+    AfxWidgetOf(m_pFrame->MDIGetActive())->close();
     Idle();
     EXPECT_EQ(Window()->windowTitle(), "Sorvel");
     EXPECT_EQ(BarTitles(), kMainTitles);
@@ -52,25 +53,25 @@ TEST_F(FrameworkQtTest, ActivationFollowsTheOrderOfUse)
     w[0]->MDIActivate();
     ASSERT_EQ(title(), "Data1");
 
-    w[0]->GetSafeHwnd()->close();
+    AfxWidgetOf(w[0])->close();
     EXPECT_EQ(title(), "Data5");
-    w[4]->GetSafeHwnd()->showMinimized();
+    AfxWidgetOf(w[4])->showMinimized();
     EXPECT_EQ(title(), "Data2");
     EXPECT_EQ(BarTitles(), kDocTitles);
-    w[1]->GetSafeHwnd()->close();
+    AfxWidgetOf(w[1])->close();
     EXPECT_EQ(title(), "Data4"); // Data5 is minimised, Data4 was used after Data3
-    w[3]->GetSafeHwnd()->showMinimized();
+    AfxWidgetOf(w[3])->showMinimized();
     EXPECT_EQ(title(), "Data3");
     // A press on an icon makes the area activate that window: the one used before stays active.
     QMdiArea* pArea = Window()->findChild<QMdiArea*>();
     ASSERT_NE(pArea, nullptr);
-    pArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w[3]->GetSafeHwnd()));
+    pArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(AfxWidgetOf(w[3])));
     EXPECT_TRUE(QTest::qWaitFor([&] { return title() == "Data3"; })) << title();
-    EXPECT_TRUE(w[3]->GetSafeHwnd()->isMinimized());
+    EXPECT_TRUE(AfxWidgetOf(w[3])->isMinimized());
 
     // Only minimised windows left: the last one minimised stays active, with its menu and
     // commands, until another is activated.
-    w[2]->GetSafeHwnd()->showMinimized();
+    AfxWidgetOf(w[2])->showMinimized();
     Idle();
     EXPECT_EQ(m_pFrame->MDIGetActive(), w[2]);
     EXPECT_EQ(title(), "Data3");
@@ -78,28 +79,28 @@ TEST_F(FrameworkQtTest, ActivationFollowsTheOrderOfUse)
     EXPECT_TRUE(m_pFrame->IsCommandEnabled(ID_WINDOW_NEW));
     EXPECT_EQ(Window()->windowTitle(), "Sorvel - Data3");
     // Restoring one makes it the active one again.
-    w[4]->GetSafeHwnd()->showNormal();
+    AfxWidgetOf(w[4])->showNormal();
     w[4]->MDIActivate();
     EXPECT_EQ(title(), "Data5");
     EXPECT_EQ(BarTitles(), kDocTitles);
 
     // A maximised window comes back maximised when the one used after it closes.
-    w[4]->GetSafeHwnd()->showMaximized();
+    AfxWidgetOf(w[4])->showMaximized();
     ASSERT_NE(NewDoc(), nullptr);
     ASSERT_EQ(title(), "Data6");
-    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    AfxWidgetOf(m_pFrame->MDIGetActive())->close();
     EXPECT_EQ(title(), "Data5");
-    EXPECT_TRUE(w[4]->GetSafeHwnd()->isMaximized());
+    EXPECT_TRUE(AfxWidgetOf(w[4])->isMaximized());
 
     // File Close destroys the windows of the document without closing them one by one: the
     // same rule holds.
-    w[4]->GetSafeHwnd()->showNormal();
+    AfxWidgetOf(w[4])->showNormal();
     ASSERT_NE(NewDoc(), nullptr);
     ASSERT_NE(NewDoc(), nullptr);
     m_pFrame->GetChildren()[3]->MDIActivate();
     m_pFrame->GetChildren()[4]->MDIActivate();
     ASSERT_EQ(title(), "Data8");
-    w[2]->GetSafeHwnd()->showNormal(); // Data3 is used last but one now
+    AfxWidgetOf(w[2])->showNormal(); // Data3 is used last but one now
     m_pFrame->GetChildren()[4]->MDIActivate();
     ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_FILE_CLOSE));
     EXPECT_TRUE(QTest::qWaitFor([&] { return title() == "Data3"; })) << title();
@@ -120,9 +121,9 @@ TEST_F(FrameworkQtTest, LeavingTheActiveWindowKeepsTheOthersStacking)
         // Stacked Data2, Data3, Data4, Data1 from the bottom; Data4 was used before Data1.
         w[0]->MDIActivate();
         if (bClose)
-            w[0]->GetSafeHwnd()->close();
+            AfxWidgetOf(w[0])->close();
         else
-            w[0]->GetSafeHwnd()->showMinimized();
+            AfxWidgetOf(w[0])->showMinimized();
         Idle();
         ASSERT_EQ(m_pFrame->MDIGetActive(), w[3]);
         std::vector<QWidget*> stacked;
@@ -131,10 +132,9 @@ TEST_F(FrameworkQtTest, LeavingTheActiveWindowKeepsTheOthersStacking)
                 stacked.push_back(pSub);
         }
         EXPECT_EQ(stacked,
-            (std::vector<QWidget*> {
-                w[1]->GetSafeHwnd(), w[2]->GetSafeHwnd(), w[3]->GetSafeHwnd()}));
+            (std::vector<QWidget*> {AfxWidgetOf(w[1]), AfxWidgetOf(w[2]), AfxWidgetOf(w[3])}));
         while (!m_pFrame->GetChildren().empty())
-            m_pFrame->GetChildren().front()->GetSafeHwnd()->close();
+            AfxWidgetOf(m_pFrame->GetChildren().front())->close();
         Idle();
     }
 }
@@ -187,11 +187,11 @@ TEST_F(FrameworkQtTest, NewWindowsOpenAtFreeCascadePlacesInsideTheArea)
             places.push_back(shown.topLeft());
         }
         // A closed window's place is the next one taken.
-        m_pFrame->GetChildren()[1]->GetSafeHwnd()->close();
+        AfxWidgetOf(m_pFrame->GetChildren()[1])->close();
         ASSERT_NE(NewDoc(), nullptr);
         EXPECT_EQ(pArea->currentSubWindow()->pos(), places[1]);
         while (!m_pFrame->GetChildren().empty())
-            m_pFrame->GetChildren().front()->GetSafeHwnd()->close();
+            AfxWidgetOf(m_pFrame->GetChildren().front())->close();
     }
 }
 
@@ -207,9 +207,9 @@ TEST_F(FrameworkQtTest, CascadeTileAndArrangeIcons)
     for (int i = 0; i < 6; ++i)
         ASSERT_NE(NewDoc(), nullptr);
     const std::vector<CMDIChildWnd*> w = m_pFrame->GetChildren();
-    w[5]->GetSafeHwnd()->showMinimized();
+    AfxWidgetOf(w[5])->showMinimized();
     w[2]->MDIActivate();
-    w[1]->GetSafeHwnd()->showMaximized();
+    AfxWidgetOf(w[1])->showMaximized();
     const QSize area = pArea->viewport()->size();
     const int nStep = pArea->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pArea);
 
@@ -217,7 +217,7 @@ TEST_F(FrameworkQtTest, CascadeTileAndArrangeIcons)
     const QSize cascaded = area - QSize(4 * nStep, 4 * nStep);
     std::vector<QPoint> tops;
     for (int i = 0; i < 5; ++i) {
-        const QWidget* pSub = w[std::size_t(i)]->GetSafeHwnd();
+        const QWidget* pSub = AfxWidgetOf(w[std::size_t(i)]);
         EXPECT_FALSE(pSub->isMaximized()) << i;
         EXPECT_EQ(pSub->size(), cascaded) << i;
         tops.push_back(pSub->pos());
@@ -226,34 +226,34 @@ TEST_F(FrameworkQtTest, CascadeTileAndArrangeIcons)
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(tops[std::size_t(k)], QPoint(k * nStep, k * nStep));
     // The active window is the last one of the cascade, on top.
-    QWidget* pActive = m_pFrame->MDIGetActive()->GetSafeHwnd();
+    QWidget* pActive = AfxWidgetOf(m_pFrame->MDIGetActive());
     EXPECT_EQ(pActive->pos(), QPoint(4 * nStep, 4 * nStep));
     EXPECT_EQ(pArea->viewport()->childAt(area.width() - 5, area.height() - 5)->window(),
         pActive->window());
-    EXPECT_TRUE(w[5]->GetSafeHwnd()->isMinimized());
+    EXPECT_TRUE(AfxWidgetOf(w[5])->isMinimized());
 
     ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_TILE_HORZ));
     QRegion covered;
     int nPixels = 0;
     for (int i = 0; i < 5; ++i) {
-        const QRect r = w[std::size_t(i)]->GetSafeHwnd()->geometry();
+        const QRect r = AfxWidgetOf(w[std::size_t(i)])->geometry();
         covered += r;
         nPixels += r.width() * r.height();
     }
     EXPECT_EQ(covered, QRegion(QRect(QPoint(0, 0), area)));
     EXPECT_EQ(nPixels, area.width() * area.height()); // no overlap
 
-    w[0]->GetSafeHwnd()->showMinimized();
+    AfxWidgetOf(w[0])->showMinimized();
     ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_ARRANGE));
-    const QRect icon0 = w[0]->GetSafeHwnd()->geometry();
-    const QRect icon5 = w[5]->GetSafeHwnd()->geometry();
+    const QRect icon0 = AfxWidgetOf(w[0])->geometry();
+    const QRect icon5 = AfxWidgetOf(w[5])->geometry();
     EXPECT_EQ(icon0.bottom(), area.height() - 1);
     EXPECT_EQ(icon5.bottom(), area.height() - 1);
     EXPECT_EQ(icon0.left(), 0);
     EXPECT_EQ(icon5.left(), icon0.right() + 1);
 
     // The main window made smaller than a window: the area scrolls to it.
-    w[2]->GetSafeHwnd()->setGeometry(0, 0, area.width(), area.height());
+    AfxWidgetOf(w[2])->setGeometry(0, 0, area.width(), area.height());
     Window()->resize(500, 400);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pArea->horizontalScrollBar()->isVisible(); }));
     EXPECT_TRUE(pArea->verticalScrollBar()->isVisible());
@@ -287,7 +287,7 @@ TEST_F(FrameworkQtTest, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne)
     ASSERT_NE(NewDoc(), nullptr);
     CDocument* pSecond = NewDoc();
     ASSERT_NE(pSecond, nullptr);
-    m_pFrame->MDIGetActive()->GetSafeHwnd()->showMaximized();
+    AfxWidgetOf(m_pFrame->MDIGetActive())->showMaximized();
     CQtMenu* pWindow = Popup(3);
     ASSERT_EQ(pWindow->GetMenuString(ID_WINDOW_NEW, MF_BYCOMMAND), "&New Window");
     const std::vector<UINT> ids = ItemIds(pWindow);
@@ -321,7 +321,7 @@ TEST_F(FrameworkQtTest, WindowMenuListsTheOpenWindowsAndActivatesTheChosenOne)
 
     // An entry whose window closed since the popup opened does nothing.
     const QPointer<QAction> stale = pWindow->GetWindowListActions()[2];
-    m_pFrame->GetChildren()[1]->GetSafeHwnd()->close();
+    AfxWidgetOf(m_pFrame->GetChildren()[1])->close();
     ASSERT_FALSE(stale.isNull());
     stale->trigger();
     EXPECT_EQ(m_pFrame->MDIGetActive(), m_pFrame->GetChildren()[0]);
@@ -389,7 +389,7 @@ TEST_F(FrameworkQtTest, MinimisedWindowStaysActiveUntilAnotherIsActivated)
     for (int i = 0; i < 3; ++i)
         ASSERT_NE(NewDoc(), nullptr);
     const std::vector<CMDIChildWnd*> w = m_pFrame->GetChildren();
-    const auto sub = [&](int i) { return qobject_cast<QMdiSubWindow*>(w[i]->GetSafeHwnd()); };
+    const auto sub = [&](int i) { return qobject_cast<QMdiSubWindow*>(AfxWidgetOf(w[i])); };
     const auto title = [this] {
         const CDocument* pDoc = m_pFrame->GetActiveDocument();
         return pDoc ? pDoc->GetTitle() : CString("none");
@@ -423,9 +423,9 @@ TEST_F(FrameworkQtTest, MinimisedWindowStaysActiveUntilAnotherIsActivated)
     ASSERT_TRUE(m_pFrame->ExecuteCommand(ID_WINDOW_NEW));
     EXPECT_EQ(m_pFrame->GetChildren().size(), 3u);
     ASSERT_NE(m_pFrame->MDIGetActive(), nullptr);
-    EXPECT_FALSE(m_pFrame->MDIGetActive()->GetSafeHwnd()->isMinimized());
+    EXPECT_FALSE(AfxWidgetOf(m_pFrame->MDIGetActive())->isMinimized());
     EXPECT_EQ(title(), "Data2");
-    m_pFrame->MDIGetActive()->GetSafeHwnd()->close();
+    AfxWidgetOf(m_pFrame->MDIGetActive())->close();
     Idle();
     EXPECT_EQ(title(), "Data2");
 

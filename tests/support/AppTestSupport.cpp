@@ -6,6 +6,7 @@
 #include "frames/MainFrame.h"
 #include "framework/MDIChildWnd.h"
 #include "framework/MultiDocTemplate.h"
+#include "framework/qt/WndPrivate.h"
 #include "res/SorvelResources.h"
 #include "view/TavinView.h"
 
@@ -51,7 +52,7 @@ CMainFrame* AppFixture::Frame() const
 
 QMainWindow* AppFixture::Window() const
 {
-    return m_pApp->m_pMainWnd ? qobject_cast<QMainWindow*>(m_pApp->m_pMainWnd->GetSafeHwnd())
+    return m_pApp->m_pMainWnd ? qobject_cast<QMainWindow*>(AfxWidgetOf(m_pApp->m_pMainWnd))
                               : nullptr;
 }
 
@@ -76,7 +77,7 @@ QAction* AppFixture::ButtonAction(UINT nID) const
 
 QMdiSubWindow* AppFixture::SubWindowOf(const CMDIChildWnd* pChild)
 {
-    return qobject_cast<QMdiSubWindow*>(pChild->GetSafeHwnd());
+    return qobject_cast<QMdiSubWindow*>(AfxWidgetOf(pChild));
 }
 
 CTavinView* AppFixture::ViewOf(const CMDIChildWnd* pChild)
