@@ -130,7 +130,7 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
                     bOutOfMemory = true;
                 }
             },
-            cancel, shown);
+            cancel, AfxBusyKind::Computing, shown);
         if (alive.expired())
             return nullptr;
         if (bOutOfMemory || exactBins < 0 || cancel || GetViews() != views)
