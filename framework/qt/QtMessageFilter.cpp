@@ -9,10 +9,43 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 std::string g_strAppName;
+// What the platform plugins said before a failure to start (the display that did not answer,
+// the plugin that is not installed): the reason the user needs, shown beside the program's
+// words. The first few only, and each cut short.
+std::vector<std::string> g_platformReasons;
+constexpr std::size_t kMaxPlatformReasons = 4;
+constexpr qsizetype kMaxReasonLength = 300;
+
+bool IsPlatformMessage(const QMessageLogContext& context)
+{
+    return context.category
+        && std::string_view(context.category).substr(0, 7) == std::string_view("qt.qpa.");
+}
+
+// A reason as one printable line: control characters (a display name is the user's own text)
+// shown as \xNN.
+std::string PrintableLine(const QString& text)
+{
+    const QByteArray bytes = text.left(kMaxReasonLength).trimmed().toUtf8();
+    std::string line;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+            line += escaped;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
 
 // Qt ends the process with abort() when no platform plugin starts, and tells the user to
 // reinstall. Here that happens when the system refuses what a plugin needs (memory, a display
@@ -24,8 +57,11 @@ bool IsPlatformPluginFailure(QtMsgType type, const QString& text)
         && text.contains(QLatin1String("no Qt platform plugin could be initialized"));
 }
 
-void FilterQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+void FilterQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (type == QtWarningMsg && IsPlatformMessage(context)
+        && g_platformReasons.size() < kMaxPlatformReasons)
+        g_platformReasons.push_back(PrintableLine(text));
     if (!AfxQtMessageIsShown(type))
         return;
     if (IsPlatformPluginFailure(type, text)) {
@@ -33,6 +69,8 @@ void FilterQtMessage(QtMsgType type, const QMessageLogContext&, const QString& t
             "%s: cannot start the window system's platform plugin (not enough memory or "
             "descriptors, or no display)\n",
             g_strAppName.c_str());
+        for (const std::string& reason : g_platformReasons)
+            std::fprintf(stderr, "%s: Qt: %s\n", g_strAppName.c_str(), reason.c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }
