@@ -128,6 +128,8 @@ int CWinApp::Run(int argc, char** argv)
                 "are empty).\nOptions that write files work without one; see --help.\n",
                 m_strAppName.c_str());
             return 1;
+        } else if (!AfxCanStartWindowSystemThreads(m_strAppName.c_str())) {
+            return 1;
         }
         AfxInstallQtMessageFilter(m_strAppName.c_str());
         if (!bDraws) {
