@@ -196,6 +196,10 @@ TEST_F(ProcessLimitTest, AWindowOnAWindowSystemSaysThatItNeedsThreads)
     const int nCode = InChild([&path] {
         if (const int nLimited = LimitThreads(); nLimited != kAllWell)
             return nLimited;
+        // LeakSanitizer's check at the end runs in a process of its own, which cannot start.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
+        ::setenv("ASAN_OPTIONS", options.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         ::setenv("DISPLAY", ":4711", 1);
         ::execl(SORVEL_BINARY, "sorvel", path.c_str(), static_cast<char*>(nullptr));
