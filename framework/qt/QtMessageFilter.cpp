@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/QtMessageFilter.h"
 
+#include "framework/core/FileName.h"
+
 #include <QByteArray>
 #include <QLatin1String>
 #include <QString>
@@ -28,23 +30,11 @@ bool IsPlatformMessage(const QMessageLogContext& context)
         && std::string_view(context.category).substr(0, 7) == std::string_view("qt.qpa.");
 }
 
-// A reason as one printable line: control characters (a display name is the user's own text)
-// shown as \xNN.
+// A reason as one printable line, escaped as the program's messages escape names (a display
+// name is the user's own text).
 std::string PrintableLine(const QString& text)
 {
-    const QByteArray bytes = text.left(kMaxReasonLength).trimmed().toUtf8();
-    std::string line;
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
-            line += escaped;
-        } else {
-            line += c;
-        }
-    }
-    return line;
+    return AfxDisplayName(text.left(kMaxReasonLength).trimmed().toStdString());
 }
 
 // Qt ends the process with abort() when no platform plugin starts, and tells the user to

@@ -913,6 +913,9 @@ TEST(AppProcessTest, AWindowSystemThatDoesNotStartIsNamedWithQtsReason)
         // No X server answers on display 4711 of this machine.
         {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":4711"}},
             "Sorvel: Qt: could not connect to display :4711\n"},
+        // The user's own text, escaped as names are.
+        {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", "bad\x1bhost:0"}},
+            "Sorvel: Qt: could not connect to display bad\\x1Bhost:0\n"},
         {{{"QT_QPA_PLATFORM", "nosuchplugin"}, {"DISPLAY", ":4711"}},
             "Sorvel: Qt: Could not find the Qt platform plugin \"nosuchplugin\""},
     };
