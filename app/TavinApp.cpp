@@ -14,6 +14,7 @@
 #include "framework/CommandLineInfo.h"
 #include "framework/MultiDocTemplate.h"
 #include "framework/core/AfxRes.h"
+#include "framework/core/BusyWork.h"
 #include "framework/core/FileName.h"
 #include "framework/core/Menu.h"
 #include "res/Resource.h"
@@ -124,7 +125,7 @@ BOOL CTavinApp::InitInstance()
         // views have no window (CBatchRun makes the template windowless). The views then take
         // their whole plot as their area. A batch run reads as a Unix filter does, on this
         // thread, to the end of its input.
-        AfxSetReadRunner({});
+        AfxSetBusyRunner({});
         if (m_pJobs) {
             // A worker: the starting process writes the output and tells the status.
             CBatchRun run(*this, *m_pDocTemplate, m_pJobs->Output());

@@ -182,7 +182,7 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
                     bOutOfMemory = true;
                 }
             },
-            cancel, shown);
+            cancel, AfxBusyKind::Computing, shown);
         if (alive.expired())
             return nullptr;
         if (bOutOfMemory || !bComputed || cancel || GetViews() != views)

@@ -20,12 +20,17 @@ AfxBusyRunner AfxSetBusyRunner(AfxBusyRunner runner)
     return runner;
 }
 
-void AfxRunBusyWork(
-    const std::function<void()>& work, std::atomic<bool>& cancel, const CString& shown)
+bool AfxHasBusyRunner()
+{
+    return static_cast<bool>(BusyRunner());
+}
+
+void AfxRunBusyWork(const std::function<void()>& work, std::atomic<bool>& cancel, AfxBusyKind kind,
+    const CString& shown)
 {
     const AfxBusyRunner& runner = BusyRunner();
     if (runner)
-        runner(work, cancel, shown);
+        runner(work, cancel, kind, shown);
     else
         work();
 }

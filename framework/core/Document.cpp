@@ -4,6 +4,7 @@
 
 #include "framework/core/AfxRes.h"
 #include "framework/core/Archive.h"
+#include "framework/core/BusyWork.h"
 #include "framework/core/DocTemplate.h"
 #include "framework/core/FileName.h"
 #include "framework/core/FileWriter.h"
@@ -15,22 +16,6 @@
 #include <fstream>
 #include <istream>
 #include <new>
-
-namespace {
-
-AfxReadRunner& ReadRunner()
-{
-    static AfxReadRunner runner;
-    return runner;
-}
-
-} // namespace
-
-AfxReadRunner AfxSetReadRunner(AfxReadRunner runner)
-{
-    std::swap(ReadRunner(), runner);
-    return runner;
-}
 
 BEGIN_COMMAND_TABLE(CDocument, CCmdTarget)
 ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
@@ -162,14 +147,11 @@ BOOL CDocument::LoadFromFile(CFile& file, const CString& shown)
             fail(CString(e.what()) + ".");
         }
     };
-    const AfxReadRunner& runner = ReadRunner();
-    if (runner) {
+    // Only a runner can cancel: without one the read waits as a filter does (CFile::Read).
+    if (AfxHasBusyRunner())
         file.SetCancelFlag(&cancel);
-        runner(work, cancel, shown);
-        file.SetCancelFlag(nullptr);
-    } else {
-        work();
-    }
+    AfxRunBusyWork(work, cancel, AfxBusyKind::Reading, shown);
+    file.SetCancelFlag(nullptr);
     return bLoaded;
 }
 

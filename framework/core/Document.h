@@ -57,7 +57,7 @@ public:
     // Opens the file by its name exactly as given (bytes; a relative name stays relative;
     // kStandardInputName, "-", is standard input) and
     // loads it through Serialize with a loading archive; a file of zero bytes is not handed to
-    // Serialize. The read goes through the read runner (AfxSetReadRunner), which may offer to
+    // Serialize. The read goes through the busy runner (AfxRunBusyWork), which may offer to
     // cancel it. FALSE, with GetOpenError() telling why, when the name is empty or the file
     // cannot be opened or read, and with WasOpenCancelled() and no message when the read was
     // cancelled; the document's contents are then undefined and the caller discards it.
@@ -100,12 +100,3 @@ private:
     std::vector<CView*> m_views;
     bool m_bClosing = false;
 };
-
-// Runs work, which reads the file shown names, to its end. A runner may keep windows
-// responding meanwhile and offer to cancel: it then sets cancel, and work soon returns. The
-// layer's window side installs one; without one, work runs at once on the calling thread and
-// nothing can cancel it (a batch run reads as a Unix filter does).
-using AfxReadRunner = std::function<void(
-    const std::function<void()>& work, std::atomic<bool>& cancel, const CString& shown)>;
-// Sets (or, with an empty runner, clears) the runner; returns the one it replaces.
-AfxReadRunner AfxSetReadRunner(AfxReadRunner runner);

@@ -3,7 +3,7 @@
 #include "framework/core/FileWriter.h"
 
 #include "framework/core/File.h"
-#include "framework/core/FileWriterTestHooks.h"
+#include "framework/core/FileWriterSeam.h"
 #include "framework/core/TempFileTable.h"
 #include "framework/core/WritePath.h"
 
@@ -43,6 +43,12 @@
 //       file under the random name, and the target as it was. Linking to a temporary name
 //       first and writing it afterwards would instead leave partial files for the whole
 //       write; a rename of the random name is atomic, so the target is always whole.
+//       That moment is kept short. On ext4 a rename over an existing file took 0.15 to 0.4 ms,
+//       ten times the link: it writes out the new file's data (auto_da_alloc) and frees the
+//       old file's blocks, under the folder's lock. So the data's write-out is started before
+//       the link (sync_file_range, which does not wait for the disk), and the old file is held
+//       open across the rename, so that its blocks are freed when it is let go, after the
+//       rename; the rename then takes about 25 us (bench/kill_replace.sh).
 //   Where the file system has no O_TMPFILE (or /proc is not mounted, which linkat needs) the
 //   file is a named temporary beside the target, made with O_EXCL, removed by the INT, TERM
 //   and HUP handler, and renamed over the target; only there can a SIGKILL during the write
@@ -72,6 +78,46 @@ std::vector<FileId>& ProtectedFiles()
 {
     static std::vector<FileId> files;
     return files;
+}
+
+// Starts writing the file's data out to its disk, without waiting for the disk. A rename over an
+// existing file makes some file systems (ext4's auto_da_alloc) write the new file's data out
+// first, inside the rename; started here, before the link, that time leaves the moment between
+// the link and the rename. Only an optimisation: a file system that cannot do it is no failure.
+void StartWritingOut(int fd)
+{
+    [[maybe_unused]] const int nIgnored = ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+// Holds the file that a rename replaces, so that the rename only takes its name away: freeing
+// its blocks, which takes as long as the rename itself on ext4, happens when the holder goes,
+// after the rename. Without a descriptor to spare it holds nothing, which is no failure.
+class COldFileHeld
+{
+public:
+    explicit COldFileHeld(const CString& path)
+        : m_fd(::open(path.c_str(), O_PATH | O_CLOEXEC))
+    {
+    }
+    ~COldFileHeld()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    COldFileHeld(const COldFileHeld&) = delete;
+    COldFileHeld& operator=(const COldFileHeld&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Constant-initialised, so set before any object's start-up can set it.
+CFileWriterSeam* g_pSeam = nullptr;
+
+void SeamBeforeRename()
+{
+    if (g_pSeam)
+        g_pSeam->BeforeRename();
 }
 
 bool IsProtected(const struct stat& info)
@@ -303,6 +349,13 @@ BOOL CFileWriter::Open(const CString& strPath, CString* pstrError)
     return OpenReplacement(bExisting, pstrError);
 }
 
+CFileWriterSeam* AfxSetFileWriterSeam(CFileWriterSeam* pSeam)
+{
+    CFileWriterSeam* pPrevious = g_pSeam;
+    g_pSeam = pSeam;
+    return pPrevious;
+}
+
 BOOL CFileWriter::OpenStream(bool bFifo, CString* pstrError)
 {
     // Non-blocking, so that a FIFO without a reader answers at once (ENXIO) instead of
@@ -327,7 +380,7 @@ BOOL CFileWriter::OpenStream(bool bFifo, CString* pstrError)
 BOOL CFileWriter::OpenReplacement(bool bExisting, CString* pstrError)
 {
     m_bExisting = bExisting;
-    bool bUnsupported = AfxTestHookNamedTemporary();
+    bool bUnsupported = g_pSeam && g_pSeam->UseNamedTemporary();
     if (!bUnsupported && OpenUnnamed(pstrError, &bUnsupported))
         return TRUE;
     return bUnsupported ? OpenNamed(pstrError) : FALSE;
@@ -441,7 +494,9 @@ BOOL CFileWriter::Commit(CString* pstrError)
         const int nCopy = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
         if (nCopy >= 0 && ::close(nCopy) != 0 && errno != EINTR)
             return Fail(pstrError, ErrnoText(errno));
-        AfxTestHookStopBeforeRename();
+        if (m_bExisting)
+            StartWritingOut(m_fd);
+        SeamBeforeRename();
         if (!CheckTargetNow(&reason))
             return Fail(pstrError, reason);
         if (!LinkInPlace(pstrError))
@@ -456,7 +511,7 @@ BOOL CFileWriter::Commit(CString* pstrError)
         return Fail(pstrError, ErrnoText(errno));
     if (m_bStream)
         return TRUE;
-    AfxTestHookStopBeforeRename();
+    SeamBeforeRename();
     if (!CheckTargetNow(&reason))
         return Fail(pstrError, reason);
     CCleanupSignalsBlocked blocked;
@@ -482,6 +537,7 @@ BOOL CFileWriter::LinkInPlace(CString* pstrError)
         if (!CheckTargetNow(&reason))
             return Fail(pstrError, reason);
     }
+    const COldFileHeld oldFile(m_strTarget);
     for (int nTry = 0; nTry < 100; ++nTry) {
         const CString temp = AfxHiddenNameBeside(m_strTarget);
         // Nothing but SIGKILL or a crash between the link and the rename: see the top.

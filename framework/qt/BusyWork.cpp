@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -20,19 +21,28 @@ struct WaitCursor
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-void RunBusy(const std::function<void()>& work, std::atomic<bool>& cancel, const CString& shown)
+void RunBusy(const std::function<void()>& work, std::atomic<bool>& cancel, AfxBusyKind kind,
+    const CString& shown)
 {
-    QWidget* pMain = AfxVisibleMainWindow();
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !pMain) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         work();
         return;
     }
-    const WaitCursor waitCursor;
+    const bool bComputing = kind == AfxBusyKind::Computing;
     CWorkWithDialog how;
-    how.strLabel = QStringLiteral("Computing %1...").arg(QString::fromStdString(shown));
-    how.pParent = pMain;
+    how.pParent = AfxVisibleMainWindow();
+    if (bComputing && !how.pParent) {
+        work();
+        return;
+    }
+    std::optional<WaitCursor> waitCursor;
+    if (bComputing)
+        waitCursor.emplace();
+    const QString name = QString::fromStdString(shown);
+    how.strLabel = bComputing ? QStringLiteral("Computing %1...").arg(name)
+                              : QStringLiteral("Reading \"%1\"...").arg(name);
     how.nDelayMs = kBusyProgressDelayMs;
-    how.bStopWhenLeft = true;
+    how.bStopWhenLeft = bComputing;
     try {
         AfxRunWorkWithDialog(work, cancel, how);
     } catch (const std::system_error&) {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/DCPainterSurface.h"
 
+#include "framework/WinApp.h"
 #include "framework/core/Pen.h"
 #include "framework/qt/DCPrivate.h"
 #include "framework/qt/DCRaster.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -211,6 +213,29 @@ void CDCPainterSurface::Fill(const QRect& r, COLORREF c)
     m_pPainter->fillRect(r, AfxColor(c));
 }
 
+namespace {
+
+// Without any font installed Qt draws each character as an empty box and says nothing (its font
+// database still lists fontconfig's aliases then); the first text drawn looks whether the font
+// has the digits the plot's labels use, and says so on standard error, once for the process.
+void SayOnceWhenNoFontIsThere(const QFont& font)
+{
+    static const bool bSaid = [&font] {
+        if (QFontMetrics(font).inFont(QLatin1Char('0')))
+            return false;
+        const CWinApp* pApp = AfxGetApp();
+        std::fprintf(stderr,
+            "%s: no font is installed to draw the picture's text with; its labels and readout "
+            "show as empty boxes (install one, such as Debian's fonts-dejavu-core)\n",
+            pApp && !pApp->GetAppName().empty() ? pApp->GetAppName().c_str() : "Sorvel");
+        std::fflush(stderr);
+        return true;
+    }();
+    (void)bSaid;
+}
+
+} // namespace
+
 bool CDCPainterSurface::Text(int x, int y, const CString& str)
 {
     if (!m_pPainter)
@@ -218,6 +243,7 @@ bool CDCPainterSurface::Text(int x, int y, const CString& str)
     if (str.empty())
         return true;
     QPainter& painter = *m_pPainter;
+    SayOnceWhenNoFontIsThere(painter.font());
     painter.setPen(AfxColor(m_state.crText));
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(AfxColor(m_state.crBk));

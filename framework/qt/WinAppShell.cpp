@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/qt/WinAppPrivate.h"
 
+#include "framework/BusyWork.h"
 #include "framework/MultiDocTemplate.h"
-#include "framework/ReadProgress.h"
 #include "framework/ScrollView.h"
 #include "framework/Wnd.h"
 #include "framework/core/AfxRes.h"
@@ -30,12 +30,12 @@ class CShellRunScope
 public:
     CShellRunScope()
         : m_bWasToStandardError(AfxSetMessagesToStandardError(true))
-        , m_previousRunner(AfxSetReadRunner({}))
+        , m_previousRunner(AfxSetBusyRunner({}))
     {
     }
     ~CShellRunScope()
     {
-        AfxSetReadRunner(std::move(m_previousRunner));
+        AfxSetBusyRunner(std::move(m_previousRunner));
         AfxSetMessagesToStandardError(m_bWasToStandardError);
     }
     CShellRunScope(const CShellRunScope&) = delete;
@@ -43,7 +43,7 @@ public:
 
 private:
     bool m_bWasToStandardError;
-    AfxReadRunner m_previousRunner;
+    AfxBusyRunner m_previousRunner;
 };
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "framework/qt/WinAppPrivate.h"
 
 #include "framework/BusyWork.h"
-#include "framework/ReadProgress.h"
 #include "framework/Wnd.h"
 #include "framework/core/FileWriter.h"
 #include "framework/core/Resources.h"
@@ -129,6 +128,8 @@ int CWinApp::Run(int argc, char** argv)
                 "are empty).\nOptions that write files work without one; see --help.\n",
                 m_strAppName.c_str());
             return 1;
+        } else if (!AfxCanStartWindowSystemThreads(m_strAppName.c_str())) {
+            return 1;
         }
         AfxInstallQtMessageFilter(m_strAppName.c_str());
         if (!bDraws) {
@@ -148,10 +149,9 @@ int CWinApp::Run(int argc, char** argv)
     }
     QCoreApplication::setApplicationName(QString::fromStdString(m_strAppName));
     QCoreApplication::setApplicationVersion(QString::fromStdString(AfxGetResources().strVersion));
-    // Files open without stopping the windows; a program may put another runner in place.
-    const AfxReadRunner previousRunner = AfxSetReadRunner(AfxWindowReadRunner());
-    // Long computations too (a batch run, with its main window hidden, still computes at once).
-    const AfxBusyRunner previousBusyRunner = AfxSetBusyRunner(AfxWindowBusyRunner());
+    // Files open and long computations run without stopping the windows (a batch run, with
+    // its main window hidden, still computes at once); a program may put another runner in place.
+    const AfxBusyRunner previousRunner = AfxSetBusyRunner(AfxWindowBusyRunner());
 
     if (InitInstance()) {
         const int nCode = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
@@ -169,8 +169,7 @@ int CWinApp::Run(int argc, char** argv)
     const int nResult = ExitInstance();
     d->templates.clear();
     d->pSettings.reset();
-    AfxSetReadRunner(previousRunner);
-    AfxSetBusyRunner(previousBusyRunner);
+    AfxSetBusyRunner(previousRunner);
     if (d->pQtApp)
         AfxSetWindowlessRun(false);
     d->pQtApp.reset();

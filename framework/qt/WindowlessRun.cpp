@@ -6,9 +6,12 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -50,6 +53,33 @@ bool AfxHasDescriptorsForWindowSystem(bool bWindowless, const char* pszAppName)
         "needs %d. Raise the limit and start again.\n",
         pszAppName, nLimit, nFree, bWindowless ? "a run without windows" : "a run with windows",
         nWanted);
+    return false;
+}
+
+namespace {
+void* EndAtOnce(void*)
+{
+    return nullptr;
+}
+} // namespace
+
+bool AfxCanStartWindowSystemThreads(const char* pszAppName)
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform
+        && (std::strncmp(platform, "offscreen", 9) == 0
+            || std::strncmp(platform, "minimal", 7) == 0))
+        return true;
+    pthread_t thread;
+    if (::pthread_create(&thread, nullptr, EndAtOnce, nullptr) == 0) {
+        ::pthread_join(thread, nullptr);
+        return true;
+    }
+    std::fprintf(stderr,
+        "%s: cannot open a window: no thread can be made (the limit on processes, ulimit -u, "
+        "is reached), and the window system needs threads of its own.\nOptions that write "
+        "files work without one; see --help.\n",
+        pszAppName);
     return false;
 }
 

@@ -27,6 +27,13 @@ const char* AfxWindowlessPlatform(bool bDrawsWithFonts);
 // a message naming the limit (ulimit -n) to standard error and returns false.
 bool AfxHasDescriptorsForWindowSystem(bool bWindowless, const char* pszAppName);
 
+// Whether a run with windows on the platform Qt is to start can have the threads that Qt's
+// window systems start for themselves (xcb's event reader, the session bus): without them Qt
+// waits forever before the first window shows. The offscreen and minimal platforms start none.
+// It starts one thread to find out. When no thread can be made (a process limit, ulimit -u),
+// writes a message saying so to standard error and returns false.
+bool AfxCanStartWindowSystemThreads(const char* pszAppName);
+
 // The style of such a run: the chosen style, with no standard icons.
 class CWindowlessStyle : public QProxyStyle
 {

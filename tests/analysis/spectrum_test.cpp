@@ -199,8 +199,6 @@ class KnownSpectrumTest : public testing::TestWithParam<std::tuple<Path, KnownSp
 TEST_P(KnownSpectrumTest, MatchesAndTruncatesAsExpected)
 {
     const auto& [path, c] = GetParam();
-    if (TooSlow(path, c.x.size()))
-        GTEST_SKIP() << "too long for the correctly rounded loop";
     const std::vector<double> out = Spectrum(path, c.x);
     for (std::size_t k = 0; k < out.size(); ++k) {
         if (k < 2 || c.expected[k] != 0.0) {
@@ -216,18 +214,33 @@ TEST_P(KnownSpectrumTest, MatchesAndTruncatesAsExpected)
     EXPECT_EQ(Truncated(out), Truncated(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KnownSpectrumTest,
-    testing::Combine(testing::ValuesIn(kAllPaths), testing::ValuesIn(KnownSpectra())),
+// Every path on every spectrum, but the long ones on the correctly rounded loop.
+std::vector<std::tuple<Path, KnownSpectrum>> KnownSpectrumCases()
+{
+    std::vector<std::tuple<Path, KnownSpectrum>> cases;
+    for (const Path path : kAllPaths) {
+        for (const KnownSpectrum& c : KnownSpectra()) {
+            if (!TooSlow(path, c.x.size()))
+                cases.emplace_back(path, c);
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KnownSpectrumTest, testing::ValuesIn(KnownSpectrumCases()),
     [](const testing::TestParamInfo<std::tuple<Path, KnownSpectrum>>& info) {
         return std::string(PathName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
     });
 
+// Long inputs, on the paths but the correctly rounded loop (TooSlow).
+class LongSpectrumTest : public testing::TestWithParam<Path>
+{
+};
+
 // The constant's excess over 2 pi leaves a constant input with small non-zero bins, the largest
 // in bin 1022 for 1023 values of 2000.
-TEST_P(SpectrumPathTest, ConstantLeavesItsLargestResidueInTheLastBin)
+TEST_P(LongSpectrumTest, ConstantLeavesItsLargestResidueInTheLastBin)
 {
-    if (TooSlow(GetParam(), 1023))
-        GTEST_SKIP() << "too long for the correctly rounded loop";
     const std::vector<double> out = Spectrum(GetParam(), std::vector<double>(1023, 2000.0));
     const auto largest = std::max_element(out.begin(), out.end());
     EXPECT_EQ(largest - out.begin(), 1022);
@@ -236,10 +249,8 @@ TEST_P(SpectrumPathTest, ConstantLeavesItsLargestResidueInTheLastBin)
     EXPECT_GT(*std::min_element(out.begin() + 2, out.end()), 0.0);
 }
 
-TEST_P(SpectrumPathTest, TestCurveGivesItsKnownSpectrum)
+TEST_P(LongSpectrumTest, TestCurveGivesItsKnownSpectrum)
 {
-    if (TooSlow(GetParam(), 800))
-        GTEST_SKIP() << "too long for the correctly rounded loop";
     const std::vector<long> spectrum = Truncated(Spectrum(GetParam(), TestCurve()));
     ASSERT_EQ(spectrum.size(), 800u);
     const std::vector<long> head = {0, 0, 45, 29, 22, 17, 14, 12, 11, 9, 8, 8};
@@ -248,6 +259,9 @@ TEST_P(SpectrumPathTest, TestCurveGivesItsKnownSpectrum)
     EXPECT_EQ(std::vector<long>(spectrum.end() - 6, spectrum.end()), tail);
     EXPECT_EQ(*std::max_element(spectrum.begin(), spectrum.end()), 93);
 }
+
+INSTANTIATE_TEST_SUITE_P(FastPaths, LongSpectrumTest, testing::Values(Path::Reference, Path::Fast),
+    [](const testing::TestParamInfo<Path>& info) { return PathName(info.param); });
 
 // ---- The contract: the loop with correctly rounded sine and cosine -------------------------
 

@@ -902,6 +902,60 @@ TEST(AppProcessTest, WithoutADisplayAWindowedRunFailsWithAMessage)
     EXPECT_EQ(RunSorvel(QStringList {"--version"}, options).nExitCode, 0);
 }
 
+// A window system that does not start: the program's words, then Qt's own reason, and status 1.
+TEST(AppProcessTest, AWindowSystemThatDoesNotStartIsNamedWithQtsReason)
+{
+    const struct
+    {
+        std::vector<std::pair<std::string, std::string>> environment;
+        const char* pszReason;
+    } cases[] = {
+        // No X server answers on display 4711 of this machine.
+        {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":4711"}},
+            "Sorvel: Qt: could not connect to display :4711\n"},
+        // The user's own text, escaped as names are.
+        {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", "bad\x1bhost:0"}},
+            "Sorvel: Qt: could not connect to display bad\\x1Bhost:0\n"},
+        {{{"QT_QPA_PLATFORM", "nosuchplugin"}, {"DISPLAY", ":4711"}},
+            "Sorvel: Qt: Could not find the Qt platform plugin \"nosuchplugin\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszReason);
+        RunOptions options;
+        options.environment = c.environment;
+        const ProcessResult result = RunSorvel({ExamplePath("sweep.csv")}, options);
+        EXPECT_EQ(result.nExitCode, 1);
+        EXPECT_TRUE(
+            result.strErr.startsWith("Sorvel: cannot start the window system's platform plugin"))
+            << result.strErr.toStdString();
+        EXPECT_TRUE(result.strErr.contains(c.pszReason)) << result.strErr.toStdString();
+    }
+}
+
+// Without any font a picture's texts are empty boxes: the export says so, and still writes it.
+TEST(AppProcessTest, APictureDrawnWithoutAnyFontSaysSo)
+{
+    QTemporaryDir dir;
+    QFile config(dir.filePath("fonts.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("<?xml version=\"1.0\"?>\n<fontconfig><cachedir>"
+        + QFile::encodeName(dir.filePath("cache")) + "</cachedir></fontconfig>\n");
+    config.close();
+    const QString png = dir.filePath("out.png");
+    const QStringList args = {ExamplePath("sweep.csv"), "--export", png};
+    RunOptions options;
+    options.environment = {{"FONTCONFIG_FILE", config.fileName().toStdString()}};
+    const ProcessResult withoutFonts = RunSorvel(args, options);
+    EXPECT_EQ(withoutFonts.nExitCode, 0);
+    EXPECT_EQ(withoutFonts.strErr,
+        "Sorvel: no font is installed to draw the picture's text with; its labels and readout "
+        "show as empty boxes (install one, such as Debian's fonts-dejavu-core)\n");
+    EXPECT_TRUE(QFileInfo(png).size() > 0);
+    const ProcessResult withFonts = RunSorvel(args);
+    EXPECT_EQ(withFonts.nExitCode, 0);
+    EXPECT_EQ(withFonts.strErr, "");
+}
+
 TEST(AppProcessTest, PrintsToAPdfFileAndExits)
 {
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 // identity kept, and reads that wait or never end, ended through the cancel flag.
 #include "ScratchFolder.h"
 #include "framework/core/Archive.h"
+#include "framework/core/BusyWork.h"
 #include "framework/core/Document.h"
 #include "framework/core/File.h"
 #include "framework/core/FileName.h"
@@ -111,7 +112,7 @@ class FileReadTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_scratch.IsValid()); }
-    void TearDown() override { AfxSetReadRunner({}); }
+    void TearDown() override { AfxSetBusyRunner({}); }
     std::string Write(const std::string& name, const std::string& bytes) const
     {
         std::ofstream(m_folder / name, std::ios::binary) << bytes;
@@ -151,7 +152,7 @@ TEST_F(FileReadTest, AnEmptyNameSaysThereIsNoFileName)
 // A runner that lets the read start on a thread of its own and then cancels it, as the
 // window's Cancel button does.
 void CancelWhileReading(
-    const std::function<void()>& work, std::atomic<bool>& cancel, const CString&)
+    const std::function<void()>& work, std::atomic<bool>& cancel, AfxBusyKind, const CString&)
 {
     std::thread worker(work);
     cancel = true;
@@ -162,7 +163,7 @@ TEST_F(FileReadTest, CancelEndsAReadThatWaitsForAWriterOrNeverEnds)
 {
     const std::string fifo = (m_folder / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    AfxSetReadRunner(CancelWhileReading);
+    AfxSetBusyRunner(CancelWhileReading);
     // No writer: opening does not wait, and the wait for bytes ends at the cancel.
     ByteDocument waiting;
     EXPECT_FALSE(waiting.OnOpenDocument(fifo.c_str()));
@@ -176,8 +177,8 @@ TEST_F(FileReadTest, CancelEndsAReadThatWaitsForAWriterOrNeverEnds)
     EXPECT_TRUE(endless.WasOpenCancelled());
 
     // A read that is over before the cancel is not cancelled.
-    AfxSetReadRunner(
-        [](const std::function<void()>& work, std::atomic<bool>&, const CString&) { work(); });
+    AfxSetBusyRunner([](const std::function<void()>& work, std::atomic<bool>&, AfxBusyKind,
+                         const CString&) { work(); });
     ByteDocument whole;
     EXPECT_TRUE(whole.OnOpenDocument(Write("in.csv", "1\n2\n").c_str()));
     EXPECT_FALSE(whole.WasOpenCancelled());

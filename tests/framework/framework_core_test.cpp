@@ -8,6 +8,7 @@
 #include "framework/core/DocTemplate.h"
 #include "framework/core/Document.h"
 #include "framework/core/FileWriter.h"
+#include "framework/core/FileWriterSeam.h"
 #include "framework/core/Resources.h"
 #include "framework/core/View.h"
 
@@ -564,6 +565,58 @@ TEST(Resources, ProgramStringsFirstThenTheLayersOwn)
     EXPECT_EQ(AfxGetResources().strings.size(), 2u);
     AfxSetResources({});
     EXPECT_EQ(AfxLoadString(ID_FILE_NEW), "Create a new document\nNew");
+}
+
+// ---- The file writer's seam ----
+
+// A seam that looks at the target's folder at the moment before the rename.
+class CLookingSeam : public CFileWriterSeam
+{
+public:
+    CLookingSeam(const CScratch& scratch, bool bNamed)
+        : m_scratch(scratch)
+        , m_bNamed(bNamed)
+    {
+    }
+    void BeforeRename() override { seen.push_back(m_scratch.Listing()); }
+    bool UseNamedTemporary() override { return m_bNamed; }
+    std::vector<std::string> seen;
+
+private:
+    const CScratch& m_scratch;
+    bool m_bNamed;
+};
+
+// The writer asks the seam a test sets, once a commit, at the moment before the rename: the
+// unnamed file has no name there yet, the named temporary one has its hidden name; afterwards
+// the target alone is left. Without a seam it writes as the program does.
+TEST(FileWriterSeam, IsAskedOnceACommitJustBeforeTheRename)
+{
+    CScratch scratch;
+    ASSERT_TRUE(scratch.IsValid());
+    const CString target = scratch / "out.csv";
+    for (const bool bNamed : {false, true}) {
+        SCOPED_TRACE(bNamed ? "named temporary" : "unnamed file");
+        CLookingSeam seam(scratch, bNamed);
+        CFileWriterSeam* pPrevious = AfxSetFileWriterSeam(&seam);
+        CString error;
+        EXPECT_TRUE(AfxWriteWholeFile(target, "1\n", 2, &error)) << error;
+        EXPECT_TRUE(AfxWriteWholeFile(target, "2\n", 2, &error)) << error;
+        EXPECT_EQ(AfxSetFileWriterSeam(pPrevious), &seam);
+        ASSERT_EQ(seam.seen.size(), 2u);
+        for (const std::string& listing : seam.seen) {
+            if (bNamed)
+                EXPECT_TRUE(listing.rfind(".out.csv.", 0) == 0) << listing;
+            else
+                EXPECT_TRUE(listing == "" || listing == "out.csv") << listing;
+        }
+        EXPECT_EQ(scratch.Listing(), "out.csv");
+        EXPECT_EQ(scratch.Read("out.csv"), "2\n");
+        ASSERT_EQ(::unlink(target.c_str()), 0);
+    }
+    CString error;
+    EXPECT_TRUE(AfxWriteWholeFile(target, "3\n", 2, &error)) << error;
+    EXPECT_EQ(scratch.Listing(), "out.csv");
 }
 
 } // namespace

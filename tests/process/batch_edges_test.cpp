@@ -225,7 +225,14 @@ TEST_F(BatchEdgesTest, RunningOutOfMemoryFailsOneFileAndTheOthersGoOn)
         options.limits = {{RLIMIT_AS, nMegabytes << 20}};
         const SorvelRun result = Run(
             {"x/a.csv", "x/b.csv", "--dummy", "--export", "o/{stem}.pdf", "-j", "1"}, options);
-        EXPECT_NE(result.nSignal, SIGABRT) << result.strErr;
+        // Just above the limit at which the libraries cannot be mapped, Qt's own start-up code
+        // (its libraries' static constructors, before main) can fail to allocate and abort; that
+        // is a program that could not start, told apart by --version failing at the same limit.
+        const bool bCouldNotStart
+            = result.nSignal == SIGABRT && Run({"--version"}, options).nExitCode != 0;
+        if (!bCouldNotStart) {
+            EXPECT_NE(result.nSignal, SIGABRT) << result.strErr;
+        }
         EXPECT_THAT(m_scratch.Entries("o"), Not(::testing::Contains(::testing::StartsWith("."))));
         if (result.nSignal != 0 || result.strErr.find("out of memory") == std::string::npos)
             continue; // it could not start, Qt crashed, or everything fitted

@@ -11,8 +11,8 @@
 #include "RunSorvel.h"
 #include "ScratchFolder.h"
 #include "document/TavinDoc.h"
+#include "framework/BusyWork.h"
 #include "framework/MultiDocTemplate.h"
-#include "framework/ReadProgress.h"
 #include "framework/core/AfxRes.h"
 
 #include <QApplication>
@@ -252,7 +252,7 @@ TEST_F(HostileBatchTest, InterruptEndsARunWaitingOnAFifo)
     }
 }
 
-// The window side: the real application in this process with the window read runner.
+// The window side: the real application in this process with the window busy runner.
 class HostileWindowTest : public AppFixture
 {
 protected:
@@ -260,7 +260,7 @@ protected:
     {
         AppFixture::SetUp();
         ASSERT_TRUE(m_scratch.IsValid());
-        m_oldRunner = AfxSetReadRunner(AfxWindowReadRunner());
+        m_oldRunner = AfxSetBusyRunner(AfxWindowBusyRunner());
         m_pApp = std::make_unique<CTavinApp>();
         m_pApp->SetArguments({});
         ASSERT_TRUE(m_pApp->InitInstance());
@@ -268,7 +268,7 @@ protected:
     }
     void TearDown() override
     {
-        AfxSetReadRunner(m_oldRunner);
+        AfxSetBusyRunner(m_oldRunner);
         AppFixture::TearDown();
     }
 
@@ -312,7 +312,7 @@ protected:
     }
 
     CScratch m_scratch;
-    AfxReadRunner m_oldRunner;
+    AfxBusyRunner m_oldRunner;
 };
 
 TEST_F(HostileWindowTest, CancelOfAWaitingOrEndlessReadLeavesEverythingAsItWas)

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // main() of the window tests: a QApplication on the platform the environment names
-// (offscreen in CTest), then every GoogleTest case.
+// (offscreen in CTest), then every GoogleTest case, and a skip told to CTest (TestExitStatus.h).
+#include "TestExitStatus.h"
+
 #include <QApplication>
 #include <QString>
 #include <gtest/gtest.h>
@@ -32,5 +34,5 @@ int main(int argc, char** argv)
     g_previousHandler = qInstallMessageHandler(FilterMessages);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return TestExitStatus(RUN_ALL_TESTS());
 }
