@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,6 +26,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -435,4 +438,171 @@ TEST(SerialSettings, KnowsTheSpeedsTermiosNames)
         EXPECT_TRUE(IsSupportedBaud(nBaud)) << nBaud;
     for (const unsigned long nBaud : {0ul, 1ul, 9601ul, 128000ul, 4000001ul})
         EXPECT_FALSE(IsSupportedBaud(nBaud)) << nBaud;
+}
+
+namespace {
+
+// Pseudo-terminals standing in for serial ports, each set to a speed of its own first, and
+// the test's own descriptor of each to look at its settings.
+struct Ports
+{
+    explicit Ports(std::size_t nCount)
+    {
+        const speed_t speeds[] = {B1200, B2400, B4800, B19200, B300, B600, B1800};
+        for (std::size_t i = 0; i < nCount; ++i) {
+            std::string name;
+            const int nMaster = OpenPseudoTerminal(&name);
+            EXPECT_GE(nMaster, 0);
+            const int nProbe = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            EXPECT_GE(nProbe, 0);
+            termios settings {};
+            EXPECT_EQ(::tcgetattr(nProbe, &settings), 0);
+            ::cfsetspeed(&settings, speeds[i % std::size(speeds)]);
+            EXPECT_EQ(::tcsetattr(nProbe, TCSANOW, &settings), 0);
+            EXPECT_EQ(::tcgetattr(nProbe, &settings), 0);
+            masters.push_back(nMaster);
+            probes.push_back(nProbe);
+            names.push_back(name);
+            originals.push_back(settings);
+        }
+    }
+    ~Ports()
+    {
+        for (const int nFd : probes)
+            ::close(nFd);
+        for (const int nFd : masters)
+            ::close(nFd);
+    }
+    termios Now(std::size_t nPort) const
+    {
+        termios settings {};
+        EXPECT_EQ(::tcgetattr(probes[nPort], &settings), 0);
+        return settings;
+    }
+    // Whether port nPort has the settings it had before any source touched it.
+    ::testing::AssertionResult AsFound(std::size_t nPort) const
+    {
+        const termios now = Now(nPort);
+        const termios& before = originals[nPort];
+        if (now.c_lflag == before.c_lflag && now.c_iflag == before.c_iflag
+            && now.c_oflag == before.c_oflag && now.c_cflag == before.c_cflag
+            && ::cfgetispeed(&now) == ::cfgetispeed(&before))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << names[nPort] << " is left at speed code " << ::cfgetispeed(&now) << " with lflag "
+            << now.c_lflag << " instead of " << ::cfgetispeed(&before) << ", " << before.c_lflag;
+    }
+    std::vector<int> masters;
+    std::vector<int> probes;
+    std::vector<std::string> names;
+    std::vector<termios> originals;
+};
+
+speed_t SpeedCode(unsigned long nBaud)
+{
+    switch (nBaud) {
+    case 9600:
+        return B9600;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B0;
+    }
+}
+
+} // namespace
+
+// Sources on three ports, the first followed twice at two speeds, closed in every order: a
+// port still followed keeps the speed of the newest source left on it, and each port goes
+// back to what it had before the first source set it, never to what a later source found.
+TEST(SerialSettings, EveryPortGoesBackAsFoundWhateverTheOrderOfClosing)
+{
+    Ports ports(3);
+    struct Opened
+    {
+        std::size_t nPort;
+        unsigned long nBaud;
+    };
+    const Opened opened[] = {{0, 115200}, {1, 9600}, {0, 38400}, {2, 57600}};
+    std::vector<std::size_t> order = {0, 1, 2, 3};
+    do {
+        std::vector<std::unique_ptr<CLiveSource>> sources;
+        for (const Opened& o : opened)
+            sources.push_back(OpenSource(ports.names[o.nPort], o.nBaud));
+        for (const std::size_t nClose : order) {
+            sources[nClose].reset();
+            for (std::size_t nPort = 0; nPort < 3; ++nPort) {
+                // The newest source still open on the port, if any.
+                const Opened* pNewest = nullptr;
+                for (std::size_t i = 0; i < sources.size(); ++i) {
+                    if (sources[i] && opened[i].nPort == nPort)
+                        pNewest = &opened[i];
+                }
+                std::string closed;
+                for (const std::size_t n : order)
+                    closed += std::to_string(n) + " ";
+                if (pNewest) {
+                    const termios now = ports.Now(nPort);
+                    EXPECT_EQ(::cfgetispeed(&now), SpeedCode(pNewest->nBaud))
+                        << "port " << nPort << ", closing " << closed << "at " << nClose;
+                    EXPECT_EQ(now.c_lflag & ICANON, 0u);
+                } else {
+                    EXPECT_TRUE(ports.AsFound(nPort)) << "closing " << closed << "at " << nClose;
+                }
+            }
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// A signal that ends the program puts every port back, however many there are and however
+// often each is followed. The sources live in a child process, which the signal ends.
+TEST(SerialSettings, EveryPortGoesBackWhenASignalEndsTheProgram)
+{
+    constexpr std::size_t kPorts = 6;
+    for (const int nSignal : {SIGINT, SIGTERM, SIGHUP}) {
+        Ports ports(kPorts);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(ready[0]);
+            // Nothing here may return into the test: the child only waits for its end.
+            ::alarm(20);
+            std::vector<std::unique_ptr<CLiveSource>> sources;
+            LiveSourceOptions options;
+            LiveOpenError error;
+            for (std::size_t i = 0; i < kPorts; ++i) {
+                options.nBaud = 115200;
+                sources.push_back(CLiveSource::Open(ports.names[i], options, &error));
+                options.nBaud = 38400;
+                sources.push_back(CLiveSource::Open(ports.names[i], options, &error));
+            }
+            const bool bAllOpen = std::all_of(sources.begin(), sources.end(),
+                [](const std::unique_ptr<CLiveSource>& p) { return p != nullptr; });
+            const char status = bAllOpen ? 'y' : 'n';
+            if (::write(ready[1], &status, 1) != 1)
+                ::_exit(3);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char status = 0;
+        ASSERT_EQ(::read(ready[0], &status, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(status, 'y');
+        for (std::size_t i = 0; i < kPorts; ++i)
+            EXPECT_FALSE(ports.AsFound(i)) << "port " << i << " was not set";
+        ::kill(pid, nSignal);
+        int nStatus = 0;
+        ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(nStatus));
+        EXPECT_EQ(WTERMSIG(nStatus), nSignal);
+        for (std::size_t i = 0; i < kPorts; ++i)
+            EXPECT_TRUE(ports.AsFound(i)) << "signal " << nSignal << ", port " << i;
+    }
 }

@@ -268,6 +268,54 @@ TEST_F(LiveSerialTest, APortIsReadRawAtItsSpeedAndItsSettingsComeBackWithTheWind
     EXPECT_EQ(::cfgetispeed(&restored), ::cfgetispeed(&m_original));
 }
 
+// The same port followed twice, at two speeds: whichever way the windows go, the port goes
+// back to what it had before the first window set it.
+TEST_F(LiveSerialTest, APortFollowedTwiceGoesBackAsFoundOnExitOrClosing)
+{
+    enum class End { Exit, CloseOldestFirst, CloseNewestFirst };
+    for (const End end : {End::Exit, End::CloseOldestFirst, End::CloseNewestFirst}) {
+        ASSERT_TRUE(Start({"--follow", m_strPort, "--baud", "115200"}));
+        CTavinDoc* pFirst = ActiveDoc();
+        ASSERT_TRUE(pFirst && pFirst->IsLive());
+        AfxSetTextInputsHook([&](const std::vector<CString>&, std::vector<CString>* pTexts) {
+            *pTexts = {m_strPort, "38400"};
+            return TRUE;
+        });
+        ASSERT_TRUE(Frame()->ExecuteCommand(ID_FILE_FOLLOW));
+        CTavinDoc* pSecond = ActiveDoc();
+        ASSERT_TRUE(pSecond && pSecond != pFirst && pSecond->IsLive());
+        termios now {};
+        ASSERT_EQ(::tcgetattr(m_nProbe, &now), 0);
+        EXPECT_EQ(::cfgetispeed(&now), static_cast<speed_t>(B38400));
+        if (end == End::Exit) {
+            ASSERT_TRUE(Frame()->ExecuteCommand(ID_APP_EXIT));
+            Idle();
+            EXPECT_TRUE(Documents().empty());
+        } else {
+            CTavinDoc* pClosedFirst = end == End::CloseOldestFirst ? pFirst : pSecond;
+            CTavinDoc* pClosedLast = end == End::CloseOldestFirst ? pSecond : pFirst;
+            pClosedFirst->OnCloseDocument();
+            Idle();
+            // The window left still reads the port at its own speed.
+            ASSERT_EQ(::tcgetattr(m_nProbe, &now), 0);
+            EXPECT_EQ(::cfgetispeed(&now),
+                static_cast<speed_t>(end == End::CloseOldestFirst ? B38400 : B115200));
+            EXPECT_EQ(now.c_lflag & ICANON, 0u);
+            pClosedLast->OnCloseDocument();
+            Idle();
+        }
+        termios restored {};
+        ASSERT_EQ(::tcgetattr(m_nProbe, &restored), 0);
+        EXPECT_EQ(restored.c_lflag, m_original.c_lflag) << static_cast<int>(end);
+        EXPECT_EQ(restored.c_iflag, m_original.c_iflag) << static_cast<int>(end);
+        EXPECT_EQ(restored.c_cflag, m_original.c_cflag) << static_cast<int>(end);
+        EXPECT_EQ(::cfgetispeed(&restored), ::cfgetispeed(&m_original)) << static_cast<int>(end);
+        AfxSetTextInputsHook({});
+        m_pApp.reset();
+        Idle();
+    }
+}
+
 TEST_F(LiveSerialTest, AnUnpluggedPortIsToldAndItsLastSamplesStay)
 {
     ASSERT_TRUE(Start({"--follow", m_strPort, "--baud", "9600"}));
