@@ -104,8 +104,12 @@ public:
     const CSampleRing& Samples() const { return m_ring; }
     // Samples read since the source was opened, the ones the ring has dropped included.
     std::uint64_t LinesRead() const { return m_nLinesRead; }
-    // Lines per second over the last second, at now.
-    double LinesPerSecond(CLineRate::Clock::time_point now) const { return m_rate.PerSecond(now); }
+    // Lines per second over the last second, at now (CLineRate); 0 once the state has left
+    // Reading.
+    double LinesPerSecond(CLineRate::Clock::time_point now) const
+    {
+        return m_state == LiveState::Reading ? m_rate.PerSecond(now) : 0.0;
+    }
     // How often a followed file was read again from a start (truncated or replaced).
     std::uint64_t Restarts() const { return m_nRestarts; }
 

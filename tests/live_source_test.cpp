@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -125,24 +126,73 @@ TEST(SampleRing, KeepsTheNewestOldestFirstAcrossTheWrap)
     EXPECT_EQ(ring.Count(), 0u);
 }
 
-TEST(LineRate, CountsTheLastSecondAndFallsToZeroWhenLinesStop)
+// A source at a steady rate, read at the reader's pace (a wake per line, a file check every
+// 100 ms, a slow status refresh, an uneven rhythm), asked at any moment between two reads:
+// the rate is the true one within 1%, and 0 a second after the lines stop.
+TEST(LineRate, IsTheTrueRateWithinOnePercentAtAnyReadingPace)
+{
+    using namespace std::chrono;
+    struct Case
+    {
+        double linesPerSecond;
+        std::vector<microseconds> gaps; // between reads, repeated
+    };
+    const Case cases[] = {
+        {1000.0, {microseconds(1000)}},
+        {1000.0, {milliseconds(100)}},
+        {1000.0, {milliseconds(250)}},
+        {1000.0, {milliseconds(3), milliseconds(97), milliseconds(40)}},
+        {100000.0, {microseconds(10)}},
+        {100000.0, {milliseconds(1)}},
+        {100000.0, {milliseconds(25)}},
+        {100000.0, {milliseconds(100)}},
+        {100000.0, {milliseconds(7), milliseconds(130)}},
+    };
+    for (const Case& c : cases) {
+        const CLineRate::Clock::time_point t0 {};
+        CLineRate rate;
+        rate.Record(t0, 0);
+        const auto total = [&](CLineRate::Clock::time_point t) {
+            return static_cast<std::uint64_t>(c.linesPerSecond * duration<double>(t - t0).count());
+        };
+        CLineRate::Clock::time_point t = t0;
+        std::size_t nGap = 0;
+        double worst = 0.0;
+        while (t - t0 < seconds(3)) {
+            const microseconds gap = c.gaps[nGap++ % c.gaps.size()];
+            t += gap;
+            rate.Record(t, total(t));
+            if (t - t0 < milliseconds(1500))
+                continue;
+            // Asked just after the read, halfway to the next, and just before it.
+            for (const double part : {0.0, 0.5, 0.99}) {
+                const auto now = t + duration_cast<microseconds>(gap * part);
+                const double error = rate.PerSecond(now) / c.linesPerSecond - 1.0;
+                worst = std::max(worst, std::abs(error));
+            }
+        }
+        EXPECT_LT(worst, 0.01) << c.linesPerSecond << " lines/s, first gap " << c.gaps[0].count()
+                               << " us: worst error " << worst;
+        // The lines stop: within a second and a gap, the rate is 0.
+        EXPECT_EQ(rate.PerSecond(t + seconds(1) + c.gaps[0] * 2), 0.0);
+    }
+}
+
+TEST(LineRate, IsZeroBeforeTwoReadingsAndOverTheTimeThereIsAtFirst)
 {
     using namespace std::chrono_literals;
     const CLineRate::Clock::time_point t0 {};
     CLineRate rate;
     EXPECT_EQ(rate.PerSecond(t0), 0.0);
     rate.Record(t0, 0);
+    EXPECT_EQ(rate.PerSecond(t0 + 10ms), 0.0);
     // Half a second in: the rate over the half second there is.
     rate.Record(t0 + 500ms, 250);
     EXPECT_DOUBLE_EQ(rate.PerSecond(t0 + 500ms), 500.0);
     // Readings close together are merged, and change nothing.
     for (int i = 1; i <= 1000; ++i)
-        rate.Record(t0 + 1000ms + std::chrono::microseconds(i * 10), 1000);
-    rate.Record(t0 + 2000ms, 2000);
-    // The second before 2.0 s opens on the last total known at its start, 250 (at 0.5 s).
-    EXPECT_DOUBLE_EQ(rate.PerSecond(t0 + 2000ms), 2000.0 - 250.0);
-    // Nothing more comes: a second later, the rate is 0.
-    EXPECT_DOUBLE_EQ(rate.PerSecond(t0 + 3000ms), 0.0);
+        rate.Record(t0 + 500ms + std::chrono::microseconds(i * 10), 250 + i / 200);
+    EXPECT_NEAR(rate.PerSecond(t0 + 510ms), 500.0, 5.0);
 }
 
 // Bytes that a live source and a file must read alike, fed in pieces of every size so that a
@@ -208,6 +258,7 @@ TEST(LiveSourceFifo, WaitsForAWriterThenEndsWithItsLastLine)
     EXPECT_EQ(fifo.pSource->LinesRead(), 4u);
     EXPECT_EQ(fifo.pSource->State(), LiveState::Ended);
     EXPECT_EQ(fifo.pSource->StateText(), "ended (end of file)");
+    EXPECT_EQ(fifo.pSource->LinesPerSecond(CLineRate::Clock::now()), 0.0);
     // The samples stay, and reading on is harmless.
     EXPECT_EQ(fifo.pSource->Read(), 0u);
     EXPECT_EQ(fifo.pSource->Samples().Count(), 4u);
