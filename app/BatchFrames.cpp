@@ -34,7 +34,9 @@ bool CBatchFrames::Next()
         }
         if (m_pSource->State() != LiveState::Reading)
             return false;
-        Wait();
+        // What is there already is read without waiting, a followed file's too.
+        if (!m_pSource->HasMore())
+            Wait();
     }
 }
 

@@ -35,6 +35,7 @@ public:
         : m_doc(doc)
         , m_feed(feed)
         , m_fileCheck([this] { OnInput(); })
+        , m_more([this] { OnInput(); })
         , m_frame([this] { OnFrame(); })
         , m_status([] { UpdateBars(); })
     {
@@ -54,6 +55,10 @@ private:
     {
         if (m_feed.Read())
             m_frame.StartOnce(kFrameMs);
+        // A file already there is read as fast as a pipe, not a budget per check; the event
+        // loop runs between the reads.
+        if (m_feed.Source().HasMore())
+            m_more.StartOnce(0);
         if (m_feed.Source().State() != LiveState::Reading) {
             // An ended source stays readable: the watch would call for ever.
             if (m_pWatch)
@@ -84,6 +89,7 @@ private:
     CLiveFeed& m_feed;
     std::unique_ptr<CFdWatch> m_pWatch;
     CTimer m_fileCheck;
+    CTimer m_more;
     CTimer m_frame;
     CTimer m_status;
     unsigned m_nFrames = 0;
@@ -105,6 +111,10 @@ CTavinDoc* OpenLiveWindow(CDocTemplate& docTemplate, const CString& strSource, u
 {
     LiveSourceOptions options;
     options.nBaud = nBaud;
+    // The window shows the newest samples: a long log's start would only be read past, and a
+    // FIFO's next writer must find a reader that reads.
+    options.bStartAtTail = true;
+    options.bReopenFifo = true;
     LiveOpenError openError;
     std::unique_ptr<CLiveSource> pSource = CLiveSource::Open(strSource, options, &openError);
     if (!pSource) {

@@ -34,6 +34,12 @@ struct LiveSourceOptions
     // For a serial port: raw 8N1 at this speed while the source is open; 0 leaves the port's
     // settings alone.
     unsigned long nBaud = 0;
+    // A named FIFO whose writer ended is opened again for the next writer (a restart) instead
+    // of ending, so that a writer never finds a reader that no longer reads.
+    bool bReopenFifo = false;
+    // A regular file is read from the start of its last kMaxFileSamples finished lines, not
+    // from its start, so that a long log shows its newest samples at once.
+    bool bStartAtTail = false;
 };
 
 // Why a source could not be opened.
@@ -47,19 +53,26 @@ struct LiveOpenError
 // Reads samples from a live source, one per line by the rules of CSampleLineParser, into a
 // ring of the newest kMaxFileSamples, without ever waiting.
 //
-// A regular file is read from its start, then followed as tail -f does: its unfinished last
-// line waits for its rest; when the file becomes shorter than what was read (truncated) it is
-// read again from its start, and when its name reaches another file (replaced, as a log
-// rotation does) the old file is read to its end and the new one from its start; while the
-// name reaches nothing (removed), the file read last stays followed. Samples read before
-// either stay in the ring. A file never ends; only a read error stops it. A truncation that
-// is written past the point read before the next check goes unseen, as with tail -f.
+// A regular file is read from its start (or its tail, LiveSourceOptions), then followed as
+// tail -f does: its unfinished last line waits for its rest; when the file becomes shorter
+// than what was read (truncated) it is read again from its start, and when its name reaches
+// another regular file (replaced, as a log rotation does) the old file is read to its end and
+// the new one from its start. Either way what was read before ends as a file ends, its
+// unfinished last line giving its sample, so the samples are exactly those of reading each
+// version of the file whole. While the name reaches nothing (removed), the file read last
+// stays followed; when it comes to reach a FIFO, a folder, a device or a loop of symbolic
+// links, the old file is read to its end and the state becomes Failed, StateText saying what
+// the name reaches. Samples read before stay in the ring. A file never ends otherwise. A
+// truncation that is written past the point read before the next check goes unseen, as with
+// tail -f. A regular file that reports size 0 but holds bytes (the files of /proc and sysfs)
+// is a stream: read to its end once, then Ended.
 //
 // Any other source ("-" for standard input, a FIFO, a character device, a terminal) is read as
 // a stream to its end: end of file makes the state Ended, its unfinished last line giving its
-// sample as a file's last line does; a FIFO that has had no writer yet waits for one. A read
-// error, or a terminal that hangs up (a serial port unplugged), makes it Failed. Either way the
-// samples read stay, and StateText says what happened in words.
+// sample as a file's last line does; a FIFO that has had no writer yet waits for one, and with
+// bReopenFifo a FIFO whose writer ended waits for the next one. A read error, or a terminal
+// that hangs up (a serial port unplugged), makes it Failed. Either way the samples read stay,
+// and StateText says what happened in words.
 //
 // Memory is bounded whatever the source sends: lines are parsed as the bytes come and never
 // held, so an endless line costs nothing but the read buffer (kReadBufferSize); the ring is
@@ -93,7 +106,12 @@ public:
     // left Reading, returns 0.
     std::size_t Read(std::size_t nMaxLines = kNoLimit);
 
-    // The descriptor to poll for input; -1 for a followed file.
+    // Whether the last Read stopped before the source ran out of bytes for now (the lines
+    // asked for, or kMaxBytesPerRead): the caller reads again without waiting.
+    bool HasMore() const { return m_bMore; }
+
+    // The descriptor to poll for input; -1 for a followed file. It stays the same number for
+    // the source's life, a FIFO opened again included.
     int PollFd() const;
     LiveSourceKind Kind() const { return m_kind; }
     LiveState State() const { return m_state; }
@@ -110,7 +128,8 @@ public:
     {
         return m_state == LiveState::Reading ? m_rate.PerSecond(now) : 0.0;
     }
-    // How often a followed file was read again from a start (truncated or replaced).
+    // How often a followed file was read again from a start (truncated or replaced), or a FIFO
+    // opened again for its next writer.
     std::uint64_t Restarts() const { return m_nRestarts; }
 
 private:
@@ -119,8 +138,15 @@ private:
     CLiveSource(int nFd, bool bOwnsFd, LiveSourceKind kind, std::string path);
     Fill FillBuffer();
     // At the end of a followed file: reads it again from its start when it was truncated, or
-    // switches to the file its name now reaches; true when there may be more to read.
-    bool FollowFile();
+    // switches to the file its name now reaches; true when there may be more to read. The
+    // sample of the unfinished line it ends goes into the ring and counts in *pLines.
+    bool FollowFile(std::size_t* pLines);
+    // At the end of a FIFO's writer, with bReopenFifo: opens it again; false when it cannot.
+    bool ReopenFifo();
+    // Ends what was read so far as a file ends: its unfinished last line gives its sample.
+    void FinishLine(std::size_t* pLines);
+    // Moves a regular file's reading to the start of its last kMaxFileSamples finished lines.
+    void SeekToTail();
     void Push(std::uint16_t sample);
     void Stop(LiveState state, int nError);
 
@@ -141,6 +167,10 @@ private:
     std::uint64_t m_nRestarts = 0;
     LiveState m_state = LiveState::Reading;
     int m_nError = 0;
+    // Why the state is Failed when no errno says it.
+    std::string m_strFailure;
+    bool m_bMore = false;
+    bool m_bReopenFifo = false;
     // The last poll of a terminal reported a hang-up.
     bool m_bHangUp = false;
 };

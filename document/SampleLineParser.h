@@ -54,6 +54,13 @@ public:
 
     // Starts afresh: the next byte is the first of a new stream (its mark is skipped again).
     void Reset() { *this = CSampleLineParser(); }
+    // Starts afresh at the start of a line inside a stream: no mark is looked for.
+    void ResetMidStream()
+    {
+        Reset();
+        m_bLook = false;
+        m_nMarkMatched = -1;
+    }
 
 private:
     // Where the line's text is. The value is settled as soon as it can be: a line whose text

@@ -150,7 +150,7 @@ private:
     void (*m_oldPipe)(int) = SIG_DFL;
 };
 
-TEST_F(LiveWindowTest, AFifoShowsItsNewestSamplesUntilItEnds)
+TEST_F(LiveWindowTest, AFifoShowsItsNewestSamplesAndWaitsForItsNextWriter)
 {
     ASSERT_TRUE(StartOnFifo());
     CTavinDoc* pDoc = ActiveDoc();
@@ -170,16 +170,28 @@ TEST_F(LiveWindowTest, AFifoShowsItsNewestSamplesUntilItEnds)
     EXPECT_EQ(SamplesOf(*pDoc), Range(1500 - 1022, 1023));
     EXPECT_EQ(pDoc->GetMax(), 1500);
 
-    // An unfinished last line gives its sample at the end, as a file's does; the rest stays.
+    // An unfinished last line gives its sample at the writer's end, as a file's does; the
+    // rest stays, and the FIFO is opened again for the next writer.
     WriteAllReading(m_nWriter, "7");
     CloseWriter();
     ASSERT_TRUE(WaitFor([&] {
-        return LivePane().find("ended (end of file)") != CString::npos
+        return LivePane().find("reading, 1 restart") != CString::npos
             && pDoc->GetSamples()[1022] == 7;
     }));
-    EXPECT_EQ(pDoc->GetSamples()[1022], 7);
     EXPECT_EQ(pDoc->GetSamples()[1021], 1500);
     EXPECT_EQ(pDoc->GetLiveFeed()->Source().LinesRead(), 1501u);
+
+    // The next writer is read, far past what the pipe holds, and never waits on the window.
+    m_nWriter = ::open(m_strFifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(m_nWriter, 0);
+    std::string lines;
+    for (int i = 0; i < 31; ++i)
+        lines += Lines(1000, 1000);
+    WriteAllReading(m_nWriter, lines);
+    ASSERT_TRUE(WaitFor([&] { return pDoc->GetLiveFeed()->Source().LinesRead() == 32501u; }));
+    ASSERT_TRUE(WaitFor([&] { return pDoc->GetSamples()[1022] == 1999; }));
+    CloseWriter();
+    ASSERT_TRUE(WaitFor([&] { return LivePane().find("2 restarts") != CString::npos; }));
 }
 
 TEST_F(LiveWindowTest, JunkBytesAndAnEndlessLineNeitherStopNorShiftTheStream)
