@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -49,6 +50,16 @@ std::vector<std::uint16_t> FileSamples(const std::string& bytes)
     std::vector<std::uint16_t> samples(kMaxFileSamples);
     samples.resize(ReadSamples(ar, samples.data()).nCount);
     return samples;
+}
+
+// The lines a version of a file gives when read whole, written one a line: so that the samples
+// of several versions read one after the other are those of their texts joined.
+std::string FileSamplesText(const std::string& bytes)
+{
+    std::string text;
+    for (const std::uint16_t sample : FileSamples(bytes))
+        text += std::to_string(sample) + "\n";
+    return text;
 }
 
 std::unique_ptr<CLiveSource> OpenSource(const std::string& path, unsigned long nBaud = 0)
@@ -342,6 +353,181 @@ TEST(LiveSourceFile, FollowsGrowthTruncationAndReplacement)
     ASSERT_EQ(::unlink(path.c_str()), 0);
     EXPECT_EQ(pSource->Read(), 0u);
     EXPECT_EQ(pSource->State(), LiveState::Reading);
+}
+
+// Every order of four steps on a followed file, each seen by the source before the next: an
+// unfinished line added (U), lines added that finish it (F), the file replaced by a new one
+// (R, ending alternately unfinished and finished) and the file truncated to a shorter one
+// (T). The samples are those of reading each version of the file whole, one after the other,
+// the current one up to its last line end; Read's counts add up to them, whatever the lines
+// asked for at a time (as a frame asks for what it lacks).
+TEST(LiveSourceFile, RotationTruncationAndGrowthGiveExactlyTheSamplesOfTheBytes)
+{
+    const std::string steps = "UFRT";
+    for (const std::size_t nMaxLines : {CLiveSource::kNoLimit, std::size_t {1}, std::size_t {2}}) {
+        for (int nCase = 0; nCase < 256; ++nCase) {
+            std::string order;
+            for (int k = 0, n = nCase; k < 4; ++k, n /= 4)
+                order += steps[static_cast<std::size_t>(n % 4)];
+            // Two truncations to the same size in a row cannot be told apart from none.
+            if (order.find("TT") != std::string::npos)
+                continue;
+            CScratch scratch;
+            const std::string path = scratch / "run.log";
+            std::string version = "1\n2\n3";
+            scratch.Write("run.log", version);
+            std::string done; // the versions before, read whole
+            const auto pSource = OpenSource(path);
+            ASSERT_TRUE(pSource);
+            std::uint64_t nCounted = 0;
+            const auto readAll = [&] {
+                for (std::size_t n; (n = pSource->Read(nMaxLines)) > 0 || pSource->HasMore();)
+                    nCounted += n;
+            };
+            readAll();
+            int nRotations = 0;
+            for (const char step : order) {
+                if (step == 'U' || step == 'F') {
+                    const std::string more = step == 'U' ? "41" : "\n55\n";
+                    Append(path, more);
+                    version += more;
+                } else if (step == 'R') {
+                    const std::string next = ++nRotations % 2 ? "100\n20" : "100\n200\n";
+                    scratch.Write("next.log", next);
+                    ASSERT_EQ(::rename((scratch / "next.log").c_str(), path.c_str()), 0);
+                    done += FileSamplesText(version);
+                    version = next;
+                } else {
+                    scratch.Write("run.log", "7\n");
+                    done += FileSamplesText(version);
+                    version = "7\n";
+                }
+                readAll();
+            }
+            // The current version's unfinished line still waits.
+            const std::size_t nFinished = version.find_last_of("\r\n");
+            const std::string shown = done
+                + FileSamplesText(
+                    nFinished == std::string::npos ? "" : version.substr(0, nFinished + 1));
+            const std::vector<std::uint16_t> expected = FileSamples(shown);
+            EXPECT_EQ(RingOf(*pSource), expected) << order << ", " << nMaxLines << " a read";
+            EXPECT_EQ(pSource->LinesRead(), expected.size()) << order;
+            EXPECT_EQ(nCounted, expected.size()) << order << ", " << nMaxLines << " a read";
+            EXPECT_EQ(pSource->State(), LiveState::Reading) << order;
+        }
+    }
+}
+
+// Files that report size 0 but give bytes are read once to their end, never again and again.
+TEST(LiveSourceFile, AFileOfSizeZeroThatGivesBytesIsReadOnceAsAStream)
+{
+    for (const char* path : {"/proc/loadavg", "/proc/self/status", "/proc/uptime"}) {
+        struct stat status
+        {
+        };
+        if (::stat(path, &status) != 0 || status.st_size != 0)
+            continue;
+        const auto pSource = OpenSource(path);
+        ASSERT_TRUE(pSource);
+        EXPECT_EQ(pSource->Kind(), LiveSourceKind::Stream) << path;
+        for (int i = 0; i < 100 && pSource->State() == LiveState::Reading; ++i)
+            pSource->Read();
+        EXPECT_EQ(pSource->State(), LiveState::Ended) << path;
+        EXPECT_EQ(pSource->StateText(), "ended (end of file)");
+        const std::uint64_t nLines = pSource->LinesRead();
+        EXPECT_GT(nLines, 0u) << path;
+        EXPECT_LT(nLines, 200u) << path;
+        EXPECT_EQ(pSource->Read(), 0u);
+    }
+    // An empty file is a file still: followed as it grows.
+    CScratch scratch;
+    scratch.Write("empty.csv", "");
+    const auto pEmpty = OpenSource(scratch / "empty.csv");
+    ASSERT_TRUE(pEmpty);
+    EXPECT_EQ(pEmpty->Kind(), LiveSourceKind::File);
+    ReadAll(*pEmpty);
+    Append(scratch / "empty.csv", "5\n");
+    ReadAll(*pEmpty);
+    EXPECT_EQ(RingOf(*pEmpty), (std::vector<std::uint16_t> {5}));
+}
+
+// A followed name that comes to reach what is not a regular file: the old file is read to its
+// end, its last line included, and the source fails, saying what the name reaches.
+TEST(LiveSourceFile, ANameThatComesToReachAFifoAFolderOrALinkLoopFailsInWords)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<int(const std::string&)> make;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600); },
+            "failed: the name now reaches a FIFO"},
+        {"folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700); },
+            "failed: the name now reaches a folder"},
+        {"link loop", [](const std::string& p) { return ::symlink(p.c_str(), p.c_str()); },
+            "failed: the name now reaches a loop of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        CScratch scratch;
+        const std::string path = scratch / "run.log";
+        scratch.Write("run.log", "1\n2\n3");
+        const auto pSource = OpenSource(path);
+        ASSERT_TRUE(pSource);
+        ReadAll(*pSource);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_EQ(c.make(path), 0) << c.what;
+        ReadAll(*pSource);
+        EXPECT_EQ(pSource->State(), LiveState::Failed) << c.what;
+        EXPECT_EQ(pSource->StateText().rfind(c.words, 0), 0u) << pSource->StateText();
+        EXPECT_EQ(RingOf(*pSource), (std::vector<std::uint16_t> {1, 2, 3})) << c.what;
+    }
+}
+
+// With bStartAtTail a log is read from the start of its last 1023 finished lines, whatever
+// its line ends and wherever they fall in the blocks read back, and then followed.
+TEST(LiveSourceFile, StartAtTheTailReadsTheLastLinesOnly)
+{
+    struct Case
+    {
+        std::size_t nLines;
+        std::string lineEnd;
+        std::string tail; // an unfinished last line
+    };
+    const Case cases[] = {
+        {100, "\n", ""},
+        {1023, "\n", ""},
+        {1024, "\r\n", "9"},
+        {50000, "\r\n", ""},
+        {50000, "\r", "12"},
+        {70000, "\n", "3"},
+    };
+    for (const Case& c : cases) {
+        std::string text = "\xEF\xBB\xBF";
+        for (std::size_t i = 0; i < c.nLines; ++i)
+            text += std::to_string(i % 2001) + c.lineEnd;
+        text += c.tail;
+        CScratch scratch;
+        scratch.Write("big.log", text);
+        LiveOpenError error;
+        LiveSourceOptions options;
+        options.bStartAtTail = true;
+        const auto pSource = CLiveSource::Open(scratch / "big.log", options, &error);
+        ASSERT_TRUE(pSource);
+        ReadAll(*pSource);
+        std::vector<std::uint16_t> expected;
+        for (std::size_t i = c.nLines > kMaxFileSamples ? c.nLines - kMaxFileSamples : 0;
+             i < c.nLines; ++i)
+            expected.push_back(static_cast<std::uint16_t>(i % 2001));
+        EXPECT_EQ(RingOf(*pSource), expected) << c.nLines << " lines";
+        EXPECT_EQ(pSource->LinesRead(), expected.size()) << c.nLines << " lines";
+        Append(scratch / "big.log", "\n");
+        ReadAll(*pSource);
+        if (!c.tail.empty()) {
+            EXPECT_EQ(pSource->Samples().At(pSource->Samples().Count() - 1), std::stoi(c.tail));
+        }
+    }
 }
 
 TEST(LiveSourceOpen, RefusesWhatItCannotFollowInWords)

@@ -229,6 +229,27 @@ TEST_F(LiveWindowTest, AGrowingFileIsFollowedAndATruncatedOneReadAgain)
     EXPECT_THAT(LivePane(), HasSubstr("reading"));
 }
 
+// A long log opens on its newest samples, read from its tail, not from its start.
+TEST_F(LiveWindowTest, ALongLogOpensOnItsNewestSamples)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += Lines(0, 1000);
+    text += Lines(1500, 3) + "17";
+    m_scratch.Write("long.log", text);
+    ASSERT_TRUE(Start({"--follow", m_scratch / "long.log"}));
+    CTavinDoc* pDoc = ActiveDoc();
+    ASSERT_TRUE(pDoc && pDoc->IsLive());
+    ASSERT_TRUE(WaitForCount(pDoc, 1023));
+    std::vector<std::uint16_t> expected = Range(980, 20);
+    for (const std::uint16_t v : Range(0, 1000))
+        expected.push_back(v);
+    for (const std::uint16_t v : Range(1500, 3))
+        expected.push_back(v);
+    EXPECT_EQ(SamplesOf(*pDoc), expected);
+    EXPECT_EQ(pDoc->GetLiveFeed()->Source().LinesRead(), 1023u);
+}
+
 // The pseudo-terminal's other side plays the board; the test keeps a descriptor of the port
 // itself to look at its settings, as a second program would.
 class LiveSerialTest : public LiveWindowTest
