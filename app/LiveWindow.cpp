@@ -25,9 +25,9 @@ constexpr int kFramesPerSpectrum = 2;
 // The rate falls to 0 when nothing comes: the status bar is refreshed this often all the same.
 constexpr int kStatusMs = 250;
 
-// Hooks a live document's source to the event loop: a watch on its descriptor, or the file
-// check timer for a followed file; a redraw timer that coalesces the input of one frame; and
-// the status bar's refresh.
+// Hooks a live document's source to the event loop: a watch on its descriptor (for a followed
+// file, that of its changes) and for a followed file the check timer; a redraw timer that
+// coalesces the input of one frame; and the status bar's refresh.
 class CLiveWindowDriver : public CLiveDriver
 {
 public:
@@ -39,10 +39,12 @@ public:
         , m_frame([this] { OnFrame(); })
         , m_status([] { UpdateBars(); })
     {
+        // A followed file's descriptor tells of its changes, where the system has that; the
+        // check finds them all the same where it does not (a network file system).
         const int nFd = feed.Source().PollFd();
         if (nFd >= 0)
             m_pWatch = std::make_unique<CFdWatch>(nFd, [this] { OnInput(); });
-        else
+        if (feed.Source().Kind() == LiveSourceKind::File)
             m_fileCheck.Start(CLiveSource::kFileCheckIntervalMs);
         m_status.Start(kStatusMs);
     }

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +118,8 @@ std::unique_ptr<CLiveSource> CLiveSource::Open(
     pSource->m_bReopenFifo = options.bReopenFifo && !bStandardInput && S_ISFIFO(status.st_mode);
     if (options.bStartAtTail && kind == LiveSourceKind::File)
         pSource->SeekToTail();
+    if (kind == LiveSourceKind::File)
+        pSource->WatchChanges();
     return pSource;
 }
 
@@ -132,6 +135,8 @@ CLiveSource::CLiveSource(int nFd, bool bOwnsFd, LiveSourceKind kind, std::string
 
 CLiveSource::~CLiveSource()
 {
+    if (m_nChangeFd >= 0)
+        ::close(m_nChangeFd);
     m_pSerial.reset();
     if (m_bOwnsFd)
         ::close(m_nFd);
@@ -139,7 +144,46 @@ CLiveSource::~CLiveSource()
 
 int CLiveSource::PollFd() const
 {
-    return m_kind == LiveSourceKind::File ? -1 : m_nFd;
+    return m_kind == LiveSourceKind::File ? m_nChangeFd : m_nFd;
+}
+
+void CLiveSource::WatchChanges()
+{
+    m_nChangeFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_nChangeFd < 0)
+        return;
+    // The folder tells of a rotation (a new file moved or made under the name) and a removal;
+    // the file of its growth and truncation.
+    const std::string::size_type nSlash = m_strPath.rfind('/');
+    const std::string folder = nSlash == std::string::npos ? std::string(".")
+        : nSlash == 0                                      ? std::string("/")
+                                                           : m_strPath.substr(0, nSlash);
+    if (::inotify_add_watch(m_nChangeFd, folder.c_str(),
+            IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR)
+        < 0) {
+        ::close(m_nChangeFd);
+        m_nChangeFd = -1;
+        return;
+    }
+    WatchFile();
+}
+
+void CLiveSource::WatchFile()
+{
+    if (m_nChangeFd < 0)
+        return;
+    const int nWatch = ::inotify_add_watch(
+        m_nChangeFd, m_strPath.c_str(), IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE);
+    if (m_nFileWatch >= 0 && m_nFileWatch != nWatch)
+        ::inotify_rm_watch(m_nChangeFd, m_nFileWatch);
+    m_nFileWatch = nWatch;
+}
+
+void CLiveSource::DrainChanges()
+{
+    // What changed is looked at by reading; the events only wake the reader.
+    alignas(inotify_event) char events[4096];
+    while (m_nChangeFd >= 0 && ::read(m_nChangeFd, events, sizeof events) > 0) { }
 }
 
 std::string CLiveSource::StateText() const
@@ -187,6 +231,8 @@ std::size_t CLiveSource::Read(std::size_t nMaxLines)
     std::size_t nBytes = 0;
     std::uint16_t sample = 0;
     m_bMore = false;
+    if (m_kind == LiveSourceKind::File)
+        DrainChanges();
     while (m_state == LiveState::Reading) {
         if (nLines >= nMaxLines) {
             m_bMore = true;
@@ -294,6 +340,7 @@ bool CLiveSource::FollowFile(std::size_t* pLines)
             ::close(nFd);
             m_nOffset = 0;
             ++m_nRestarts;
+            WatchFile();
             return true;
         }
         // Not readable yet (being made, say): the old file stays followed, and the name is

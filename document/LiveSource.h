@@ -79,8 +79,11 @@ struct LiveOpenError
 // fixed. Each Read takes at most kMaxBytesPerRead bytes, so a fast source or an endless line
 // cannot hold its caller for long.
 //
-// Driving it: poll PollFd() for input and call Read when it is ready; for a file (PollFd() is
-// -1, since a regular file is always "ready") call Read every kFileCheckInterval.
+// Driving it: poll PollFd() for input and call Read when it is ready; for a followed file also
+// call Read every kFileCheckIntervalMs. A regular file is always "ready", so a followed file's
+// PollFd() is instead a descriptor that becomes readable when the file or its folder changes
+// (inotify), which Read drains; -1 where the system gives none, the check alone then finding
+// the changes.
 class CLiveSource
 {
 public:
@@ -110,8 +113,8 @@ public:
     // asked for, or kMaxBytesPerRead): the caller reads again without waiting.
     bool HasMore() const { return m_bMore; }
 
-    // The descriptor to poll for input; -1 for a followed file. It stays the same number for
-    // the source's life, a FIFO opened again included.
+    // The descriptor to poll for input, or for a followed file for its changes (-1 when there
+    // is none). It stays the same number for the source's life, a FIFO opened again included.
     int PollFd() const;
     LiveSourceKind Kind() const { return m_kind; }
     LiveState State() const { return m_state; }
@@ -147,6 +150,11 @@ private:
     void FinishLine(std::size_t* pLines);
     // Moves a regular file's reading to the start of its last kMaxFileSamples finished lines.
     void SeekToTail();
+    // For a followed file: watches it and its folder for changes (m_nChangeFd), when it can.
+    void WatchChanges();
+    // Watches the file the name reaches now, in place of the one watched before.
+    void WatchFile();
+    void DrainChanges();
     void Push(std::uint16_t sample);
     void Stop(LiveState state, int nError);
 
@@ -170,6 +178,9 @@ private:
     // Why the state is Failed when no errno says it.
     std::string m_strFailure;
     bool m_bMore = false;
+    // inotify: its descriptor, and the watch of the file followed.
+    int m_nChangeFd = -1;
+    int m_nFileWatch = -1;
     bool m_bReopenFifo = false;
     // The last poll of a terminal reported a hang-up.
     bool m_bHangUp = false;

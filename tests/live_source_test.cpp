@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -323,7 +324,6 @@ TEST(LiveSourceFile, FollowsGrowthTruncationAndReplacement)
     const auto pSource = OpenSource(path);
     ASSERT_TRUE(pSource);
     EXPECT_EQ(pSource->Kind(), LiveSourceKind::File);
-    EXPECT_EQ(pSource->PollFd(), -1);
     ReadAll(*pSource);
     // A file does not end: its last line may still be being written.
     EXPECT_EQ(RingOf(*pSource), (std::vector<std::uint16_t> {1, 2}));
@@ -415,6 +415,45 @@ TEST(LiveSourceFile, RotationTruncationAndGrowthGiveExactlyTheSamplesOfTheBytes)
             EXPECT_EQ(nCounted, expected.size()) << order << ", " << nMaxLines << " a read";
             EXPECT_EQ(pSource->State(), LiveState::Reading) << order;
         }
+    }
+}
+
+// A followed file's descriptor is quiet while the file is, and wakes the reader when it grows,
+// is truncated or is replaced (the new file's growth included), so no check interval is waited.
+TEST(LiveSourceFile, ItsDescriptorWakesTheReaderWhenItChanges)
+{
+    CScratch scratch;
+    const std::string path = scratch / "run.log";
+    scratch.Write("run.log", "1\n");
+    const auto pSource = OpenSource(path);
+    ASSERT_TRUE(pSource);
+    const int nFd = pSource->PollFd();
+    ASSERT_GE(nFd, 0) << "no inotify";
+    const auto isWoken = [nFd](int nTimeoutMs) {
+        pollfd ready {nFd, POLLIN, 0};
+        return ::poll(&ready, 1, nTimeoutMs) == 1;
+    };
+    ReadAll(*pSource);
+    EXPECT_FALSE(isWoken(0));
+    const std::function<void()> changes[] = {
+        [&] { Append(path, "2\n"); },
+        [&] { scratch.Write("run.log", "3\n"); },
+        [&] {
+            scratch.Write("next.log", "4\n");
+            ASSERT_EQ(::rename((scratch / "next.log").c_str(), path.c_str()), 0);
+        },
+        [&] { Append(path, "5\n"); },
+    };
+    std::uint16_t nExpected = 2;
+    for (const auto& change : changes) {
+        change();
+        ASSERT_TRUE(isWoken(10000)) << "change " << nExpected - 1;
+        ReadAll(*pSource);
+        ASSERT_EQ(pSource->Samples().Count(), nExpected);
+        EXPECT_EQ(pSource->Samples().At(nExpected - 1), nExpected);
+        // Read took the events: quiet again until the next change.
+        EXPECT_FALSE(isWoken(0));
+        ++nExpected;
     }
 }
 
