@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -296,6 +297,40 @@ TEST(LiveSourceFifo, ReadStopsAtTheLinesAskedForAndKeepsTheRest)
     ReadAll(*fifo.pSource);
     EXPECT_EQ(fifo.pSource->LinesRead(), 3000u);
     EXPECT_EQ(fifo.pSource->Samples().At(kMaxFileSamples - 1), 2999 % 2001);
+}
+
+// With bReopenFifo, a FIFO whose writer ended is opened again on the same descriptor number:
+// each writer's last line ends with it, the restarts are counted, and the next writer finds a
+// reader at once (a writer opened without waiting would fail with ENXIO otherwise).
+TEST(LiveSourceFifo, ReopenedForEachNextWriter)
+{
+    CScratch scratch;
+    const std::string path = scratch / "fifo";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    LiveOpenError error;
+    LiveSourceOptions options;
+    options.bReopenFifo = true;
+    const auto pSource = CLiveSource::Open(path, options, &error);
+    ASSERT_TRUE(pSource) << error.strReason;
+    const int nFd = pSource->PollFd();
+    std::vector<std::uint16_t> expected;
+    for (int nWriter = 1; nWriter <= 3; ++nWriter) {
+        const int nWrite = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(nWrite, 0) << "writer " << nWriter << ": " << std::strerror(errno);
+        WriteAll(nWrite, std::to_string(nWriter) + "\n" + std::to_string(nWriter * 10));
+        ::close(nWrite);
+        for (int i = 0; i < 1000 && pSource->Restarts() < static_cast<std::uint64_t>(nWriter); ++i)
+            pSource->Read();
+        expected.push_back(static_cast<std::uint16_t>(nWriter));
+        expected.push_back(static_cast<std::uint16_t>(nWriter * 10));
+        EXPECT_EQ(pSource->Restarts(), static_cast<std::uint64_t>(nWriter));
+        EXPECT_EQ(pSource->State(), LiveState::Reading);
+        EXPECT_EQ(pSource->PollFd(), nFd);
+        EXPECT_EQ(RingOf(*pSource), expected);
+    }
+    // Without a writer the reopened FIFO is quiet: nothing to read, and no end.
+    pollfd ready {nFd, POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 0), 0);
 }
 
 // The reader going away lets its writer know at once, as a pipe's reader does.
