@@ -35,7 +35,9 @@ bool CBatchFrames::Next()
         }
         if (m_pSource->State() != LiveState::Reading)
             return false;
-        Wait();
+        // What is there already is read without waiting, a followed file's too.
+        if (!m_pSource->HasMore())
+            Wait();
     }
 }
 
@@ -43,10 +45,9 @@ void CBatchFrames::Wait() const
 {
     const int nFd = m_pSource->PollFd();
     pollfd ready {nFd, POLLIN, 0};
-    // With no descriptor (a followed file) poll only sleeps for the check interval. EINTR
-    // simply ends the wait early.
-    if (nFd < 0)
-        ::poll(nullptr, 0, CLiveSource::kFileCheckIntervalMs);
-    else
-        ::poll(&ready, 1, kStreamWaitMs);
+    // A followed file is waited for until it changes or for the check interval at most; with
+    // no descriptor poll only sleeps. EINTR simply ends the wait early.
+    const bool bFile = m_pSource->Kind() == LiveSourceKind::File;
+    ::poll(nFd < 0 ? nullptr : &ready, nFd < 0 ? 0 : 1,
+        bFile ? CLiveSource::kFileCheckIntervalMs : kStreamWaitMs);
 }

@@ -12,8 +12,9 @@
 
 // The frames of a live source for a batch run: consecutive runs of kFrameSamples samples, each
 // made of samples read after the previous frame's. Reading waits for the source (polling its
-// descriptor, or checking a followed file at its interval), so a FIFO with no writer yet or a
-// file that does not grow holds the run until they give more, as tail -f does.
+// descriptor; a followed file until it changes or its check interval passes), so a FIFO with
+// no writer yet or a file that does not grow holds the run until they give more, as tail -f
+// does.
 class CBatchFrames
 {
 public:

@@ -25,9 +25,9 @@ constexpr int kFramesPerSpectrum = 2;
 // The rate falls to 0 when nothing comes: the status bar is refreshed this often all the same.
 constexpr int kStatusMs = 250;
 
-// Hooks a live document's source to the event loop: a watch on its descriptor, or the file
-// check timer for a followed file; a redraw timer that coalesces the input of one frame; and
-// the status bar's refresh.
+// Hooks a live document's source to the event loop: a watch on its descriptor (for a followed
+// file, that of its changes) and for a followed file the check timer; a redraw timer that
+// coalesces the input of one frame; and the status bar's refresh.
 class CLiveWindowDriver : public CLiveDriver
 {
 public:
@@ -35,13 +35,16 @@ public:
         : m_doc(doc)
         , m_feed(feed)
         , m_fileCheck([this] { OnInput(); })
+        , m_more([this] { OnInput(); })
         , m_frame([this] { OnFrame(); })
         , m_status([] { UpdateBars(); })
     {
+        // A followed file's descriptor tells of its changes, where the system has that; the
+        // check finds them all the same where it does not (a network file system).
         const int nFd = feed.Source().PollFd();
         if (nFd >= 0)
             m_pWatch = std::make_unique<CFdWatch>(nFd, [this] { OnInput(); });
-        else
+        if (feed.Source().Kind() == LiveSourceKind::File)
             m_fileCheck.Start(CLiveSource::kFileCheckIntervalMs);
         m_status.Start(kStatusMs);
     }
@@ -56,6 +59,10 @@ private:
     {
         if (m_feed.Read())
             m_frame.StartOnce(kFrameMs);
+        // A file already there is read as fast as a pipe, not a budget per check; the event
+        // loop runs between the reads.
+        if (m_feed.Source().HasMore())
+            m_more.StartOnce(0);
         if (m_feed.Source().State() != LiveState::Reading) {
             // An ended source stays readable: the watch would call for ever.
             if (m_pWatch)
@@ -86,6 +93,7 @@ private:
     CLiveFeed& m_feed;
     std::unique_ptr<CFdWatch> m_pWatch;
     CTimer m_fileCheck;
+    CTimer m_more;
     CTimer m_frame;
     CTimer m_status;
     unsigned m_nFrames = 0;
@@ -107,6 +115,10 @@ CTavinDoc* OpenLiveWindow(CDocTemplate& docTemplate, const CString& strSource, u
 {
     LiveSourceOptions options;
     options.nBaud = nBaud;
+    // The window shows the newest samples: a long log's start would only be read past, and a
+    // FIFO's next writer must find a reader that reads.
+    options.bStartAtTail = true;
+    options.bReopenFifo = true;
     LiveOpenError openError;
     std::unique_ptr<CLiveSource> pSource = CLiveSource::Open(strSource, options, &openError);
     if (!pSource) {

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 # Copyright (C) 2026 The Sorvel developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The live window under a generator, side by side in one run: a FIFO and a pseudo-terminal
-(standing in for a serial port) fed at 1,000 and 100,000 lines per second.
+"""The live window under a generator, side by side in one run: a FIFO, a pseudo-terminal
+(standing in for a serial port) and a growing regular file, fed at 1,000 and 100,000 lines
+per second.
 
   bench/live_window.py [--build DIR] [--seconds S] [--cpu-seconds S] [--memory-seconds S]
 
 Latency: the stream switches between a low level (500) and a high one (2000) every quarter of a
 second; a 2000 every 400 lines keeps the plot's height the same. The newest columns of the plot
 are read back from the X server (Xvfb, XGetImage) while the generator writes, and the time from
-the writing of the edge's 4th line to the 4 newest columns showing it is one latency. The
+the writing of the edge's 4th line to the 4 newest columns showing it is one latency (the
+quarters vary in length, so that the edges meet the window's redraws at every phase). The
+newest column is the rightmost one that shows a high stick at any moment over a second of
+snapshots, so a program that lags is still probed where the change must appear; colours are
+compared pixel by pixel, never as bytes across pixel boundaries. The
 first and the last tenth of the run are compared, so that a backlog that grows shows.
 CPU: the program's user and system time over --cpu-seconds at 100,000 lines per second from
 the FIFO, without and then with a live spectrum window open. Memory: the resident size each
@@ -17,6 +22,7 @@ second over --memory-seconds (600 for the full ten minutes), peak against the va
 first minute.
 """
 import argparse
+import bisect
 import ctypes
 import errno
 import os
@@ -66,24 +72,53 @@ class Screen:
 
     def stick_columns(self, x, y, w):
         row = self.rows(x, y, w, 1)[0]
-        return sum(1 for i in range(w) if row[4 * i:4 * i + 3] == STICK)
+        return sum(1 for i in range(w) if is_stick(row, i))
 
-    def find_probe(self, width, height):
-        """The row near the top of the tallest sticks and the x of the rightmost stick there."""
+    def high_row(self, width, height):
+        """The row 10 pixels below the top of the tallest sticks, or None."""
         rows = self.rows(0, 0, width, height)
         for y, row in enumerate(rows):
-            if row.count(STICK) > 50:
-                probe = rows[y + 10]
-                for x in range(width - 1, -1, -1):
-                    if probe[4 * x:4 * x + 3] == STICK:
-                        return x - STRIP + 1, y + 10
+            if sum(1 for i in range(width) if is_stick(row, i)) > 50 and y + 10 < height:
+                return y + 10
         return None
 
+    def rightmost_stick(self, y, width):
+        row = self.rows(0, y, width, 1)[0]
+        return next((x for x in range(width - 1, -1, -1) if is_stick(row, x)), None)
 
-def value_of(i, rate):
+
+def is_stick(row, i):
+    """Whether pixel i of a row (4 bytes a pixel) is in the plot's pen colour."""
+    return row[4 * i:4 * i + 3] == STICK
+
+
+class Edges:
+    """Where the level switches, in lines: every PERIOD_S on average, each quarter a little
+    longer or shorter than the last (from 0.8 to 1.2 of it). A period that is a multiple of the
+    window's redraw interval would meet every redraw at the same phase, so that each run would
+    measure one phase of the redraw timer instead of the spread of the latency."""
+
+    def __init__(self, rate):
+        self.starts = [0]
+        self.rate = rate
+
+    def start(self, k):
+        while len(self.starts) <= k:
+            n = len(self.starts)
+            spread = 0.8 + 0.4 * ((n * 0.6180339887) % 1.0)
+            self.starts.append(self.starts[-1] + max(STRIP + 1, int(self.rate * PERIOD_S * spread)))
+        return self.starts[k]
+
+    def of_line(self, i):
+        while self.starts[-1] <= i:
+            self.start(len(self.starts))
+        return bisect.bisect_right(self.starts, i) - 1
+
+
+def value_of(i, edges):
     if i % MARKER_EVERY == 0:
         return HIGH
-    return HIGH if (i // int(rate * PERIOD_S)) % 2 else LOW
+    return HIGH if edges.of_line(i) % 2 else LOW
 
 
 class Generator:
@@ -95,20 +130,20 @@ class Generator:
         self.pending = b""
         self.start = time.perf_counter()
         self.edge_times = {}  # edge number -> time its 4th line was written
+        self.edges = Edges(rate)
 
     def step(self):
         now = time.perf_counter()
         due = int(self.rate * (now - self.start)) - self.written
         if due > 0 and len(self.pending) < 1 << 20:
-            lines = [value_of(self.written + k, self.rate) for k in range(due)]
-            period = int(self.rate * PERIOD_S)
+            lines = [value_of(self.written + k, self.edges) for k in range(due)]
             first = self.written
             self.written += due
             self.pending += "".join(f"{v}\n" for v in lines).encode()
             # The edges whose 4th line is in this chunk (written now, give or take the pipe).
-            edge = max(0, (first - (STRIP - 1) + period - 1) // period)
-            while edge * period + STRIP - 1 < self.written:
-                if edge * period + STRIP - 1 >= first:
+            edge = self.edges.of_line(max(0, first - (STRIP - 1)))
+            while self.edges.start(edge) + STRIP - 1 < self.written:
+                if self.edges.start(edge) + STRIP - 1 >= first:
                     self.edge_times[edge] = now
                 edge += 1
         while self.pending:
@@ -135,6 +170,10 @@ def open_source(kind, folder):
         if not os.path.exists(path):
             os.mkfifo(path)
         return path, None, path
+    if kind == "file":
+        path = os.path.join(folder, "growing.log")
+        open(path, "wb").close()
+        return path, os.open(path, os.O_WRONLY | os.O_APPEND | os.O_NONBLOCK), None
     master, slave = pty.openpty()
     name = os.ttyname(slave)
     os.set_blocking(master, False)
@@ -149,19 +188,23 @@ def measure_latency(args, screen, display, kind, rate, folder):
     gen = Generator(fd, rate)
     # Until the plot has been high once and the window has settled.
     run_for(gen, 1.5)
-    period = int(rate * PERIOD_S)
-    probe = None
-    while probe is None and time.perf_counter() - gen.start < 8:
+    y = None
+    while y is None and time.perf_counter() - gen.start < 8:
+        run_for(gen, 0.05)
+        y = screen.high_row(args.width, args.height)
+    # The newest column: the rightmost that shows a high stick at any moment over a second.
+    newest = None
+    watch_end = time.perf_counter() + 1.0
+    while y is not None and time.perf_counter() < watch_end:
         gen.step()
-        # Early in a high quarter, so that the screen still shows it after a moment.
-        if (gen.written // period) % 2 and gen.written % period < period // 5:
-            run_for(gen, 0.05)
-            probe = screen.find_probe(args.width, args.height)
-        time.sleep(0.001)
-    if probe is None:
+        x_stick = screen.rightmost_stick(y, args.width)
+        if x_stick is not None and (newest is None or x_stick > newest):
+            newest = x_stick
+        time.sleep(0.002)
+    if newest is None:
         proc.kill()
         raise SystemExit(f"{kind} {rate}: no plot found on the screen")
-    x, y = probe
+    x = newest - STRIP + 1
     latencies = []  # (edge time, latency)
     lost = 0
     next_edge = max(gen.edge_times, default=0) + 1
@@ -183,9 +226,11 @@ def measure_latency(args, screen, display, kind, rate, folder):
     proc.terminate()
     proc.wait()
     os.close(fd)
-    if master is not None:
+    if kind == "pty":
         os.close(extra_fd)
-    return latencies, lost, backlog, period
+    if kind == "file":
+        os.unlink(path)
+    return latencies, lost, backlog
 
 
 def cpu_seconds(pid):
@@ -273,19 +318,21 @@ def main():
               f"{'max ms':>7} {'p95 first 10%':>14} {'p95 last 10%':>13} {'lost':>5} {'backlog B':>10}")
         summary = {}
         for rate in (1000, 100000):
-            for kind in ("fifo", "pty"):
-                latencies, lost, backlog, _ = measure_latency(args, screen, args.display, kind,
+            for kind in ("fifo", "pty", "file"):
+                latencies, lost, backlog = measure_latency(args, screen, args.display, kind,
                                                               rate, folder)
                 ms = [l * 1000 for _, l in latencies]
                 tenth = max(1, len(ms) // 10)
                 p95 = percentile(ms, 95)
-                summary[(kind, rate)] = p95
+                summary[(kind, rate)] = (percentile(ms, 50), p95)
                 print(f"{kind:6} {rate:8} {len(ms):6} {percentile(ms, 50):7.1f} {p95:7.1f} "
                       f"{max(ms):7.1f} {percentile(ms[:tenth], 95):14.1f} "
                       f"{percentile(ms[-tenth:], 95):13.1f} {lost:5} {backlog:10}")
         for rate in (1000, 100000):
-            print(f"p95 ratio pty/fifo at {rate} lines/s: "
-                  f"{summary[('pty', rate)] / summary[('fifo', rate)]:.2f}x")
+            for kind in ("pty", "file"):
+                p50, p95 = summary[(kind, rate)]
+                f50, f95 = summary[("fifo", rate)]
+                print(f"{kind}/fifo at {rate} lines/s: p50 {p50 / f50:.2f}x, p95 {p95 / f95:.2f}x")
         cpu, rss, peak, lines = measure_cpu_and_memory(args, args.display, folder)
         for name, share in cpu.items():
             print(f"CPU at 100000 lines/s, {name}: {share * 100:.1f}% of one core")

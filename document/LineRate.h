@@ -16,8 +16,12 @@ public:
 
     // The total had reached nTotalLines at when; times must not go back.
     void Record(Clock::time_point when, std::uint64_t nTotalLines);
-    // The lines counted in the second before now, per second; over a shorter time when the
-    // first reading is more recent than that, and 0 before two readings.
+    // The lines of one second, per second. While the readings come at their usual pace (the
+    // last one no older than the gap before it), that is the second that ends at the last
+    // reading; once they stop, the second before now, so the rate falls to 0 when lines stop.
+    // The total at the second's start is interpolated between the readings around it. Over a
+    // shorter time when the first reading is more recent than the second's start; 0 before two
+    // readings.
     double PerSecond(Clock::time_point now) const;
 
 private:
@@ -26,8 +30,10 @@ private:
         Clock::time_point when;
         std::uint64_t nTotal;
     };
-    // Readings of the last window, and the last one before it, which gives the total at the
-    // window's start. At most one reading is kept per tenth of the window, so the list stays
-    // short however often the caller records.
+    // The total at when, interpolated; when must not be before the first reading.
+    double TotalAt(Clock::time_point when) const;
+
+    // Readings of the last window, and the last one before it. At most one reading is kept per
+    // tenth of the window, so the list stays short however often the caller records.
     std::deque<Reading> m_readings;
 };

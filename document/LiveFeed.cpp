@@ -3,6 +3,8 @@
 #include "document/LiveFeed.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 CLiveFeed::CLiveFeed(std::unique_ptr<CLiveSource> pSource)
     : m_pSource(std::move(pSource))
@@ -29,5 +31,7 @@ std::string CLiveFeed::StatusText(CLineRate::Clock::time_point now) const
     std::string text = m_bPaused ? "Paused, " : "";
     text += std::to_string(static_cast<long long>(std::llround(rate))) + " lines/s, ";
     text += m_pSource->StateText();
+    if (const std::uint64_t nRestarts = m_pSource->Restarts(); nRestarts != 0)
+        text += ", " + std::to_string(nRestarts) + (nRestarts == 1 ? " restart" : " restarts");
     return text;
 }

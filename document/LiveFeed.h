@@ -37,7 +37,8 @@ public:
     void SetPaused(bool bPaused) { m_bPaused = bPaused; }
 
     // The status bar's words: "1234 lines/s, reading", "Paused, 0 lines/s, ended (end of
-    // file)".
+    // file)", with the restarts once there are any: "0 lines/s, reading, 2 restarts" (a FIFO
+    // opened again for its third writer, a followed file truncated or replaced twice).
     std::string StatusText(CLineRate::Clock::time_point now) const;
 
     void SetDriver(std::unique_ptr<CLiveDriver> pDriver) { m_pDriver = std::move(pDriver); }

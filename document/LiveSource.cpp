@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,39 @@ LiveSourceKind KindOf(int nFd, const struct stat& status, bool bStandardInput)
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A file of /proc or sysfs reports size 0 and still gives bytes: it is made as it is read.
+bool IsMadeWhenRead(int nFd, const struct stat& status)
+{
+    if (!S_ISREG(status.st_mode) || status.st_size != 0)
+        return false;
+    char c = 0;
+    ssize_t nRead;
+    while ((nRead = ::pread(nFd, &c, 1, 0)) < 0 && errno == EINTR) { }
+    struct stat now
+    {
+    };
+    // A file that was simply written meanwhile has a size now.
+    return nRead == 1 && ::fstat(nFd, &now) == 0 && now.st_size == 0;
+}
+
+// What a followed name reaches that cannot be followed, in words; empty for a regular file or
+// for nothing (a removed name, or one that cannot be looked at now).
+std::string UnfollowableName(const std::string& path)
+{
+    struct stat named
+    {
+    };
+    if (::stat(path.c_str(), &named) != 0)
+        return errno == ELOOP ? "the name now reaches a loop of symbolic links" : "";
+    if (S_ISREG(named.st_mode))
+        return {};
+    if (S_ISFIFO(named.st_mode))
+        return "the name now reaches a FIFO, not the file followed";
+    if (S_ISDIR(named.st_mode))
+        return "the name now reaches a folder, not the file followed";
+    return "the name now reaches a device or socket, not the file followed";
 }
 
 } // namespace
@@ -69,8 +103,10 @@ std::unique_ptr<CLiveSource> CLiveSource::Open(
             ::close(nFd);
         return fail(std::strerror(nError));
     }
-    std::unique_ptr<CLiveSource> pSource(
-        new CLiveSource(nFd, !bStandardInput, KindOf(nFd, status, bStandardInput), path));
+    const LiveSourceKind kind = !bStandardInput && IsMadeWhenRead(nFd, status)
+        ? LiveSourceKind::Stream
+        : KindOf(nFd, status, bStandardInput);
+    std::unique_ptr<CLiveSource> pSource(new CLiveSource(nFd, !bStandardInput, kind, path));
     if (const std::string refusal = KindRefusal(status.st_mode); !refusal.empty())
         return fail(refusal);
     if (options.nBaud != 0) {
@@ -79,6 +115,11 @@ std::unique_ptr<CLiveSource> CLiveSource::Open(
         if (!pSource->m_pSerial)
             return fail(reason, pSource->m_kind != LiveSourceKind::Terminal);
     }
+    pSource->m_bReopenFifo = options.bReopenFifo && !bStandardInput && S_ISFIFO(status.st_mode);
+    if (options.bStartAtTail && kind == LiveSourceKind::File)
+        pSource->SeekToTail();
+    if (kind == LiveSourceKind::File)
+        pSource->WatchChanges();
     return pSource;
 }
 
@@ -94,6 +135,8 @@ CLiveSource::CLiveSource(int nFd, bool bOwnsFd, LiveSourceKind kind, std::string
 
 CLiveSource::~CLiveSource()
 {
+    if (m_nChangeFd >= 0)
+        ::close(m_nChangeFd);
     m_pSerial.reset();
     if (m_bOwnsFd)
         ::close(m_nFd);
@@ -101,7 +144,46 @@ CLiveSource::~CLiveSource()
 
 int CLiveSource::PollFd() const
 {
-    return m_kind == LiveSourceKind::File ? -1 : m_nFd;
+    return m_kind == LiveSourceKind::File ? m_nChangeFd : m_nFd;
+}
+
+void CLiveSource::WatchChanges()
+{
+    m_nChangeFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_nChangeFd < 0)
+        return;
+    // The folder tells of a rotation (a new file moved or made under the name) and a removal;
+    // the file of its growth and truncation.
+    const std::string::size_type nSlash = m_strPath.rfind('/');
+    const std::string folder = nSlash == std::string::npos ? std::string(".")
+        : nSlash == 0                                      ? std::string("/")
+                                                           : m_strPath.substr(0, nSlash);
+    if (::inotify_add_watch(m_nChangeFd, folder.c_str(),
+            IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_ONLYDIR)
+        < 0) {
+        ::close(m_nChangeFd);
+        m_nChangeFd = -1;
+        return;
+    }
+    WatchFile();
+}
+
+void CLiveSource::WatchFile()
+{
+    if (m_nChangeFd < 0)
+        return;
+    const int nWatch = ::inotify_add_watch(
+        m_nChangeFd, m_strPath.c_str(), IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE);
+    if (m_nFileWatch >= 0 && m_nFileWatch != nWatch)
+        ::inotify_rm_watch(m_nChangeFd, m_nFileWatch);
+    m_nFileWatch = nWatch;
+}
+
+void CLiveSource::DrainChanges()
+{
+    // What changed is looked at by reading; the events only wake the reader.
+    alignas(inotify_event) char events[4096];
+    while (m_nChangeFd >= 0 && ::read(m_nChangeFd, events, sizeof events) > 0) { }
 }
 
 std::string CLiveSource::StateText() const
@@ -112,6 +194,8 @@ std::string CLiveSource::StateText() const
     case LiveState::Ended:
         return "ended (end of file)";
     case LiveState::Failed:
+        if (!m_strFailure.empty())
+            return "failed: " + m_strFailure;
         // A terminal that hung up gives an end of file or EIO, by the timing.
         if (m_bHangUp || (m_nError == EIO && m_kind == LiveSourceKind::Terminal))
             return "failed: the device hung up";
@@ -140,12 +224,28 @@ void CLiveSource::Stop(LiveState state, int nError)
     m_nError = nError;
 }
 
+void CLiveSource::FinishLine(std::size_t* pLines)
+{
+    std::uint16_t sample = 0;
+    if (m_parser.Finish(&sample)) {
+        Push(sample);
+        ++*pLines;
+    }
+}
+
 std::size_t CLiveSource::Read(std::size_t nMaxLines)
 {
     std::size_t nLines = 0;
     std::size_t nBytes = 0;
     std::uint16_t sample = 0;
-    while (m_state == LiveState::Reading && nLines < nMaxLines) {
+    m_bMore = false;
+    if (m_kind == LiveSourceKind::File)
+        DrainChanges();
+    while (m_state == LiveState::Reading) {
+        if (nLines >= nMaxLines) {
+            m_bMore = true;
+            break;
+        }
         if (m_nPos < m_nEnd) {
             if (m_parser.Feed(m_pBuffer[m_nPos++], &sample)) {
                 Push(sample);
@@ -153,8 +253,10 @@ std::size_t CLiveSource::Read(std::size_t nMaxLines)
             }
             continue;
         }
-        if (nBytes >= kMaxBytesPerRead)
+        if (nBytes >= kMaxBytesPerRead) {
+            m_bMore = true;
             break;
+        }
         const Fill fill = FillBuffer();
         if (fill == Fill::Data) {
             nBytes += m_nEnd;
@@ -163,16 +265,16 @@ std::size_t CLiveSource::Read(std::size_t nMaxLines)
         if (fill == Fill::Again)
             break;
         if (fill == Fill::End && m_kind == LiveSourceKind::File) {
-            if (!FollowFile())
+            if (!FollowFile(&nLines))
                 break;
             continue;
         }
         if (fill == Fill::End) {
-            if (m_parser.Finish(&sample)) {
-                Push(sample);
-                ++nLines;
-            }
-            Stop(LiveState::Ended, 0);
+            FinishLine(&nLines);
+            if (!m_bReopenFifo || !ReopenFifo())
+                Stop(LiveState::Ended, 0);
+            // A new writer's bytes, if any, come with the next call.
+            break;
         }
     }
     m_rate.Record(CLineRate::Clock::now(), m_nLinesRead);
@@ -217,13 +319,20 @@ CLiveSource::Fill CLiveSource::FillBuffer()
     return Fill::Data;
 }
 
-bool CLiveSource::FollowFile()
+bool CLiveSource::FollowFile(std::size_t* pLines)
 {
     struct stat current
     {
     };
     if (::fstat(m_nFd, &current) != 0) {
         Stop(LiveState::Failed, errno);
+        return false;
+    }
+    if (std::string unfollowable = UnfollowableName(m_strPath); !unfollowable.empty()) {
+        // The old file was read to its end just now.
+        FinishLine(pLines);
+        m_strFailure = std::move(unfollowable);
+        Stop(LiveState::Failed, 0);
         return false;
     }
     // A name that now reaches another file: the old one was read to its end just now.
@@ -234,28 +343,95 @@ bool CLiveSource::FollowFile()
         && S_ISREG(named.st_mode)) {
         const int nFd = ::open(m_strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (nFd >= 0) {
-            std::uint16_t sample = 0;
-            if (m_parser.Finish(&sample))
-                Push(sample);
-            ::close(m_nFd);
-            m_nFd = nFd;
+            FinishLine(pLines);
+            ::dup2(nFd, m_nFd);
+            ::close(nFd);
             m_nOffset = 0;
             ++m_nRestarts;
+            WatchFile();
             return true;
         }
         // Not readable yet (being made, say): the old file stays followed, and the name is
         // tried again at the next check.
     }
     if (static_cast<std::uint64_t>(current.st_size) < m_nOffset) {
-        // Truncated: what was read is gone, its unfinished last line with it.
+        // Truncated: what was read ends there, as a file does, and the file is read anew.
         if (::lseek(m_nFd, 0, SEEK_SET) != 0) {
             Stop(LiveState::Failed, errno);
             return false;
         }
-        m_parser.Reset();
+        FinishLine(pLines);
         m_nOffset = 0;
         ++m_nRestarts;
         return true;
     }
     return false;
+}
+
+bool CLiveSource::ReopenFifo()
+{
+    const int nFd = ::open(m_strPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (nFd < 0)
+        return false;
+    struct stat status
+    {
+    };
+    if (::fstat(nFd, &status) != 0 || !S_ISFIFO(status.st_mode)) {
+        ::close(nFd);
+        return false;
+    }
+    // The same descriptor number, so that whoever polls it goes on polling the new one. The
+    // old descriptor, the FIFO's last reader, goes: a writer that comes meanwhile finds the
+    // new one.
+    ::dup2(nFd, m_nFd);
+    ::close(nFd);
+    ++m_nRestarts;
+    return true;
+}
+
+void CLiveSource::SeekToTail()
+{
+    struct stat status
+    {
+    };
+    if (::fstat(m_nFd, &status) != 0 || status.st_size <= 0)
+        return;
+    // Backwards from the end in blocks: the unfinished last line, then kMaxFileSamples line
+    // ends; the reading starts after the line end before them. CR LF is one line end, so a
+    // block boundary between the two is looked across.
+    constexpr std::size_t kBlock = 64 * 1024;
+    auto block = std::make_unique<unsigned char[]>(kBlock);
+    std::uint64_t nEnd = static_cast<std::uint64_t>(status.st_size);
+    std::size_t nLineEnds = 0;
+    bool bPastTail = false; // the unfinished last line, if any, is behind
+    int nAfter = -1; // the byte after the one looked at, -1 at the end
+    while (nEnd > 0) {
+        const std::uint64_t nStart = nEnd > kBlock ? nEnd - kBlock : 0;
+        const auto nWant = static_cast<std::size_t>(nEnd - nStart);
+        ssize_t nRead;
+        while ((nRead = ::pread(m_nFd, block.get(), nWant, static_cast<off_t>(nStart))) < 0
+            && errno == EINTR) { }
+        if (nRead != static_cast<ssize_t>(nWant))
+            return; // read from the start, as without the option
+        for (std::size_t i = nWant; i-- > 0;) {
+            const unsigned char c = block[i];
+            const bool bLineEnd = c == '\n' || (c == '\r' && nAfter != '\n');
+            nAfter = c;
+            if (!bLineEnd)
+                continue;
+            if (!bPastTail) {
+                bPastTail = true;
+                continue;
+            }
+            if (++nLineEnds == kMaxFileSamples) {
+                const std::uint64_t nAt = nStart + i + 1;
+                if (::lseek(m_nFd, static_cast<off_t>(nAt), SEEK_SET) != static_cast<off_t>(nAt))
+                    return;
+                m_nOffset = nAt;
+                m_parser.ResetMidStream();
+                return;
+            }
+        }
+        nEnd = nStart;
+    }
 }

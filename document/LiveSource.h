@@ -35,6 +35,12 @@ struct LiveSourceOptions
     // For a serial port: raw 8N1 at this speed while the source is open; 0 leaves the port's
     // settings alone.
     unsigned long nBaud = 0;
+    // A named FIFO whose writer ended is opened again for the next writer (a restart) instead
+    // of ending, so that a writer never finds a reader that no longer reads.
+    bool bReopenFifo = false;
+    // A regular file is read from the start of its last kMaxFileSamples finished lines, not
+    // from its start, so that a long log shows its newest samples at once.
+    bool bStartAtTail = false;
 };
 
 // Why a source could not be opened.
@@ -48,27 +54,37 @@ struct LiveOpenError
 // Reads samples from a live source, one per line by the rules of CSampleLineParser, into a
 // ring of the newest kMaxFileSamples, without ever waiting.
 //
-// A regular file is read from its start, then followed as tail -f does: its unfinished last
-// line waits for its rest; when the file becomes shorter than what was read (truncated) it is
-// read again from its start, and when its name reaches another file (replaced, as a log
-// rotation does) the old file is read to its end and the new one from its start; while the
-// name reaches nothing (removed), the file read last stays followed. Samples read before
-// either stay in the ring. A file never ends; only a read error stops it. A truncation that
-// is written past the point read before the next check goes unseen, as with tail -f.
+// A regular file is read from its start (or its tail, LiveSourceOptions), then followed as
+// tail -f does: its unfinished last line waits for its rest; when the file becomes shorter
+// than what was read (truncated) it is read again from its start, and when its name reaches
+// another regular file (replaced, as a log rotation does) the old file is read to its end and
+// the new one from its start. Either way what was read before ends as a file ends, its
+// unfinished last line giving its sample, so the samples are exactly those of reading each
+// version of the file whole. While the name reaches nothing (removed), the file read last
+// stays followed; when it comes to reach a FIFO, a folder, a device or a loop of symbolic
+// links, the old file is read to its end and the state becomes Failed, StateText saying what
+// the name reaches. Samples read before stay in the ring. A file never ends otherwise. A
+// truncation that is written past the point read before the next check goes unseen, as with
+// tail -f. A regular file that reports size 0 but holds bytes (the files of /proc and sysfs)
+// is a stream: read to its end once, then Ended.
 //
 // Any other source ("-" for standard input, a FIFO, a character device, a terminal) is read as
 // a stream to its end: end of file makes the state Ended, its unfinished last line giving its
-// sample as a file's last line does; a FIFO that has had no writer yet waits for one. A read
-// error, or a terminal that hangs up (a serial port unplugged), makes it Failed. Either way the
-// samples read stay, and StateText says what happened in words.
+// sample as a file's last line does; a FIFO that has had no writer yet waits for one, and with
+// bReopenFifo a FIFO whose writer ended waits for the next one. A read error, or a terminal
+// that hangs up (a serial port unplugged), makes it Failed. Either way the samples read stay,
+// and StateText says what happened in words.
 //
 // Memory is bounded whatever the source sends: lines are parsed as the bytes come and never
 // held, so an endless line costs nothing but the read buffer (kReadBufferSize); the ring is
 // fixed. Each Read takes at most kMaxBytesPerRead bytes, so a fast source or an endless line
 // cannot hold its caller for long.
 //
-// Driving it: poll PollFd() for input and call Read when it is ready; for a file (PollFd() is
-// -1, since a regular file is always "ready") call Read every kFileCheckInterval.
+// Driving it: poll PollFd() for input and call Read when it is ready; for a followed file also
+// call Read every kFileCheckIntervalMs. A regular file is always "ready", so a followed file's
+// PollFd() is instead a descriptor that becomes readable when the file or its folder changes
+// (inotify), which Read drains; -1 where the system gives none, the check alone then finding
+// the changes.
 class CLiveSource
 {
 public:
@@ -94,7 +110,12 @@ public:
     // left Reading, returns 0.
     std::size_t Read(std::size_t nMaxLines = kNoLimit);
 
-    // The descriptor to poll for input; -1 for a followed file.
+    // Whether the last Read stopped before the source ran out of bytes for now (the lines
+    // asked for, or kMaxBytesPerRead): the caller reads again without waiting.
+    bool HasMore() const { return m_bMore; }
+
+    // The descriptor to poll for input, or for a followed file for its changes (-1 when there
+    // is none). It stays the same number for the source's life, a FIFO opened again included.
     int PollFd() const;
     LiveSourceKind Kind() const { return m_kind; }
     LiveState State() const { return m_state; }
@@ -105,12 +126,17 @@ public:
     const CSampleRing& Samples() const { return m_ring; }
     // Samples read since the source was opened, the ones the ring has dropped included.
     std::uint64_t LinesRead() const { return m_nLinesRead; }
-    // Lines per second over the last second, at now.
-    double LinesPerSecond(CLineRate::Clock::time_point now) const { return m_rate.PerSecond(now); }
+    // Lines per second over the last second, at now (CLineRate); 0 once the state has left
+    // Reading.
+    double LinesPerSecond(CLineRate::Clock::time_point now) const
+    {
+        return m_state == LiveState::Reading ? m_rate.PerSecond(now) : 0.0;
+    }
     // The lines read since the last call (or the opening) whose sample is not all their text
     // said, numbered as LinesRead counts them; the count then starts afresh.
     SampleLineTally TakeLineTally();
-    // How often a followed file was read again from a start (truncated or replaced).
+    // How often a followed file was read again from a start (truncated or replaced), or a FIFO
+    // opened again for its next writer.
     std::uint64_t Restarts() const { return m_nRestarts; }
 
 private:
@@ -119,8 +145,20 @@ private:
     CLiveSource(int nFd, bool bOwnsFd, LiveSourceKind kind, std::string path);
     Fill FillBuffer();
     // At the end of a followed file: reads it again from its start when it was truncated, or
-    // switches to the file its name now reaches; true when there may be more to read.
-    bool FollowFile();
+    // switches to the file its name now reaches; true when there may be more to read. The
+    // sample of the unfinished line it ends goes into the ring and counts in *pLines.
+    bool FollowFile(std::size_t* pLines);
+    // At the end of a FIFO's writer, with bReopenFifo: opens it again; false when it cannot.
+    bool ReopenFifo();
+    // Ends what was read so far as a file ends: its unfinished last line gives its sample.
+    void FinishLine(std::size_t* pLines);
+    // Moves a regular file's reading to the start of its last kMaxFileSamples finished lines.
+    void SeekToTail();
+    // For a followed file: watches it and its folder for changes (m_nChangeFd), when it can.
+    void WatchChanges();
+    // Watches the file the name reaches now, in place of the one watched before.
+    void WatchFile();
+    void DrainChanges();
     void Push(std::uint16_t sample);
     void Stop(LiveState state, int nError);
 
@@ -142,6 +180,13 @@ private:
     std::uint64_t m_nRestarts = 0;
     LiveState m_state = LiveState::Reading;
     int m_nError = 0;
+    // Why the state is Failed when no errno says it.
+    std::string m_strFailure;
+    bool m_bMore = false;
+    // inotify: its descriptor, and the watch of the file followed.
+    int m_nChangeFd = -1;
+    int m_nFileWatch = -1;
+    bool m_bReopenFifo = false;
     // The last poll of a terminal reported a hang-up.
     bool m_bHangUp = false;
 };

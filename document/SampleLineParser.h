@@ -69,6 +69,13 @@ public:
 
     // Starts afresh: the next byte is the first of a new stream (its mark is skipped again).
     void Reset() { *this = CSampleLineParser(); }
+    // Starts afresh at the start of a line inside a stream: no mark is looked for.
+    void ResetMidStream()
+    {
+        Reset();
+        m_bLook = false;
+        m_nMarkMatched = -1;
+    }
 
     // The flaw of the line whose sample Feed or Finish gave last; None before the first.
     LineFlaw LastFlaw() const { return m_lastFlaw; }

@@ -41,7 +41,7 @@ const Speed* FindSpeed(unsigned long nBaud)
 struct CSerialSettings::Saved
 {
     termios settings;
-    int nSlot = -1; // in the table the cleanup handler restores
+    int nHolder = -1; // of TerminalRestore.h, which puts the settings back
 };
 
 bool IsSupportedBaud(unsigned long nBaud)
@@ -73,7 +73,7 @@ std::unique_ptr<CSerialSettings> CSerialSettings::Apply(
         return nullptr;
     }
     // Held before the change, so that no signal finds the port changed and not held.
-    pSaved->nSlot = AfxHoldTerminalSettings(nFd, pSaved->settings);
+    pSaved->nHolder = AfxHoldTerminalSettings(nFd, pSaved->settings);
     termios raw = pSaved->settings;
     ::cfmakeraw(&raw);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
@@ -85,16 +85,24 @@ std::unique_ptr<CSerialSettings> CSerialSettings::Apply(
         || ::tcsetattr(nFd, TCSANOW, &raw) != 0) {
         *pError = "its speed cannot be set: " + std::string(std::strerror(errno));
         // tcsetattr succeeds when any one change is made: put back whatever it did make.
-        ::tcsetattr(nFd, TCSANOW, &pSaved->settings);
-        AfxReleaseTerminalSettings(pSaved->nSlot);
+        Restore(nFd, *pSaved);
         return nullptr;
     }
+    AfxTerminalSettingsMade(pSaved->nHolder, raw);
     return std::unique_ptr<CSerialSettings>(new CSerialSettings(nFd, std::move(pSaved)));
 }
 
 CSerialSettings::~CSerialSettings()
 {
-    // A port that went away takes its settings with it; there is nothing else to do then.
-    ::tcsetattr(m_nFd, TCSANOW, &m_pSaved->settings);
-    AfxReleaseTerminalSettings(m_pSaved->nSlot);
+    Restore(m_nFd, *m_pSaved);
+}
+
+void CSerialSettings::Restore(int nFd, const Saved& saved)
+{
+    // Without a holder, nobody else knows this terminal: what it had when found goes back. A
+    // port that went away takes its settings with it; there is nothing else to do then.
+    if (saved.nHolder < 0)
+        ::tcsetattr(nFd, TCSANOW, &saved.settings);
+    else
+        AfxReleaseTerminalSettings(saved.nHolder);
 }

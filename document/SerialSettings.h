@@ -11,9 +11,10 @@ bool IsSupportedBaud(unsigned long nBaud);
 
 // A terminal set to raw 8N1 at a given speed: eight data bits, no parity, one stop bit, no
 // flow control, no line editing or translation, the modem lines ignored, reads returning
-// whatever bytes have come. Its previous settings are put back when the object goes, which
-// must be before the descriptor is closed, and also should INT, TERM or HUP end the program
-// meanwhile (TerminalRestore.h).
+// whatever bytes have come. The settings are put back when the object goes, which must be
+// before the descriptor is closed, and also should INT, TERM or HUP end the program meanwhile:
+// to what the port had before the program first touched it, or, while another object still
+// holds the same port, to what that one set (TerminalRestore.h).
 class CSerialSettings
 {
 public:
@@ -29,6 +30,7 @@ public:
 private:
     struct Saved;
     CSerialSettings(int nFd, std::unique_ptr<Saved> pSaved);
+    static void Restore(int nFd, const Saved& saved);
 
     int m_nFd;
     std::unique_ptr<Saved> m_pSaved;

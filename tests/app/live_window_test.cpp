@@ -150,7 +150,7 @@ private:
     void (*m_oldPipe)(int) = SIG_DFL;
 };
 
-TEST_F(LiveWindowTest, AFifoShowsItsNewestSamplesUntilItEnds)
+TEST_F(LiveWindowTest, AFifoShowsItsNewestSamplesAndWaitsForItsNextWriter)
 {
     ASSERT_TRUE(StartOnFifo());
     CTavinDoc* pDoc = ActiveDoc();
@@ -170,16 +170,28 @@ TEST_F(LiveWindowTest, AFifoShowsItsNewestSamplesUntilItEnds)
     EXPECT_EQ(SamplesOf(*pDoc), Range(1500 - 1022, 1023));
     EXPECT_EQ(pDoc->GetMax(), 1500);
 
-    // An unfinished last line gives its sample at the end, as a file's does; the rest stays.
+    // An unfinished last line gives its sample at the writer's end, as a file's does; the
+    // rest stays, and the FIFO is opened again for the next writer.
     WriteAllReading(m_nWriter, "7");
     CloseWriter();
     ASSERT_TRUE(WaitFor([&] {
-        return LivePane().find("ended (end of file)") != CString::npos
+        return LivePane().find("reading, 1 restart") != CString::npos
             && pDoc->GetSamples()[1022] == 7;
     }));
-    EXPECT_EQ(pDoc->GetSamples()[1022], 7);
     EXPECT_EQ(pDoc->GetSamples()[1021], 1500);
     EXPECT_EQ(pDoc->GetLiveFeed()->Source().LinesRead(), 1501u);
+
+    // The next writer is read, far past what the pipe holds, and never waits on the window.
+    m_nWriter = ::open(m_strFifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(m_nWriter, 0);
+    std::string lines;
+    for (int i = 0; i < 31; ++i)
+        lines += Lines(1000, 1000);
+    WriteAllReading(m_nWriter, lines);
+    ASSERT_TRUE(WaitFor([&] { return pDoc->GetLiveFeed()->Source().LinesRead() == 32501u; }));
+    ASSERT_TRUE(WaitFor([&] { return pDoc->GetSamples()[1022] == 1999; }));
+    CloseWriter();
+    ASSERT_TRUE(WaitFor([&] { return LivePane().find("2 restarts") != CString::npos; }));
 }
 
 TEST_F(LiveWindowTest, JunkBytesAndAnEndlessLineNeitherStopNorShiftTheStream)
@@ -215,6 +227,27 @@ TEST_F(LiveWindowTest, AGrowingFileIsFollowedAndATruncatedOneReadAgain)
     ASSERT_TRUE(WaitForCount(pDoc, 6));
     EXPECT_EQ(SamplesOf(*pDoc).back(), 1);
     EXPECT_THAT(LivePane(), HasSubstr("reading"));
+}
+
+// A long log opens on its newest samples, read from its tail, not from its start.
+TEST_F(LiveWindowTest, ALongLogOpensOnItsNewestSamples)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += Lines(0, 1000);
+    text += Lines(1500, 3) + "17";
+    m_scratch.Write("long.log", text);
+    ASSERT_TRUE(Start({"--follow", m_scratch / "long.log"}));
+    CTavinDoc* pDoc = ActiveDoc();
+    ASSERT_TRUE(pDoc && pDoc->IsLive());
+    ASSERT_TRUE(WaitForCount(pDoc, 1023));
+    std::vector<std::uint16_t> expected = Range(980, 20);
+    for (const std::uint16_t v : Range(0, 1000))
+        expected.push_back(v);
+    for (const std::uint16_t v : Range(1500, 3))
+        expected.push_back(v);
+    EXPECT_EQ(SamplesOf(*pDoc), expected);
+    EXPECT_EQ(pDoc->GetLiveFeed()->Source().LinesRead(), 1023u);
 }
 
 // The pseudo-terminal's other side plays the board; the test keeps a descriptor of the port
@@ -266,6 +299,54 @@ TEST_F(LiveSerialTest, APortIsReadRawAtItsSpeedAndItsSettingsComeBackWithTheWind
     EXPECT_EQ(restored.c_lflag, m_original.c_lflag);
     EXPECT_EQ(restored.c_iflag, m_original.c_iflag);
     EXPECT_EQ(::cfgetispeed(&restored), ::cfgetispeed(&m_original));
+}
+
+// The same port followed twice, at two speeds: whichever way the windows go, the port goes
+// back to what it had before the first window set it.
+TEST_F(LiveSerialTest, APortFollowedTwiceGoesBackAsFoundOnExitOrClosing)
+{
+    enum class End { Exit, CloseOldestFirst, CloseNewestFirst };
+    for (const End end : {End::Exit, End::CloseOldestFirst, End::CloseNewestFirst}) {
+        ASSERT_TRUE(Start({"--follow", m_strPort, "--baud", "115200"}));
+        CTavinDoc* pFirst = ActiveDoc();
+        ASSERT_TRUE(pFirst && pFirst->IsLive());
+        AfxSetTextInputsHook([&](const std::vector<CString>&, std::vector<CString>* pTexts) {
+            *pTexts = {m_strPort, "38400"};
+            return TRUE;
+        });
+        ASSERT_TRUE(Frame()->ExecuteCommand(ID_FILE_FOLLOW));
+        CTavinDoc* pSecond = ActiveDoc();
+        ASSERT_TRUE(pSecond && pSecond != pFirst && pSecond->IsLive());
+        termios now {};
+        ASSERT_EQ(::tcgetattr(m_nProbe, &now), 0);
+        EXPECT_EQ(::cfgetispeed(&now), static_cast<speed_t>(B38400));
+        if (end == End::Exit) {
+            ASSERT_TRUE(Frame()->ExecuteCommand(ID_APP_EXIT));
+            Idle();
+            EXPECT_TRUE(Documents().empty());
+        } else {
+            CTavinDoc* pClosedFirst = end == End::CloseOldestFirst ? pFirst : pSecond;
+            CTavinDoc* pClosedLast = end == End::CloseOldestFirst ? pSecond : pFirst;
+            pClosedFirst->OnCloseDocument();
+            Idle();
+            // The window left still reads the port at its own speed.
+            ASSERT_EQ(::tcgetattr(m_nProbe, &now), 0);
+            EXPECT_EQ(::cfgetispeed(&now),
+                static_cast<speed_t>(end == End::CloseOldestFirst ? B38400 : B115200));
+            EXPECT_EQ(now.c_lflag & ICANON, 0u);
+            pClosedLast->OnCloseDocument();
+            Idle();
+        }
+        termios restored {};
+        ASSERT_EQ(::tcgetattr(m_nProbe, &restored), 0);
+        EXPECT_EQ(restored.c_lflag, m_original.c_lflag) << static_cast<int>(end);
+        EXPECT_EQ(restored.c_iflag, m_original.c_iflag) << static_cast<int>(end);
+        EXPECT_EQ(restored.c_cflag, m_original.c_cflag) << static_cast<int>(end);
+        EXPECT_EQ(::cfgetispeed(&restored), ::cfgetispeed(&m_original)) << static_cast<int>(end);
+        AfxSetTextInputsHook({});
+        m_pApp.reset();
+        Idle();
+    }
 }
 
 TEST_F(LiveSerialTest, AnUnpluggedPortIsToldAndItsLastSamplesStay)

@@ -235,6 +235,56 @@ TEST_F(BatchFollowTest, AGrowingFileIsWaitedFor)
     EXPECT_EQ(run.strOut, whole.strOut);
 }
 
+std::string Numbered(int nFirst, int nLast)
+{
+    std::string lines;
+    for (int i = nFirst; i <= nLast; ++i)
+        lines += std::to_string(i) + "\n";
+    return lines;
+}
+
+// A log rotated while its last line was unfinished: that line ends the old file and counts
+// toward its frame, so the frames are the bytes' lines 1 to 1023 and 1024 to 2046.
+TEST_F(BatchFollowTest, ARotationAfterAnUnfinishedLineShiftsNoFrame)
+{
+    m_scratch.Write("run.log", Numbered(1, 600) + "601");
+    m_scratch.Write("whole1.csv", Numbered(1, 1023));
+    m_scratch.Write("whole2.csv", Numbered(1024, 2046));
+    RunOptions options;
+    const std::string path = m_scratch / "run.log";
+    options.whileRunning = [&](pid_t pid) {
+        ASSERT_TRUE(WaitUntilOpen(pid, path));
+        ASSERT_EQ(::rename(path.c_str(), (m_scratch / "run.log.1").c_str()), 0);
+        m_scratch.Write("next.log", Numbered(602, 2099));
+        ASSERT_EQ(::rename((m_scratch / "next.log").c_str(), path.c_str()), 0);
+    };
+    const SorvelRun run
+        = Run({"--follow", "run.log", "--frames", "2", "--range", "0:1022", "--rms", "--readout"},
+            options);
+    ASSERT_EQ(run.nExitCode, 0) << run.strErr;
+    const SorvelRun first = Run({"whole1.csv", "--range", "0:1022", "--rms", "--readout"});
+    const SorvelRun second = Run({"whole2.csv", "--range", "0:1022", "--rms", "--readout"});
+    EXPECT_EQ(run.strOut, "1\t" + first.strOut + "2\t" + second.strOut);
+}
+
+// A followed name that comes to reach a FIFO ends the run in words, not in an endless wait.
+TEST_F(BatchFollowTest, ANameThatComesToReachAFifoIsSaid)
+{
+    m_scratch.Write("run.log", Numbered(1, 1023));
+    RunOptions options;
+    const std::string path = m_scratch / "run.log";
+    options.whileRunning = [&](pid_t pid) {
+        ASSERT_TRUE(WaitUntilOpen(pid, path));
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    };
+    const SorvelRun run
+        = Run({"--follow", "run.log", "--frames", "2", "--single", "0", "--readout"}, options);
+    EXPECT_EQ(run.nExitCode, 1);
+    EXPECT_THAT(run.strErr, HasSubstr("\"run.log\" failed: the name now reaches a FIFO"));
+    EXPECT_THAT(run.strErr, HasSubstr("after 1 of 2 frames"));
+}
+
 // A pseudo-terminal stands in for the serial port: raw 8N1 while the run reads it, the old
 // settings back afterwards, and a port that goes away mid-frame fails the run in words.
 class SerialPortTest : public BatchFollowTest
