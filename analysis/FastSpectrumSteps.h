@@ -161,10 +161,11 @@ inline bool Cancelled(const std::atomic<bool>* pCancel)
 
 inline int ComputeAllExactly(int n, const double* x, double* out, const std::atomic<bool>* pCancel)
 {
+    CCorrectlyRoundedBins bins(n, x);
     for (int k = 2; k < n; ++k) {
         if (Cancelled(pCancel))
             return -1;
-        out[k] = ComputeCorrectlyRoundedBin(n, x, k);
+        out[k] = bins.Bin(k);
     }
     return n - 2;
 }
@@ -237,10 +238,13 @@ int ComputeFastMagnitudeSpectrumWith(int n, const double* x, double* out,
     static_assert(sizeof(fftw_complex) >= sizeof(int));
     int* bins = reinterpret_cast<int*>(y);
     const int exactBins = FindExactBins(out, 2, n, bound, bins);
-    for (int b = 0; b < exactBins; ++b) {
-        if (Cancelled(pCancel))
-            return -1;
-        out[bins[b]] = ComputeCorrectlyRoundedBin(n, x, bins[b]);
+    if (exactBins > 0) {
+        CCorrectlyRoundedBins loop(n, x);
+        for (int b = 0; b < exactBins; ++b) {
+            if (Cancelled(pCancel))
+                return -1;
+            out[bins[b]] = loop.Bin(bins[b]);
+        }
     }
     return exactBins;
 }

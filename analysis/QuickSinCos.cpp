@@ -81,9 +81,9 @@ const Tables& TheTables()
 // Evaluate's steps on four arguments at once, operation for operation the same roundings (a
 // fused multiply-add gives each TwoProduct's error, as in Evaluate<true>); lanes that Evaluate
 // would not answer are left out of the mask.
-unsigned EvaluateFour(const double* a, double* pSin, double* pCos, double relativeBound)
+[[gnu::always_inline]] inline unsigned EvaluateFourWith(
+    const Tables& tables, const double* a, double* pSin, double* pCos, double relativeBound)
 {
-    const Tables& tables = TheTables();
     const __m256d signMask = _mm256_set1_pd(-0.0);
     const auto abs = [&](__m256d v) { return _mm256_andnot_pd(signMask, v); };
     const auto twoSum = [](__m256d x, __m256d y, __m256d* pS, __m256d* pE) {
@@ -122,14 +122,24 @@ unsigned EvaluateFour(const double* a, double* pSin, double* pCos, double relati
     jd = _mm256_blendv_pd(_mm256_setzero_pd(), jd, ok); // a refused lane reads entry 0
     const __m128i index = _mm_add_epi32(
         _mm256_cvtpd_epi32(jd), _mm_set1_epi32(kTableHalf)); // exact: jd is an integer
-    const __m128i scaled = _mm_slli_epi32(index, 2); // four doubles an entry
-    const double* base = &tables.entries[0].sinHi;
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    const __m256d sinHiT = _mm256_mask_i32gather_pd(zero, base, scaled, all, 8);
-    const __m256d sinLoT = _mm256_mask_i32gather_pd(zero, base + 1, scaled, all, 8);
-    const __m256d cosHiT = _mm256_mask_i32gather_pd(zero, base + 2, scaled, all, 8);
-    const __m256d cosLoT = _mm256_mask_i32gather_pd(zero, base + 3, scaled, all, 8);
+    // Each lane's entry is one vector of four doubles: four loads and a transpose, which is
+    // quicker than four gathers.
+    alignas(16) int lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), index);
+    const auto entry
+        = [&](int lane) { return _mm256_loadu_pd(&tables.entries[lanes[lane]].sinHi); };
+    const __m256d e0 = entry(0);
+    const __m256d e1 = entry(1);
+    const __m256d e2 = entry(2);
+    const __m256d e3 = entry(3);
+    const __m256d hi01 = _mm256_unpacklo_pd(e0, e1); // sinHi 0 1, cosHi 0 1
+    const __m256d lo01 = _mm256_unpackhi_pd(e0, e1); // sinLo 0 1, cosLo 0 1
+    const __m256d hi23 = _mm256_unpacklo_pd(e2, e3);
+    const __m256d lo23 = _mm256_unpackhi_pd(e2, e3);
+    const __m256d sinHiT = _mm256_permute2f128_pd(hi01, hi23, 0x20);
+    const __m256d cosHiT = _mm256_permute2f128_pd(hi01, hi23, 0x31);
+    const __m256d sinLoT = _mm256_permute2f128_pd(lo01, lo23, 0x20);
+    const __m256d cosLoT = _mm256_permute2f128_pd(lo01, lo23, 0x31);
 
     const __m256d th = _mm256_sub_pd(rh, _mm256_mul_pd(jd, _mm256_set1_pd(1.0 / kTableStep)));
     const __m256d tl = rl;
@@ -201,6 +211,19 @@ unsigned EvaluateFour(const double* a, double* pSin, double* pCos, double relati
     }
     return mask;
 }
+
+unsigned EvaluateFour(const double* a, double* pSin, double* pCos, double relativeBound)
+{
+    return EvaluateFourWith(TheTables(), a, pSin, pCos, relativeBound);
+}
+
+void EvaluateGroups(
+    const double* a, int groups, double* pSin, double* pCos, unsigned* pMasks, double relativeBound)
+{
+    const Tables& tables = TheTables();
+    for (int g = 0; g < groups; ++g)
+        pMasks[g] = EvaluateFourWith(tables, a + 4 * g, pSin + 4 * g, pCos + 4 * g, relativeBound);
+}
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
@@ -223,4 +246,11 @@ bool TryQuickSinCosPlain(double a, double* pSin, double* pCos, double relativeBo
 unsigned TryQuickSinCosFour(const double* a, double* pSin, double* pCos, double relativeBound)
 {
     return TryQuickSinCosFourWith(a, pSin, pCos, relativeBound, SpectrumValuesAsComputed());
+}
+
+void TryQuickSinCosGroups(
+    const double* a, int groups, double* pSin, double* pCos, unsigned* pMasks, double relativeBound)
+{
+    TryQuickSinCosGroupsWith(
+        a, groups, pSin, pCos, pMasks, relativeBound, SpectrumValuesAsComputed());
 }

@@ -237,6 +237,10 @@ template <class Seam>
 // Evaluate<true> on four arguments at once with AVX2, the same roundings lane by lane (see
 // QuickSinCos.cpp); only where AfxCpuHasAvx2() && AfxCpuHasFma().
 unsigned EvaluateFour(const double* a, double* pSin, double* pCos, double relativeBound);
+
+// EvaluateFour on a[4g .. 4g + 4) into pMasks[g], g < groups, in one loop.
+void EvaluateGroups(const double* a, int groups, double* pSin, double* pCos, unsigned* pMasks,
+    double relativeBound);
 #endif
 
 } // namespace QuickSinCosSteps
@@ -278,4 +282,20 @@ unsigned TryQuickSinCosFourWith(
             mask |= 1u << lane;
     }
     return mask;
+}
+
+template <class Seam>
+void TryQuickSinCosGroupsWith(const double* a, int groups, double* pSin, double* pCos,
+    unsigned* pMasks, double relativeBound, const Seam& seam)
+{
+#if defined(__x86_64__)
+    if constexpr (!Seam::kMovesValues) {
+        if (AfxCpuHasAvx2() && AfxCpuHasFma())
+            return QuickSinCosSteps::EvaluateGroups(a, groups, pSin, pCos, pMasks, relativeBound);
+    }
+#endif
+    for (int g = 0; g < groups; ++g) {
+        pMasks[g]
+            = TryQuickSinCosFourWith(a + 4 * g, pSin + 4 * g, pCos + 4 * g, relativeBound, seam);
+    }
 }

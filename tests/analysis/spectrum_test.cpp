@@ -834,16 +834,20 @@ TEST(PerturbedQuickSinCos, ByEightTimesItsBoundIsCaught)
 
 // Each bin with the quick sines and cosines, bit for bit the bin with MPFR's, over counts whose
 // largest angle stays in the quick range and over series whose terms are all counted.
+// One CCorrectlyRoundedBins serves bin after bin of a series with the same doubles, also where
+// zeros are skipped and the terms that count are no multiple of four.
 TEST(CorrectlyRoundedSpectrum, QuickBinsAreTheMpfrBinsBitForBit)
 {
     for (int n : {3, 5, 64, 257, 1023}) {
         SCOPED_TRACE(testing::Message() << "n = " << n);
-        for (const std::vector<double>& x :
-            {Noise(n, 31u + n, 0, 2000), Noise(n, 77u + n, -65535, 65535)}) {
-            for (int k = 2; k<n; k += n> 300 ? 37 : 1)
-                EXPECT_EQ(ComputeCorrectlyRoundedBin(n, x.data(), k),
-                    ComputeCorrectlyRoundedBinByMpfr(n, x.data(), k))
-                    << "bin " << k;
+        for (const std::vector<double>& x : {Noise(n, 31u + n, 0, 2000),
+                 Noise(n, 77u + n, -65535, 65535), Noise(n, 13u + n, -2, 2)}) {
+            CCorrectlyRoundedBins bins(n, x.data());
+            for (int k = 2; k<n; k += n> 300 ? 37 : 1) {
+                const double mpfr = ComputeCorrectlyRoundedBinByMpfr(n, x.data(), k);
+                EXPECT_EQ(ComputeCorrectlyRoundedBin(n, x.data(), k), mpfr) << "bin " << k;
+                EXPECT_EQ(bins.Bin(k), mpfr) << "bin " << k << " after others";
+            }
         }
     }
     // Counts past the quick range (angles above 2^20) take MPFR for those terms.
