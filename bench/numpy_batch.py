@@ -11,7 +11,7 @@
 #   numpy_batch.py rms-batched FILE...       every file of plain digit lines parsed by one
 #   numpy_batch.py spectrum-batched FILE...  np.fromstring into one array, the files of one
 #                                            length as the rows of a 2-D array: one vectorised
-#                                            sum of squares, or one FFT of all rows (axis 1)
+#                                            sum of squares, or one real FFT of all rows (axis 1)
 # It reads integer files as Sorvel does: one sample a line, its leading integer (blanks and a
 # sign allowed, the rest of the line ignored), 0 for a line without digits or a value outside
 # 0..2000, at most 1023 lines. A file of plain digit lines takes a vectorised path; any other
@@ -72,16 +72,20 @@ def spectrum_readout(x):
 
 
 def plain_lines(data):
-    """The first MAX_SAMPLES lines of data, each ending in LF, when data holds only digits and
-    LFs and no empty line, or None. (Lines of more than 4 digits are found by read_all.)"""
+    """(lines, count): the first MAX_SAMPLES lines of data, each ending in LF, and how many,
+    when data holds only digits and LFs and no empty line; else (None, 0). np.fromstring reads
+    such lines as Sorvel does: a value too large for int64 comes out as its largest, which is
+    outside 0..2000 as it is."""
     if not data or data.translate(None, b"0123456789\n") or b"\n\n" in data \
             or data.startswith(b"\n"):
-        return None
+        return None, 0
     if not data.endswith(b"\n"):
         data += b"\n"
-    if data.count(b"\n") > MAX_SAMPLES:
+    count = data.count(b"\n")
+    if count > MAX_SAMPLES:
         data = b"".join(data.splitlines(keepends=True)[:MAX_SAMPLES])
-    return data
+        count = MAX_SAMPLES
+    return data, count
 
 
 def read_lines(data):
@@ -94,10 +98,10 @@ def read_lines(data):
 
 def read_all(paths):
     """(path, samples) for every path read, in order, with the messages and status of main's
-    loop; the files of plain lines of at most 4 digits (where np.fromstring reads what Sorvel
-    reads) are parsed together by one np.fromstring."""
+    loop; the files of plain lines are parsed together by one np.fromstring."""
     status = 0
-    entries = []  # [path, samples, or the plain lines to parse]
+    entries = []  # [path, samples or plain lines, line count]
+    total = 0
     for path in paths:
         try:
             with open(path, "rb") as f:
@@ -106,34 +110,33 @@ def read_all(paths):
             print("%s: %s" % (path, e.strerror), file=sys.stderr)
             status = 1
             continue
-        lines = plain_lines(data)
+        lines, count = plain_lines(data)
         if lines is None:
             x = read_lines(data)
             if len(x) == 0:
                 print("%s: no samples" % path, file=sys.stderr)
                 status = 2
                 continue
-            entries.append([path, x])
+            entries.append([path, x, len(x)])
         else:
-            entries.append([path, lines])
+            entries.append([path, lines, count])
+            total += count
     plain = [entry for entry in entries if isinstance(entry[1], bytes)]
-    joined = b"".join(entry[1] for entry in plain)
-    ends = np.flatnonzero(np.frombuffer(joined, dtype=np.uint8) == 10)
-    if len(ends) and np.diff(ends, prepend=-1).max() > 5:
-        # A line of 5 digits or more somewhere: those files line by line, the rest again.
+    values = np.fromstring(b"".join(entry[1] for entry in plain), dtype=np.int64, sep="\n")
+    if len(values) != total:
+        # Not expected of such lines; should it happen, file by file, and line by line where
+        # np.fromstring stops early.
+        parts = []
         for entry in plain:
-            if max(map(len, entry[1].split(b"\n"))) > 4:
-                entry[1] = read_lines(entry[1])
-        plain = [entry for entry in plain if isinstance(entry[1], bytes)]
-        joined = b"".join(entry[1] for entry in plain)
-    values = np.fromstring(joined, dtype=np.int64, sep="\n")
+            x = np.fromstring(entry[1], dtype=np.int64, sep="\n")
+            parts.append(x if len(x) == entry[2] else read_lines(entry[1]))
+        values = np.concatenate(parts)
     values[values > 2000] = 0
     offset = 0
     for entry in plain:
-        count = entry[1].count(b"\n")
-        entry[1] = values[offset:offset + count]
-        offset += count
-    return [(path, x) for path, x in entries], status
+        entry[1] = values[offset:offset + entry[2]]
+        offset += entry[2]
+    return [(path, x) for path, x, _ in entries], status
 
 
 def batched(job, paths):
@@ -154,7 +157,10 @@ def batched(job, paths):
             label = "RMS[%d to %d] = " % (first, last)
         else:
             i = clamp(10, n)
-            values = np.trunc(np.abs(np.fft.fft(rows, axis=1)[:, i]) / n) if i >= 2 \
+            # Real samples: the transform of real input (half the work) holds bins 0 .. n/2,
+            # and |X[i]| = |X[n - i]| gives the others.
+            spectra = np.fft.rfft(rows, axis=1)
+            values = np.trunc(np.abs(spectra[:, min(i, n - i)]) / n) if i >= 2 \
                 else np.zeros(len(indices))
             label = "Value[%d] = " % i
         for row, value in zip(indices, values.tolist()):
