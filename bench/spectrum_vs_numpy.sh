@@ -107,10 +107,10 @@ loop = results.pop("BM_SpectrumReference/1023")
 print()
 row = "%-58s %12s %12s %7s"
 print(row % ("the whole Fourier command on 1,023 samples", "Sorvel", "plain loop", "ratio"))
-for name, t in results.items():
-    print(row % (name.replace("BM_FourierCommandWorst/", ""), "%.2f ms" % t, "%.2f ms" % loop,
+for name, t in sorted(results.items(), key=lambda item: -item[1]):
+    print(row % (name.replace("BM_FourierCommandWorst/", ""), "%.3f ms" % t, "%.2f ms" % loop,
                  "%.2f" % (t / loop)))
 print("  goal: at most 1.10 of the plain loop (BM_SpectrumReference/1023) for every input; the")
-print("  first four are the inputs whose every bin is computed term by term")
+print("  slowest are the inputs whose every bin is computed term by term")
 PY
 exit 0
