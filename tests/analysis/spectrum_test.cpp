@@ -579,7 +579,7 @@ TEST(PerturbedFastSpectrum, ByItsBoundStillTruncatesLikeTheContract)
 TEST(PerturbedFastSpectrum, ByTenTimesItsBoundIsCaught)
 {
     EXPECT_GT(MismatchesMovedBy(-10.0), 0);
-    // The Part's impulse: every bin exactly 100, now taken for 99.
+    // An impulse of 800 in 8 samples: every bin exactly 100, now taken for 99.
     const std::vector<long> samples
         = Truncated(FastSpectrumMovedBy(-10.0, {800, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(samples, (std::vector<long> {0, 0, 99, 99, 99, 99, 99, 99}));
