@@ -60,10 +60,10 @@ Plans PlansFor(Cache& cache, int size)
     auto it = cache.plans.find(size);
     if (it != cache.plans.end())
         return it->second;
-    fftw_complex* scratch = AllocateComplex(size);
+    fftw_complex* scratch = AllocateComplex(2 * size);
     Plans plans;
-    plans.forward = fftw_plan_dft_1d(size, scratch, scratch, FFTW_FORWARD, FFTW_ESTIMATE);
-    plans.backward = fftw_plan_dft_1d(size, scratch, scratch, FFTW_BACKWARD, FFTW_ESTIMATE);
+    plans.forward = fftw_plan_dft_1d(size, scratch, scratch + size, FFTW_FORWARD, FFTW_ESTIMATE);
+    plans.backward = fftw_plan_dft_1d(size, scratch, scratch + size, FFTW_BACKWARD, FFTW_ESTIMATE);
     fftw_free(scratch);
     if (!plans.forward || !plans.backward) {
         if (plans.forward)
@@ -202,7 +202,8 @@ std::shared_ptr<const ChirpTables> MakeTables(Cache& cache, int n)
     tables->chirp = AllocateComplex(n);
     tables->kernelSpectrum = AllocateComplex(size);
     FillChirp(n, tables->chirp);
-    fftw_complex* b = tables->kernelSpectrum;
+    std::unique_ptr<fftw_complex[], void (*)(void*)> kernel(AllocateComplex(size), fftw_free);
+    fftw_complex* b = kernel.get();
     std::fill(&b[0][0], &b[0][0] + 2 * std::size_t(size), 0.0);
     for (int m = 0; m < n; ++m) {
         const double re = tables->chirp[m][0];
@@ -214,7 +215,8 @@ std::shared_ptr<const ChirpTables> MakeTables(Cache& cache, int n)
             b[size - m][1] = im;
         }
     }
-    fftw_execute_dft(tables->forward, b, b);
+    fftw_execute_dft(tables->forward, b, tables->kernelSpectrum);
+    b = tables->kernelSpectrum;
     double largest = 0.0;
     for (int j = 0; j < size; ++j)
         largest = std::max(largest, std::hypot(b[j][0], b[j][1]));

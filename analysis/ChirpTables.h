@@ -26,8 +26,9 @@ struct ChirpTables
     fftw_complex* kernelSpectrum = nullptr; // size entries
     // Not below the largest |kernelSpectrum[j]| as computed.
     double kernelSpectrumMax = 0.0;
-    // In-place transforms of size entries, owned by the cache (never destroyed). Run them only
-    // with fftw_execute_dft on arrays from fftw_malloc, with the same pointer in and out.
+    // Out-of-place transforms of size entries, owned by the cache (never destroyed). Run them
+    // only with fftw_execute_dft on two distinct arrays from fftw_malloc (or parts of one at a
+    // multiple of size entries), never with the same pointer in and out.
     fftw_plan forward = nullptr;
     fftw_plan backward = nullptr;
 };

@@ -8,24 +8,21 @@
 #include <mpfr.h>
 
 #include <cmath>
-#include <optional>
-
-namespace {
 
 // Two 53-bit MPFR numbers for a sine and a cosine, and the argument they come from; a 53-bit
 // MPFR number rounded to nearest is exactly the double nearest to the true value, and no
 // argument of the spectrum comes near the double range's ends.
-class SinCos
+class CMpfrSinCos
 {
 public:
-    SinCos()
+    CMpfrSinCos()
     {
         ReleaseMpfrCacheAtThreadExit();
         mpfr_inits2(53, m_a, m_sin, m_cos, static_cast<mpfr_ptr>(nullptr));
     }
-    ~SinCos() { mpfr_clears(m_a, m_sin, m_cos, static_cast<mpfr_ptr>(nullptr)); }
-    SinCos(const SinCos&) = delete;
-    SinCos& operator=(const SinCos&) = delete;
+    ~CMpfrSinCos() { mpfr_clears(m_a, m_sin, m_cos, static_cast<mpfr_ptr>(nullptr)); }
+    CMpfrSinCos(const CMpfrSinCos&) = delete;
+    CMpfrSinCos& operator=(const CMpfrSinCos&) = delete;
 
     void Evaluate(double a, double* pSin, double* pCos)
     {
@@ -41,48 +38,10 @@ private:
     mpfr_t m_cos;
 };
 
-// The loop of one bin, over the terms with x[i] != 0 only, their sines and cosines four at a
-// time from the quick evaluation, and from MPFR where it does not decide.
-double QuickBin(int n, const double* x, double k)
-{
-    const double r = 1.0 / n;
-    const double w = k * (6.28318530718 * r);
-    double re = 0.0;
-    double im = 0.0;
-    int i = 0;
-    std::optional<SinCos> mpfr;
-    while (i < n) {
-        int index[4];
-        double a[4];
-        int count = 0;
-        for (; i < n && count < 4; ++i) {
-            if (x[i] == 0.0)
-                continue; // as in Bin: such a term leaves both sums as they are
-            index[count] = i;
-            a[count] = i * w;
-            ++count;
-        }
-        for (int lane = count; lane < 4; ++lane)
-            a[lane] = 0.0;
-        double s[4];
-        double c[4];
-        const unsigned decided = TryQuickSinCosFour(a, s, c);
-        for (int lane = 0; lane < count; ++lane) {
-            if (!(decided & (1u << lane))) {
-                if (!mpfr)
-                    mpfr.emplace();
-                mpfr->Evaluate(a[lane], &s[lane], &c[lane]);
-            }
-            const double v = x[index[lane]];
-            re = re + v * c[lane];
-            im = im - s[lane] * v;
-        }
-    }
-    return r * std::sqrt(im * im + re * re);
-}
+namespace {
 
 // Bin k's loop; k is held as a double, as the spectrum's loop holds it.
-double Bin(SinCos& sinCos, int n, const double* x, double k)
+double Bin(CMpfrSinCos& sinCos, int n, const double* x, double k)
 {
     const double r = 1.0 / n;
     const double w = k * (6.28318530718 * r);
@@ -105,20 +64,73 @@ double Bin(SinCos& sinCos, int n, const double* x, double k)
 
 } // namespace
 
+CCorrectlyRoundedBins::CCorrectlyRoundedBins(int n, const double* x)
+    : m_n(n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (x[i] == 0.0)
+            continue; // such a term leaves both sums as they are (see Bin below)
+        m_values.push_back(x[i]);
+        m_indices.push_back(i);
+    }
+    const std::size_t padded = (m_values.size() + 3) / 4 * 4;
+    m_angles.assign(padded, 0.0);
+    m_sin.resize(padded);
+    m_cos.resize(padded);
+    m_decided.resize(padded / 4);
+}
+
+CCorrectlyRoundedBins::~CCorrectlyRoundedBins() = default;
+
+// The loop of Bin below over the terms that count, the angles first, then their sines and
+// cosines four at a time from the quick evaluation (from MPFR where it does not decide), then
+// the sums in the loop's order.
+double CCorrectlyRoundedBins::Bin(int bin)
+{
+    const double k = bin;
+    const double r = 1.0 / m_n;
+    const double w = k * (6.28318530718 * r);
+    const std::size_t count = m_values.size();
+    for (std::size_t t = 0; t < count; ++t)
+        m_angles[t] = m_indices[t] * w;
+    const int groups = static_cast<int>(m_decided.size());
+    TryQuickSinCosGroups(m_angles.data(), groups, m_sin.data(), m_cos.data(), m_decided.data());
+    for (int g = 0; g < groups; ++g) {
+        if (m_decided[static_cast<std::size_t>(g)] == 0xFu)
+            continue;
+        for (int lane = 0; lane < 4; ++lane) {
+            const auto t = static_cast<std::size_t>(4 * g + lane);
+            if (t >= count || (m_decided[static_cast<std::size_t>(g)] >> lane) & 1u)
+                continue;
+            if (!m_pMpfr)
+                m_pMpfr = std::make_unique<CMpfrSinCos>();
+            m_pMpfr->Evaluate(m_angles[t], &m_sin[t], &m_cos[t]);
+        }
+    }
+    double re = 0.0;
+    double im = 0.0;
+    for (std::size_t t = 0; t < count; ++t) {
+        const double v = m_values[t];
+        re = re + v * m_cos[t];
+        im = im - m_sin[t] * v;
+    }
+    return r * std::sqrt(im * im + re * re);
+}
+
 void CorrectlyRoundedSinCos(double a, double* pSin, double* pCos)
 {
-    SinCos sinCos;
+    CMpfrSinCos sinCos;
     sinCos.Evaluate(a, pSin, pCos);
 }
 
 double ComputeCorrectlyRoundedBin(int n, const double* x, int k)
 {
-    return QuickBin(n, x, k);
+    return CCorrectlyRoundedBins(n, x).Bin(k);
 }
 
 double ComputeCorrectlyRoundedBinByMpfr(int n, const double* x, int k)
 {
-    SinCos sinCos;
+    CMpfrSinCos sinCos;
     return Bin(sinCos, n, x, k);
 }
 
@@ -128,7 +140,7 @@ void ComputeCorrectlyRoundedSpectrum(int n, const double* x, double* out)
         out[0] = 0.0;
     if (n > 1)
         out[1] = 0.0;
-    SinCos sinCos;
+    CMpfrSinCos sinCos;
     double k = 2.0;
     for (int bin = 2; bin < n; ++bin, k += 1.0)
         out[bin] = Bin(sinCos, n, x, k);

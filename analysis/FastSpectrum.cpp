@@ -1,214 +1,280 @@
 // Copyright (C) 2026 The Sorvel developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-
-// The fast spectrum and why its truncations are exact
-// ===================================================
-//
-// Target. out_c[k] is the spectrum's own arithmetic (the direct transform's loop, every
-// operation a rounded double, r = fl(1/n), w0 = fl(c r), a_i = fl(i fl(k w0)),
-// re += fl(x_i cos(a_i)), im -= fl(sin(a_i) x_i), out = fl(r fl(sqrt(...)))) with sine and
-// cosine correctly rounded. The samples are trunc(out_c[k]). Let S_k = sum_i x_i e^(-j i k w0)
-// with the double w0 taken as an exact real number, and u = 2^-53. Below, X1 = sum |x_i|,
-// X2 = sqrt(sum x_i^2), XI = sum i |x_i|, all over i = 0 .. n-1.
-//
-// 1. The loop against S_k, per part (re against Re S_k, im against Im S_k):
-//    a. angle: fl(k w0) and fl(i .) give a_i = i k w0 (1 + d1)(1 + d2), so
-//       |a_i - i k w0| <= (2u + u^2) i k w0, and sin and cos move by no more than their
-//       argument: sum |x_i| (2u + u^2) i k w0 = (2u + u^2) k w0 XI;
-//    b. correctly rounded sin and cos: at most u |value| <= u, times |x_i|;
-//    c. the product x_i cos: at most u (1 + u) |x_i|;
-//    d. the running sum, n - 1 rounded additions from 0: at most gamma(n-1) sum |t_i|, with
-//       gamma(m) = m u / (1 - m u) and |t_i| <= (1 + u)^2 |x_i| (recursive summation).
-//    Together e_k = 2.0001u k w0 XI + X1 (2.0001u + 1.0001 gamma(n-1)), so the pair (re, im)
-//    is within sqrt(2) e_k of S_k and M = sqrt(re^2 + im^2) within sqrt(2) e_k of |S_k|.
-// 2. The final scaling: two squares, a sum, a square root, fl(1/n) and the product give
-//    out_c = (M / n)(1 + t), |t| <= (1 + u)^4 - 1 <= 4.0001u.
-// 3. The fast value. With the chirp c_m = e^(-j w0 m^2 / 2) and i k = (i^2 + k^2 - (k-i)^2) / 2,
-//    S_k = c_k sum_i (x_i c_i) conj(c_|k-i|), so |S_k| = |y_k| for the convolution y of
-//    a_i = x_i c_i with b_m = conj(c_|m|); it is computed as a cyclic convolution of size
-//    N >= 2n - 1 (a power of two): A = FFT(a), B = FFT(b), P = A B, y = IFFT(P) / N.
-//    Assumption (FFTW): a computed transform of size N has ||y^ - y||_2 <= eta ||y||_2 with
-//    eta = 40 log2(N) u. The proved bound for radix-2 Cooley-Tukey with twiddles accurate to
-//    about u is log2(N) (5.66u + twiddle error) (Higham, Accuracy and Stability of Numerical
-//    Algorithms, section 24.1); FFTW's codelets of other radices, its FMA variants and its
-//    accurately computed twiddles stay within that order, but FFTW proves no bound of its own,
-//    so the constant is taken about 7 times larger than the proved one, as a margin. FFTW_ESTIMATE
-//    picks the algorithm without timing; another machine (another vector width, another FFTW
-//    build) may pick other codelets and give other fast values: the bound covers any of them,
-//    so the truncations do not change.
-//    a. the chirp's parts come from an exact argument, evaluated in long double (or MPFR) and
-//       rounded to double (see ChirpTables.cpp): each within 1.05u, so |c^_m - c_m| <= 1.485u;
-//       a^_i = fl(x_i c^_i) is within 2.9u |x_i| (two parts of 1.05u + u (1 + 1.05u)), so
-//       ||a^ - a||_2 <= 2.9u X2;
-//    b. ||A^ - A||_2 <= sqrt(N) X2 lA, lA = eta (1 + 3u) + 2.9u (||A|| = sqrt(N) X2);
-//    c. ||B^ - B||_2 <= sqrt(N) sqrt(2n - 1) lB, lB = eta (1 + 1.5u) + 1.485u; the largest
-//       |B_j| is at most Bmax = max |B^_j| (measured once per count, with a margin) plus that;
-//    d. the product (plain complex multiplication, no fused operations) is within
-//       sqrt(5) u |A^_j| |B^_j| of A^_j B^_j (Brent, Percival and Zimmermann 2007), and
-//       max |A_j| <= X1, so (1 / sqrt(N)) ||P^ - P||_2 <= Q with
-//       Q = X2 lA max|B^| + X1 sqrt(2n - 1) lB + 2.2361u max|B^| X2 (1 + lA);
-//    e. the inverse adds eta ||P^||_2 <= eta (sqrt(N) X2 Bmax + ||P^ - P||); the 1/N is folded
-//       into the scale below (exact: a power of two). So every |y^_k / N - y_k| <= F with
-//       F = eta X2 Bmax + (1 + eta) Q.
-//    The fast value f = fl(fl(1/n) / N) fl(sqrt(...)) is (|y^_k| / N / n)(1 + t'), |t'| <=
-//    4.0001u as in 2.
-// 4. Total: |f - out_c| <= E_k = ((sqrt(2) e_k + F)(1 + 4.0001u) + 8.0002u X1) / n, using
-//    |S_k| <= X1. X1, X2 and XI are sums in doubles, a relative n u (< 3e-8 for any count this
-//    path takes) off; E_k is widened by a relative 1e-6 for them and for the rounding of the
-//    bound's own arithmetic. For 1023 samples of 0 .. 2000, E_k is about 1e-8 at worst.
-// 5. Guard: a bin is recomputed with the loop itself (ComputeCorrectlyRoundedBin, whose sines
-//    and cosines are correctly rounded: QuickSinCos.cpp proves its own part) when
-//    [f - G, f + G] holds an integer m >= 1, with G = 2 E_k + 4u f (twice the bound, so that a
-//    fast value off by its whole bound once more is still safe, plus the rounding of f +- G).
-//    Otherwise out_c lies in the same [m, m + 1) as f, or both lie in [0, 1) (out_c >= 0, so 0
-//    needs no guard), and f is returned. A bin whose f or E_k is not finite (non-finite or
-//    enormous input) is recomputed too, so those follow the loop exactly.
 #include "analysis/FastSpectrum.h"
 
-#include "analysis/ChirpTables.h"
-#include "analysis/CorrectlyRoundedSpectrum.h"
-#ifdef SORVEL_TEST_HOOKS
-#include "analysis/SpectrumTestHooks.h"
+#include "analysis/FastSpectrumSteps.h"
+#include "framework/core/CpuFeatures.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
-#include <atomic>
-#include <cmath>
-#include <memory>
-#include <new>
+namespace FastSpectrumSteps {
 
 namespace {
 
-#ifdef SORVEL_TEST_HOOKS
-std::atomic<double> g_perturbation {0.0};
+// From term first on, the partial sums in parts[0..3][lane].
+void ChirpSamplesFrom(
+    int n, const double* x, const fftw_complex* c, fftw_complex* a, int first, double parts[3][4])
+{
+    int i = first;
+    for (; i + 4 <= n; i += 4) {
+        for (int lane = 0; lane < 4; ++lane) {
+            const double v = x[i + lane];
+            parts[0][lane] += std::fabs(v);
+            parts[1][lane] += v * v;
+            parts[2][lane] += (i + lane) * std::fabs(v);
+            a[i + lane][0] = v * c[i + lane][0];
+            a[i + lane][1] = v * c[i + lane][1];
+        }
+    }
+    for (; i < n; ++i) {
+        const double v = x[i];
+        parts[0][0] += std::fabs(v);
+        parts[1][0] += v * v;
+        parts[2][0] += i * std::fabs(v);
+        a[i][0] = v * c[i][0];
+        a[i][1] = v * c[i][1];
+    }
+}
+
+int FindExactBinsFrom(
+    const double* out, int first, int last, const BinBound& bound, int* pBins, int count)
+{
+    for (int k = first; k < last; ++k) {
+        if (NeedsExactBin(out[k], 2.0 * bound.At(k) + 4.0 * kU * std::fabs(out[k])))
+            pBins[count++] = k;
+    }
+    return count;
+}
+
+void MultiplyComplexFrom(fftw_complex* y, const fftw_complex* b, int first, int count)
+{
+    for (int j = first; j < count; ++j) {
+        const double re = y[j][0] * b[j][0] - y[j][1] * b[j][1];
+        const double im = y[j][0] * b[j][1] + y[j][1] * b[j][0];
+        y[j][0] = re;
+        y[j][1] = im;
+    }
+}
+
+void ScaledMagnitudesFrom(const fftw_complex* a, double scale, int first, int last, double* out)
+{
+    for (int k = first; k < last; ++k)
+        out[k] = scale * std::sqrt(a[k][0] * a[k][0] + a[k][1] * a[k][1]);
+}
+
+#if defined(__x86_64__)
+// The same operations on vectors: products and sums are rounded one by one as in the plain
+// loops (the sums' operands only change places, which leaves every rounding as it is), and
+// sqrt is correctly rounded in both.
+[[gnu::target("avx2")]] void ChirpSamplesAvx2(
+    int n, const double* x, const fftw_complex* c, fftw_complex* a, double parts[3][4])
+{
+    const __m256d signMask = _mm256_set1_pd(-0.0);
+    __m256d x1 = _mm256_setzero_pd();
+    __m256d x2 = _mm256_setzero_pd();
+    __m256d xi = _mm256_setzero_pd();
+    __m256d index = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
+    const __m256d four = _mm256_set1_pd(4.0);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d v = _mm256_loadu_pd(x + i);
+        const __m256d magnitude = _mm256_andnot_pd(signMask, v);
+        x1 = _mm256_add_pd(x1, magnitude);
+        x2 = _mm256_add_pd(x2, _mm256_mul_pd(v, v));
+        xi = _mm256_add_pd(xi, _mm256_mul_pd(index, magnitude));
+        index = _mm256_add_pd(index, four);
+        // v0 v0 v1 v1 and v2 v2 v3 v3 against the chirp's parts.
+        const __m256d low = _mm256_permute4x64_pd(v, 0x50);
+        const __m256d high = _mm256_permute4x64_pd(v, 0xFA);
+        _mm256_storeu_pd(&a[i][0], _mm256_mul_pd(low, _mm256_loadu_pd(&c[i][0])));
+        _mm256_storeu_pd(&a[i + 2][0], _mm256_mul_pd(high, _mm256_loadu_pd(&c[i + 2][0])));
+    }
+    _mm256_storeu_pd(parts[0], x1);
+    _mm256_storeu_pd(parts[1], x2);
+    _mm256_storeu_pd(parts[2], xi);
+    ChirpSamplesFrom(n, x, c, a, i, parts);
+}
+
+[[gnu::target("avx2")]] int FindExactBinsAvx2(
+    const double* out, int first, int last, const BinBound& bound, int* pBins)
+{
+    const __m256d signMask = _mm256_set1_pd(-0.0);
+    const __m256d shift = _mm256_set1_pd(0x1.8p52);
+    const __m256d perBin = _mm256_set1_pd(bound.perBin);
+    const __m256d atBinZero = _mm256_set1_pd(bound.atBinZero);
+    const __m256d loopFactor = _mm256_set1_pd(1.4143);
+    const __m256d fastError = _mm256_set1_pd(bound.fastError);
+    const __m256d rounding = _mm256_set1_pd(1.0 + 4.0001 * kU);
+    const __m256d sumsTerm = _mm256_set1_pd(bound.sumsTerm);
+    const __m256d r = _mm256_set1_pd(bound.r);
+    const __m256d widen = _mm256_set1_pd(bound.widen);
+    const __m256d two = _mm256_set1_pd(2.0);
+    const __m256d fourU = _mm256_set1_pd(4.0 * kU);
+    const __m256d largest = _mm256_set1_pd(0x1p51);
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d four = _mm256_set1_pd(4.0);
+    __m256d k = _mm256_setr_pd(first, first + 1.0, first + 2.0, first + 3.0);
+    int count = 0;
+    int bin = first;
+    for (; bin + 4 <= last; bin += 4) {
+        const __m256d f = _mm256_loadu_pd(out + bin);
+        const __m256d magnitude = _mm256_andnot_pd(signMask, f);
+        // bound.At(k), operation for operation.
+        const __m256d loopError = _mm256_add_pd(_mm256_mul_pd(perBin, k), atBinZero);
+        __m256d e = _mm256_add_pd(_mm256_mul_pd(loopFactor, loopError), fastError);
+        e = _mm256_add_pd(_mm256_mul_pd(e, rounding), sumsTerm);
+        e = _mm256_mul_pd(_mm256_mul_pd(e, r), widen);
+        const __m256d guard = _mm256_add_pd(_mm256_mul_pd(two, e), _mm256_mul_pd(fourU, magnitude));
+        // NeedsExactBin, lane by lane.
+        const __m256d judged = _mm256_and_pd(
+            _mm256_cmp_pd(magnitude, largest, _CMP_LT_OQ), _mm256_cmp_pd(guard, half, _CMP_LT_OQ));
+        const __m256d m = _mm256_sub_pd(_mm256_add_pd(f, shift), shift);
+        const __m256d distance = _mm256_andnot_pd(signMask, _mm256_sub_pd(f, m));
+        const __m256d hit = _mm256_and_pd(
+            _mm256_cmp_pd(m, one, _CMP_GE_OQ), _mm256_cmp_pd(distance, guard, _CMP_LE_OQ));
+        unsigned mask = (~static_cast<unsigned>(_mm256_movemask_pd(judged)) & 0xFu)
+            | static_cast<unsigned>(_mm256_movemask_pd(hit));
+        while (mask) {
+            pBins[count++] = bin + __builtin_ctz(mask);
+            mask &= mask - 1;
+        }
+        k = _mm256_add_pd(k, four);
+    }
+    return FindExactBinsFrom(out, bin, last, bound, pBins, count);
+}
+
+[[gnu::target("avx2")]] void MultiplyComplexAvx2(fftw_complex* y, const fftw_complex* b, int count)
+{
+    int j = 0;
+    for (; j + 2 <= count; j += 2) {
+        const __m256d v = _mm256_loadu_pd(&y[j][0]);
+        const __m256d w = _mm256_loadu_pd(&b[j][0]);
+        const __m256d vRe = _mm256_movedup_pd(v); // yr yr
+        const __m256d vIm = _mm256_permute_pd(v, 0xF); // yi yi
+        const __m256d wSwapped = _mm256_permute_pd(w, 0x5); // bi br
+        // (yr br - yi bi, yr bi + yi br)
+        _mm256_storeu_pd(
+            &y[j][0], _mm256_addsub_pd(_mm256_mul_pd(vRe, w), _mm256_mul_pd(vIm, wSwapped)));
+    }
+    MultiplyComplexFrom(y, b, j, count);
+}
+
+[[gnu::target("avx2")]] void ScaledMagnitudesAvx2(
+    const fftw_complex* a, double scale, int first, int last, double* out)
+{
+    const __m256d s = _mm256_set1_pd(scale);
+    int k = first;
+    for (; k + 4 <= last; k += 4) {
+        const __m256d v0 = _mm256_loadu_pd(&a[k][0]);
+        const __m256d v1 = _mm256_loadu_pd(&a[k + 2][0]);
+        // re^2 + im^2 of bins k, k + 2, k + 1, k + 3, then in order.
+        const __m256d sums = _mm256_hadd_pd(_mm256_mul_pd(v0, v0), _mm256_mul_pd(v1, v1));
+        const __m256d ordered = _mm256_permute4x64_pd(sums, 0xD8);
+        _mm256_storeu_pd(out + k, _mm256_mul_pd(s, _mm256_sqrt_pd(ordered)));
+    }
+    ScaledMagnitudesFrom(a, scale, k, last, out);
+}
 #endif
 
-constexpr double kU = 0x1p-53;
-
-struct FftwFree
+// Each step with vectors where the CPU has AVX2, or without.
+template <bool kVector>
+void ChirpSamplesAs(
+    int n, const double* x, const fftw_complex* c, fftw_complex* a, int size, double* pSums)
 {
-    void operator()(fftw_complex* p) const { fftw_free(p); }
-};
-
-// Whether [f - guard, f + guard] holds an integer m >= 1, or f cannot be judged at all.
-bool NeedsExactBin(double f, double guard)
-{
-    if (!std::isfinite(f) || !std::isfinite(guard))
-        return true;
-    const double high = f + guard;
-    if (high < 1.0)
-        return false;
-    return std::floor(high) >= std::ceil(f - guard);
+    double parts[3][4] = {};
+#if defined(__x86_64__)
+    if (kVector && AfxCpuHasAvx2())
+        ChirpSamplesAvx2(n, x, c, a, parts);
+    else
+#endif
+        ChirpSamplesFrom(n, x, c, a, 0, parts);
+    std::fill(&a[n][0], &a[size][0], 0.0);
+    for (int sum = 0; sum < 3; ++sum)
+        pSums[sum] = (parts[sum][0] + parts[sum][1]) + (parts[sum][2] + parts[sum][3]);
 }
 
-bool Cancelled(const std::atomic<bool>* pCancel)
+template <bool kVector>
+int FindExactBinsAs(const double* out, int first, int last, const BinBound& bound, int* pBins)
 {
-    return pCancel && pCancel->load(std::memory_order_relaxed);
+#if defined(__x86_64__)
+    if (kVector && AfxCpuHasAvx2())
+        return FindExactBinsAvx2(out, first, last, bound, pBins);
+#endif
+    return FindExactBinsFrom(out, first, last, bound, pBins, 0);
 }
 
-int ComputeAllExactly(int n, const double* x, double* out, const std::atomic<bool>* pCancel)
+template <bool kVector> void MultiplyComplexAs(fftw_complex* y, const fftw_complex* b, int count)
 {
-    for (int k = 2; k < n; ++k) {
-        if (Cancelled(pCancel))
-            return -1;
-        out[k] = ComputeCorrectlyRoundedBin(n, x, k);
-    }
-    return n - 2;
+#if defined(__x86_64__)
+    if (kVector && AfxCpuHasAvx2())
+        return MultiplyComplexAvx2(y, b, count);
+#endif
+    MultiplyComplexFrom(y, b, 0, count);
+}
+
+template <bool kVector>
+void ScaledMagnitudesAs(const fftw_complex* a, double scale, int first, int last, double* out)
+{
+#if defined(__x86_64__)
+    if (kVector && AfxCpuHasAvx2())
+        return ScaledMagnitudesAvx2(a, scale, first, last, out);
+#endif
+    ScaledMagnitudesFrom(a, scale, first, last, out);
 }
 
 } // namespace
 
-#ifdef SORVEL_TEST_HOOKS
-void SetFastSpectrumPerturbationForTesting(double factor)
+void ChirpSamples(
+    int n, const double* x, const fftw_complex* c, fftw_complex* a, int size, double* pSums)
 {
-    g_perturbation = factor;
+    ChirpSamplesAs<true>(n, x, c, a, size, pSums);
 }
-#endif
+
+int FindExactBins(const double* out, int first, int last, const BinBound& bound, int* pBins)
+{
+    return FindExactBinsAs<true>(out, first, last, bound, pBins);
+}
+
+void MultiplyComplex(fftw_complex* y, const fftw_complex* b, int count)
+{
+    MultiplyComplexAs<true>(y, b, count);
+}
+
+void ScaledMagnitudes(const fftw_complex* a, double scale, int first, int last, double* out)
+{
+    ScaledMagnitudesAs<true>(a, scale, first, last, out);
+}
+
+void ChirpSamplesPlain(
+    int n, const double* x, const fftw_complex* c, fftw_complex* a, int size, double* pSums)
+{
+    ChirpSamplesAs<false>(n, x, c, a, size, pSums);
+}
+
+int FindExactBinsPlain(const double* out, int first, int last, const BinBound& bound, int* pBins)
+{
+    return FindExactBinsAs<false>(out, first, last, bound, pBins);
+}
+
+void MultiplyComplexPlain(fftw_complex* y, const fftw_complex* b, int count)
+{
+    MultiplyComplexAs<false>(y, b, count);
+}
+
+void ScaledMagnitudesPlain(const fftw_complex* a, double scale, int first, int last, double* out)
+{
+    ScaledMagnitudesAs<false>(a, scale, first, last, out);
+}
+
+} // namespace FastSpectrumSteps
 
 int ComputeFastMagnitudeSpectrum(
     int n, const double* x, double* out, const std::atomic<bool>* pCancel)
 {
-    if (n > 0)
-        out[0] = 0.0;
-    if (n > 1)
-        out[1] = 0.0;
-    if (n <= 2)
-        return 0;
-    if (n > kMaxChirpCount)
-        return ComputeAllExactly(n, x, out, pCancel);
-
-    const std::shared_ptr<const ChirpTables> tables = GetChirpTables(n);
-    const int size = tables->size;
-    std::unique_ptr<fftw_complex[], FftwFree> work(
-        static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * std::size_t(size))));
-    if (!work)
-        throw std::bad_alloc();
-
-    double x1 = 0.0;
-    double x2Squared = 0.0;
-    double xi = 0.0;
-    fftw_complex* a = work.get();
-    for (int i = 0; i < n; ++i) {
-        const double v = x[i];
-        x1 += std::fabs(v);
-        x2Squared += v * v;
-        xi += i * std::fabs(v);
-        a[i][0] = v * tables->chirp[i][0];
-        a[i][1] = v * tables->chirp[i][1];
-    }
-    for (int i = n; i < size; ++i) {
-        a[i][0] = 0.0;
-        a[i][1] = 0.0;
-    }
-    const double x2 = std::sqrt(x2Squared);
-
-    fftw_execute_dft(tables->forward, a, a);
-    const fftw_complex* b = tables->kernelSpectrum;
-    for (int j = 0; j < size; ++j) {
-        const double re = a[j][0] * b[j][0] - a[j][1] * b[j][1];
-        const double im = a[j][0] * b[j][1] + a[j][1] * b[j][0];
-        a[j][0] = re;
-        a[j][1] = im;
-    }
-    fftw_execute_dft(tables->backward, a, a);
-
-    // The terms of the bound that do not depend on the bin (see the top of this file).
-    const double r = 1.0 / n;
-    const double w0 = 6.28318530718 * r;
-    const double gamma = (n - 1) * kU / (1.0 - (n - 1) * kU);
-    const double eta = 40.0 * std::log2(static_cast<double>(size)) * kU;
-    const double lA = eta * (1.0 + 3.0 * kU) + 2.9 * kU;
-    const double lB = eta * (1.0 + 1.5 * kU) + 1.485 * kU;
-    const double kernelLength = std::sqrt(2.0 * n - 1.0);
-    const double bHat = tables->kernelSpectrumMax;
-    const double bMax = bHat + std::sqrt(static_cast<double>(size)) * kernelLength * lB;
-    const double q = x2 * lA * bHat + x1 * kernelLength * lB + 2.2361 * kU * bHat * x2 * (1.0 + lA);
-    const double fastError = eta * x2 * bMax + (1.0 + eta) * q;
-    const double sumsAtBinZero = x1 * (2.0001 * kU + 1.0001 * gamma);
-    const double anglePerBin = 2.0001 * kU * w0 * xi;
-    const double widen = 1.0 + 1e-6;
-
-    const double scale = r * (1.0 / size);
-#ifdef SORVEL_TEST_HOOKS
-    const double perturbation = g_perturbation.load();
-#endif
-    int exactBins = 0;
-    for (int k = 2; k < n; ++k) {
-        const double loopError = anglePerBin * k + sumsAtBinZero;
-        const double bound
-            = ((1.4143 * loopError + fastError) * (1.0 + 4.0001 * kU) + 8.0002 * kU * x1) * r
-            * widen;
-        double f = scale * std::sqrt(a[k][0] * a[k][0] + a[k][1] * a[k][1]);
-#ifdef SORVEL_TEST_HOOKS
-        f += perturbation * bound;
-#endif
-        if (NeedsExactBin(f, 2.0 * bound + 4.0 * kU * std::fabs(f))) {
-            if (Cancelled(pCancel))
-                return -1;
-            out[k] = ComputeCorrectlyRoundedBin(n, x, k);
-            ++exactBins;
-        } else {
-            out[k] = f;
-        }
-    }
-    return exactBins;
+    return ComputeFastMagnitudeSpectrumWith(n, x, out, pCancel, SpectrumValuesAsComputed());
 }

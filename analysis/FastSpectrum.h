@@ -10,7 +10,7 @@
 // every machine. The doubles themselves may differ from that result by about 1e-8 of a unit;
 // bins near an integer are that result exactly. out[0] and out[1] are 0 as far as they exist;
 // n <= 0 writes nothing. Safe to call from several threads at once. Working memory for 1023
-// samples: 32 KB a call, and the shared tables of the last few counts (48 KB each).
+// samples: 64 KB a call, and the shared tables of the last few counts (48 KB each).
 //
 // Returns how many bins were computed exactly, term by term (they are rare outside built
 // inputs whose bins land on integers; even when every bin is, the whole costs about as much as

@@ -27,3 +27,8 @@ bool TryQuickSinCosPlain(
 // on a CPU with AVX2 and FMA.
 unsigned TryQuickSinCosFour(
     const double* a, double* pSin, double* pCos, double relativeBound = kQuickSinCosBound);
+
+// TryQuickSinCosFour on each group of four, a[4g .. 4g + 4) into pSin and pCos at the same
+// places and its result into pMasks[g], for g < groups: the same answers, in one loop.
+void TryQuickSinCosGroups(const double* a, int groups, double* pSin, double* pCos, unsigned* pMasks,
+    double relativeBound = kQuickSinCosBound);

@@ -5,10 +5,13 @@
 # Batch runs against one numpy process doing the same work (bench/numpy_batch.py), on the same
 # generated files (1023 random samples of 0..2000 each, fixed seed), side by side:
 #   1. -j 1 over N files, hyperfine -N medians: --range 10:200 --rms --readout against
-#      `numpy_batch.py rms`, and --fourier --single 10 --readout against `numpy_batch.py
-#      spectrum`; the outputs of each pair are compared first and a warning printed if they differ;
+#      `numpy_batch.py rms-batched`, and --fourier --single 10 --readout against `numpy_batch.py
+#      spectrum-batched` (numpy at its best: the files parsed by one np.fromstring, one
+#      vectorised sum of squares or one FFT over a 2-D array), the goal; beside them the same
+#      jobs file by file with a Python loop over the lines (`numpy_batch.py rms`, `spectrum`);
+#      the outputs of each are compared with Sorvel's first and a warning printed if they differ;
 #   2. CPU time (user + sys, from hyperfine's JSON) of both jobs at -j P, P the processors this
-#      process may use, against numpy's;
+#      process may use, against the batched numpy's;
 #   3. time per file of the RMS job at -j 1 over 10, 100, 1,000 and 10,000 files (up to N), and
 #      the added cost of each file from one count to the next;
 #   4. peak RSS (/usr/bin/time -f %M): a readout-only run on one file, the spectrum job at -j 1
@@ -78,6 +81,8 @@ agree() {
 }
 agree rms "$rms_options" rms
 agree spectrum "$spectrum_options" spectrum
+agree rms-batched "$rms_options" rms-batched
+agree spectrum-batched "$spectrum_options" spectrum-batched
 
 # hyperfine -N over the commands given as name/command pairs; JSON into $1.
 race() {
@@ -110,15 +115,19 @@ ms() { "$python" -c "import sys; print('%.1f ms' % (float(sys.argv[1]) * 1000))"
 echo "timing -j 1 and -j $jobs over $count files (hyperfine -N)..."
 race wall.json \
     "sorvel rms -j 1" "$sorvel -j 1 $all $rms_options" \
-    "numpy rms" "$python $helper rms $all" \
+    "numpy rms" "$python $helper rms-batched $all" \
+    "numpy rms, line loop" "$python $helper rms $all" \
     "sorvel spectrum -j 1" "$sorvel -j 1 $all $spectrum_options" \
-    "numpy spectrum" "$python $helper spectrum $all" \
+    "numpy spectrum" "$python $helper spectrum-batched $all" \
+    "numpy spectrum, line loop" "$python $helper spectrum $all" \
     "sorvel rms -j $jobs" "$sorvel -j $jobs $all $rms_options" \
     "sorvel spectrum -j $jobs" "$sorvel -j $jobs $all $spectrum_options"
 for job in rms spectrum; do
     s=$(figure wall.json "sorvel $job -j 1" wall)
     n=$(figure wall.json "numpy $job" wall)
     row "$job, -j 1, $count files (wall, median)" "$(ms "$s")" "$(ms "$n")" "$(ratio "$s" "$n")"
+    n=$(figure wall.json "numpy $job, line loop" wall)
+    row "  against numpy's line loop" "" "$(ms "$n")" "$(ratio "$s" "$n")"
 done
 for job in rms spectrum; do
     s=$(figure wall.json "sorvel $job -j $jobs" cpu)

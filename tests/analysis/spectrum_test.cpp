@@ -3,20 +3,23 @@
 #include "analysis/ChirpTables.h"
 #include "analysis/CorrectlyRoundedSpectrum.h"
 #include "analysis/FastSpectrum.h"
+#include "analysis/FastSpectrumSteps.h"
 #include "analysis/QuickSinCos.h"
-#include "analysis/SpectrumTestHooks.h"
+#include "analysis/QuickSinCosSteps.h"
 #include "analysis/SpectrumTitle.h"
 #include "tests/support/SpectrumReference.h"
 #include "tests/support/SpectrumWorstCases.h"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -386,6 +389,41 @@ std::vector<double> FastSpectrum(const std::vector<double>& x, int* pExactBins =
     return out;
 }
 
+// A seam of the spectrum's evaluations (analysis/SpectrumSeam.h) that moves every fast value
+// by fastFactor times its error bound, and every quick sine and cosine by quickFactor times
+// its relative bound, before they are judged.
+struct MovedByTheBounds
+{
+    static constexpr bool kMovesValues = true;
+    double fastFactor = 0.0;
+    double quickFactor = 0.0;
+
+    double FastValue(double f, double bound) const { return f + fastFactor * bound; }
+    void QuickValue(double* pHi, double* pLo, double relativeBound) const
+    {
+        QuickSinCosSteps::TwoSum(
+            *pHi, *pLo + quickFactor * relativeBound * std::fabs(*pHi), pHi, pLo);
+    }
+};
+
+std::vector<double> FastSpectrumMovedBy(double fastFactor, const std::vector<double>& x)
+{
+    std::vector<double> out(x.size(), -1.0);
+    ComputeFastMagnitudeSpectrumWith(static_cast<int>(x.size()), x.data(), out.data(), nullptr,
+        MovedByTheBounds {fastFactor, 0.0});
+    return out;
+}
+
+// The processors this process may run on (taskset, a container's share), at least 1.
+unsigned UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+}
+
 // The chirp's w0 n - 2 pi against MPFR's, rounded once from 256 bits, for every count the
 // long double chirp serves: within the 2^-62 its bound allows, relative.
 TEST(ChirpTables, ExcessOverTwoPiIsWithinItsBoundOfMpfrs)
@@ -469,7 +507,7 @@ TEST(FastSpectrum, FollowsTheScalingByTheRoundedReciprocal)
 TEST(FastSpectrum, RandomSeriesTruncateLikeTheContract)
 {
     const int count = RandomSeriesCount();
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const unsigned threads = std::min(UsableProcessors(), 8u);
     std::atomic<int> next {0};
     std::vector<std::vector<int>> failures(threads);
     std::vector<long> bins(threads, 0);
@@ -532,41 +570,67 @@ TEST(FastSpectrum, NonFiniteAndHugeInputsFollowTheLoopExactly)
 
 // The error bound is what keeps the truncations right: a fast value moved by the bound either
 // way still gives the contract's samples; one moved down by ten times the bound no longer does.
-class PerturbedFastSpectrum : public testing::Test
+// The built series and a few random ones: how many differ from the contract when moved so.
+int MismatchesMovedBy(double factor)
 {
-protected:
-    void TearDown() override { SetFastSpectrumPerturbationForTesting(0.0); }
-
-    // The built series and a few random ones: how many differ from the contract.
-    static int Mismatches()
-    {
-        int mismatches = 0;
-        for (int n : BuiltCounts())
-            for (const auto& [name, x] : BuiltSeries(n, n <= 64))
-                mismatches += Truncated(FastSpectrum(x)) != ContractTruncations(x);
-        for (int s = 0; s < 20; ++s) {
-            const std::vector<double> x = Noise(50 * s + 3, 77u + s, 0, 2000);
-            mismatches += Truncated(FastSpectrum(x)) != ContractTruncations(x);
-        }
-        return mismatches;
+    int mismatches = 0;
+    for (int n : BuiltCounts())
+        for (const auto& [name, x] : BuiltSeries(n, n <= 64))
+            mismatches += Truncated(FastSpectrumMovedBy(factor, x)) != ContractTruncations(x);
+    for (int s = 0; s < 20; ++s) {
+        const std::vector<double> x = Noise(50 * s + 3, 77u + s, 0, 2000);
+        mismatches += Truncated(FastSpectrumMovedBy(factor, x)) != ContractTruncations(x);
     }
-};
-
-TEST_F(PerturbedFastSpectrum, ByItsBoundStillTruncatesLikeTheContract)
-{
-    for (double factor : {1.0, -1.0}) {
-        SetFastSpectrumPerturbationForTesting(factor);
-        EXPECT_EQ(Mismatches(), 0) << "moved by " << factor << " times the bound";
-    }
+    return mismatches;
 }
 
-TEST_F(PerturbedFastSpectrum, ByTenTimesItsBoundIsCaught)
+TEST(PerturbedFastSpectrum, ByItsBoundStillTruncatesLikeTheContract)
 {
-    SetFastSpectrumPerturbationForTesting(-10.0);
-    EXPECT_GT(Mismatches(), 0);
-    // The Part's impulse: every bin exactly 100, now taken for 99.
-    const std::vector<long> samples = Truncated(FastSpectrum({800, 0, 0, 0, 0, 0, 0, 0}));
+    for (double factor : {1.0, -1.0})
+        EXPECT_EQ(MismatchesMovedBy(factor), 0) << "moved by " << factor << " times the bound";
+}
+
+TEST(PerturbedFastSpectrum, ByTenTimesItsBoundIsCaught)
+{
+    EXPECT_GT(MismatchesMovedBy(-10.0), 0);
+    // An impulse of 800 in 8 samples: every bin exactly 100, now taken for 99.
+    const std::vector<long> samples
+        = Truncated(FastSpectrumMovedBy(-10.0, {800, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(samples, (std::vector<long> {0, 0, 99, 99, 99, 99, 99, 99}));
+}
+
+// The seam's evaluations are the program's, built apart: unmoved, they give the program's
+// doubles bit for bit, and the moved ones above say something about the program.
+TEST(PerturbedFastSpectrum, UnmovedGivesTheProgramsDoubles)
+{
+    std::vector<std::vector<double>> inputs = {TestCurve(), Noise(1023, 3, 0, 2000)};
+    for (const auto& [name, samples] : SpectrumWorstCases())
+        if (name == "ConstantPlusImpulseOf2N")
+            inputs.emplace_back(samples.begin(), samples.end());
+    for (const std::vector<double>& x : inputs) {
+        SCOPED_TRACE(testing::Message() << "n = " << x.size());
+        EXPECT_EQ(FastSpectrumMovedBy(0.0, x), FastSpectrum(x));
+    }
+    const double w0 = 6.28318530718 * (1.0 / 1023);
+    for (int k = 2; k < 1023; k += 101) {
+        for (int i = 0; i < 1023; i += 4) {
+            double a[4];
+            for (int lane = 0; lane < 4; ++lane)
+                a[lane] = (i + lane) * (k * w0);
+            double s[2][4];
+            double c[2][4];
+            const unsigned program = TryQuickSinCosFour(a, s[0], c[0]);
+            const unsigned unmoved
+                = TryQuickSinCosFourWith(a, s[1], c[1], kQuickSinCosBound, MovedByTheBounds {});
+            ASSERT_EQ(program, unmoved) << a[0];
+            for (int lane = 0; lane < 4; ++lane) {
+                if ((program >> lane) & 1) {
+                    EXPECT_EQ(s[0][lane], s[1][lane]) << a[lane];
+                    EXPECT_EQ(c[0][lane], c[1][lane]) << a[lane];
+                }
+            }
+        }
+    }
 }
 
 // The loop with correctly rounded sine and cosine against the plain loop: bit for bit in every
@@ -742,65 +806,62 @@ TEST(QuickSinCos, AnswersOnlyWithTheNearestDoubles)
 // The error bound is what keeps the quick answers right: values moved by the bound either way
 // are still judged rightly; moved by eight times the bound, some answers are wrong doubles
 // (about 400 of these angles; by four times, about 130).
-class PerturbedQuickSinCos : public testing::Test
+// Of the spectrum's angles for 1023 samples, how many answers differ from MPFR's when moved so.
+int WrongQuickAnswersMovedBy(double factor)
 {
-protected:
-    void TearDown() override { SetQuickSinCosPerturbationForTesting(0.0); }
-
-    // Of the spectrum's angles for 1023 samples, how many answers differ from MPFR's.
-    static int WrongAnswers()
-    {
-        int wrong = 0;
-        const double w0 = 6.28318530718 * (1.0 / 1023);
-        for (int k = 2; k < 1023; k += 3) {
-            const double w = k * w0;
-            for (int i = 1; i < 1023; i += 4) {
-                double a[4];
-                double s[4];
-                double c[4];
-                for (int lane = 0; lane < 4; ++lane)
-                    a[lane] = (i + lane) * w;
-                const unsigned decided = TryQuickSinCosFour(a, s, c);
-                for (int lane = 0; lane < 4; ++lane) {
-                    if (!(decided & (1u << lane)))
-                        continue;
-                    double ms;
-                    double mc;
-                    CorrectlyRoundedSinCos(a[lane], &ms, &mc);
-                    wrong += s[lane] != ms || c[lane] != mc;
-                }
+    const MovedByTheBounds seam {0.0, factor};
+    int wrong = 0;
+    const double w0 = 6.28318530718 * (1.0 / 1023);
+    for (int k = 2; k < 1023; k += 3) {
+        const double w = k * w0;
+        for (int i = 1; i < 1023; i += 4) {
+            double a[4];
+            double s[4];
+            double c[4];
+            for (int lane = 0; lane < 4; ++lane)
+                a[lane] = (i + lane) * w;
+            const unsigned decided = TryQuickSinCosFourWith(a, s, c, kQuickSinCosBound, seam);
+            for (int lane = 0; lane < 4; ++lane) {
+                if (!(decided & (1u << lane)))
+                    continue;
+                double ms;
+                double mc;
+                CorrectlyRoundedSinCos(a[lane], &ms, &mc);
+                wrong += s[lane] != ms || c[lane] != mc;
             }
         }
-        return wrong;
     }
-};
-
-TEST_F(PerturbedQuickSinCos, ByItsBoundStillAnswersRightly)
-{
-    for (double factor : {1.0, -1.0}) {
-        SetQuickSinCosPerturbationForTesting(factor);
-        EXPECT_EQ(WrongAnswers(), 0) << "moved by " << factor << " times the bound";
-    }
+    return wrong;
 }
 
-TEST_F(PerturbedQuickSinCos, ByEightTimesItsBoundIsCaught)
+TEST(PerturbedQuickSinCos, ByItsBoundStillAnswersRightly)
 {
-    SetQuickSinCosPerturbationForTesting(-8.0);
-    EXPECT_GT(WrongAnswers(), 0);
+    for (double factor : {1.0, -1.0})
+        EXPECT_EQ(WrongQuickAnswersMovedBy(factor), 0)
+            << "moved by " << factor << " times the bound";
+}
+
+TEST(PerturbedQuickSinCos, ByEightTimesItsBoundIsCaught)
+{
+    EXPECT_GT(WrongQuickAnswersMovedBy(-8.0), 0);
 }
 
 // Each bin with the quick sines and cosines, bit for bit the bin with MPFR's, over counts whose
 // largest angle stays in the quick range and over series whose terms are all counted.
+// One CCorrectlyRoundedBins serves bin after bin of a series with the same doubles, also where
+// zeros are skipped and the terms that count are no multiple of four.
 TEST(CorrectlyRoundedSpectrum, QuickBinsAreTheMpfrBinsBitForBit)
 {
     for (int n : {3, 5, 64, 257, 1023}) {
         SCOPED_TRACE(testing::Message() << "n = " << n);
-        for (const std::vector<double>& x :
-            {Noise(n, 31u + n, 0, 2000), Noise(n, 77u + n, -65535, 65535)}) {
-            for (int k = 2; k<n; k += n> 300 ? 37 : 1)
-                EXPECT_EQ(ComputeCorrectlyRoundedBin(n, x.data(), k),
-                    ComputeCorrectlyRoundedBinByMpfr(n, x.data(), k))
-                    << "bin " << k;
+        for (const std::vector<double>& x : {Noise(n, 31u + n, 0, 2000),
+                 Noise(n, 77u + n, -65535, 65535), Noise(n, 13u + n, -2, 2)}) {
+            CCorrectlyRoundedBins bins(n, x.data());
+            for (int k = 2; k<n; k += n> 300 ? 37 : 1) {
+                const double mpfr = ComputeCorrectlyRoundedBinByMpfr(n, x.data(), k);
+                EXPECT_EQ(ComputeCorrectlyRoundedBin(n, x.data(), k), mpfr) << "bin " << k;
+                EXPECT_EQ(bins.Bin(k), mpfr) << "bin " << k << " after others";
+            }
         }
     }
     // Counts past the quick range (angles above 2^20) take MPFR for those terms.
@@ -834,6 +895,128 @@ TEST(FastSpectrum, WorstCasesGiveTheReferenceSamples)
         for (std::size_t k = 0; k < fast.size(); ++k)
             sameDoubles += fast[k] == references[c][k];
         EXPECT_GE(sameDoubles, exact + 2); // bins 0 and 1, and every exact bin
+    }
+}
+
+// Doubles as bits, so that NaNs compare too.
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+fftw_complex* AsComplex(std::vector<double>& parts)
+{
+    return reinterpret_cast<fftw_complex*>(parts.data());
+}
+
+// The steps with AVX2 (where this CPU has it) and without give the same doubles bit for bit,
+// so a CPU without AVX2 gives the samples this one gives; tails of every length are covered.
+TEST(FastSpectrumSteps, VectorAndPlainStepsGiveTheSameDoubles)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int n : {1, 3, 4, 5, 6, 7, 8, 13, 1023}) {
+        SCOPED_TRACE(testing::Message() << "n = " << n);
+        std::vector<double> x = Noise(n, 11u + n, -2000, 2000);
+        if (n >= 5) {
+            x[1] = nan;
+            x[3] = 1e300;
+        }
+        const int size = 2 * n;
+        std::vector<double> chirp = Noise(2 * n, 29u + n, -1000, 1000);
+        for (double& part : chirp)
+            part /= 1000.0;
+        std::vector<double> chirped[2]
+            = {std::vector<double>(2 * size, -1.0), std::vector<double>(2 * size, -1.0)};
+        std::vector<double> sums[2] = {std::vector<double>(3), std::vector<double>(3)};
+        FastSpectrumSteps::ChirpSamples(
+            n, x.data(), AsComplex(chirp), AsComplex(chirped[0]), size, sums[0].data());
+        FastSpectrumSteps::ChirpSamplesPlain(
+            n, x.data(), AsComplex(chirp), AsComplex(chirped[1]), size, sums[1].data());
+        EXPECT_TRUE(SameBits(chirped[0], chirped[1]));
+        EXPECT_TRUE(SameBits(sums[0], sums[1]));
+
+        std::vector<double> products[2]
+            = {Noise(2 * n, 5u + n, -3000, 3000), Noise(2 * n, 5u + n, -3000, 3000)};
+        const std::vector<double> kernel = Noise(2 * n, 7u + n, -3000, 3000);
+        const auto* b = reinterpret_cast<const fftw_complex*>(kernel.data());
+        FastSpectrumSteps::MultiplyComplex(AsComplex(products[0]), b, n);
+        FastSpectrumSteps::MultiplyComplexPlain(AsComplex(products[1]), b, n);
+        EXPECT_TRUE(SameBits(products[0], products[1]));
+
+        std::vector<double> magnitudes[2]
+            = {std::vector<double>(n, -1.0), std::vector<double>(n, -1.0)};
+        FastSpectrumSteps::ScaledMagnitudes(
+            AsComplex(products[0]), 1.0 / 3, 0, n, magnitudes[0].data());
+        FastSpectrumSteps::ScaledMagnitudesPlain(
+            AsComplex(products[0]), 1.0 / 3, 0, n, magnitudes[1].data());
+        EXPECT_TRUE(SameBits(magnitudes[0], magnitudes[1]));
+    }
+}
+
+// Which fast values go to the loop: those within the guard of an integer from 1 on, and those
+// that cannot be judged; the same bins with AVX2 and without.
+TEST(FastSpectrumSteps, FindsTheBinsNextToAnIntegerOrNotJudged)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    FastSpectrumSteps::BinBound tight;
+    tight.fastError = 1e-9; // every guard 2e-9 and a little (and 4u f)
+    tight.r = 1.0;
+    FastSpectrumSteps::BinBound loose = tight;
+    loose.fastError = 0.3; // guards of 0.6: nothing can be judged
+    struct Case
+    {
+        double f;
+        bool exact; // with the tight bound
+    };
+    const Case cases[] = {
+        {0.0, false},
+        {0.5, false},
+        {1.0 - 3e-9, false},
+        {1.0 - 1e-9, true},
+        {1.0, true},
+        {1.0 + 1e-9, true},
+        {1.5, false},
+        {2.9999999999, true},
+        {100.000000004, false},
+        {2.0 - 2.1e-9, false}, // just outside the guard
+        {3.0 + 1.9e-9, true}, // just inside
+        {-1.0, false},
+        {0x1p51, true},
+        {0x1p51 - 1.0, true},
+        {0x1p48 + 0.5, false},
+        {0x1p50 + 0.5, true}, // its 4u f alone is 1/2
+        {inf, true},
+        {std::numeric_limits<double>::quiet_NaN(), true},
+        {12345.0, true},
+        {12345.25, false},
+    };
+    std::vector<double> out;
+    std::vector<int> expected;
+    for (const Case& c : cases) {
+        if (c.exact)
+            expected.push_back(static_cast<int>(out.size()));
+        out.push_back(c.f);
+    }
+    const int count = static_cast<int>(out.size());
+    for (int first : {0, 1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "from " << first);
+        std::vector<int> tightExpected;
+        for (int bin : expected)
+            if (bin >= first)
+                tightExpected.push_back(bin);
+        std::vector<int> bins(out.size(), -1);
+        bins.resize(static_cast<std::size_t>(
+            FastSpectrumSteps::FindExactBins(out.data(), first, count, tight, bins.data())));
+        EXPECT_EQ(bins, tightExpected);
+        bins.assign(out.size(), -1);
+        bins.resize(static_cast<std::size_t>(
+            FastSpectrumSteps::FindExactBinsPlain(out.data(), first, count, tight, bins.data())));
+        EXPECT_EQ(bins, tightExpected);
+        for (const auto find :
+            {FastSpectrumSteps::FindExactBins, FastSpectrumSteps::FindExactBinsPlain}) {
+            bins.assign(out.size(), -1);
+            EXPECT_EQ(find(out.data(), first, count, loose, bins.data()), count - first);
+        }
     }
 }
 

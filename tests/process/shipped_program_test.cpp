@@ -30,8 +30,8 @@ std::string Bytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Traces of the tests' seams: the variables that steer them, the functions that set them.
-const char* const kTestOnlyTraces[] = {"SORVEL_TEST_", "PerturbationForTesting"};
+// Traces of the tests' seams: the variables that steer them, the spectrum test's seam type.
+const char* const kTestOnlyTraces[] = {"SORVEL_TEST_", "MovedByTheBounds"};
 
 TEST(ShippedProgram, InstallsTheProgramAloneAsExecutable)
 {
