@@ -16,6 +16,7 @@
 #include "framework/core/FileName.h"
 #include "framework/core/FileWriter.h"
 #include "res/Resource.h"
+#include "view/FigureView.h"
 #include "view/PlotExport.h"
 #include "view/Readout.h"
 #include "view/TavinView.h"
@@ -240,7 +241,7 @@ int CBatchRun::RunSteps(
     if (nStatus == ExitOk && (cmdLine.m_bReadout || cmdLine.m_bValue))
         nStatus = Readout(cmdLine, readoutPrefix);
     if (nStatus == ExitOk && !cmdLine.m_strExport.empty())
-        nStatus = Export(exportName);
+        nStatus = Export(exportName, cmdLine.m_figure);
     return nStatus;
 }
 
@@ -349,10 +350,12 @@ int CBatchRun::ApplyStatistic(const CBatchCommandLine& cmdLine)
     return Command(nID, bRms ? "--rms" : "--average", bRms ? "RMS" : "Average");
 }
 
-int CBatchRun::Export(const CString& strPath)
+int CBatchRun::Export(const CString& strPath, const FigureSettings& figure)
 {
     CString strError;
-    if (!ExportPlot(ActiveView(), strPath, &strError))
+    const bool bWritten = figure.IsFigure() ? ExportFigure(ActiveView(), figure, strPath, &strError)
+                                            : ExportPlot(ActiveView(), strPath, &strError);
+    if (!bWritten)
         return Fail(ExitFileError, "cannot write \"" + AfxDisplayName(strPath) + "\": " + strError);
     return ExitOk;
 }

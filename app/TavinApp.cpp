@@ -5,6 +5,7 @@
 #include "app/AboutDlg.h"
 #include "app/BatchCommandLine.h"
 #include "app/BatchConsole.h"
+#include "app/BatchFigureOptions.h"
 #include "app/BatchJobs.h"
 #include "app/BatchRun.h"
 #include "app/LiveWindow.h"
@@ -198,7 +199,15 @@ BOOL CTavinApp::DrawsWithFonts(const CCommandLineInfo& info) const
     if (!cmdInfo.IsBatchRun())
         return CWinApp::DrawsWithFonts(info);
     const CString suffix = AfxFileExtension(cmdInfo.m_strExport);
+    // A figure's texts are measured for their places, in SVG too.
+    if (suffix == ".svg" && cmdInfo.m_figure.IsFigure())
+        return TRUE;
     return suffix == ".png" || suffix == ".pdf" ? TRUE : FALSE;
+}
+
+BOOL CTavinApp::TakesOwnOption(const CString& name, const CString& value) const
+{
+    return IsOwnFigureOption(name, value) ? TRUE : FALSE;
 }
 
 BOOL CTavinApp::DrawsPictures(const CCommandLineInfo& info) const

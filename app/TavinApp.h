@@ -46,6 +46,8 @@ protected:
     // A batch run needs fonts only for a PNG or PDF export; an SVG names its font.
     BOOL DrawsWithFonts(const CCommandLineInfo& info) const override;
     BOOL DrawsPictures(const CCommandLineInfo& info) const override;
+    // --title TEXT and --style paper are the figure's, not the window system's.
+    BOOL TakesOwnOption(const CString& name, const CString& value) const override;
     // A batch run of several FILEs with more than one job forks its workers here, before the
     // window system exists; this process then only writes their output, in order, and ends.
     BOOL BeforeWindowSystem(CCommandLineInfo& info, int* pExitCode) override;
