@@ -353,8 +353,13 @@ int CBatchRun::ApplyStatistic(const CBatchCommandLine& cmdLine)
 int CBatchRun::Export(const CString& strPath, const FigureSettings& figure)
 {
     CString strError;
-    const bool bWritten = figure.IsFigure() ? ExportFigure(ActiveView(), figure, strPath, &strError)
-                                            : ExportPlot(ActiveView(), strPath, &strError);
+    std::vector<CString> notes;
+    const bool bWritten = figure.IsFigure()
+        ? ExportFigure(ActiveView(), figure, strPath, &strError, &notes)
+        : ExportPlot(ActiveView(), strPath, &strError);
+    // A figure written with a text cut to fit says so; the run still succeeds.
+    for (const CString& note : notes)
+        Fail(ExitOk, "warning: " + AfxDisplayName(strPath) + ": " + note);
     if (!bWritten)
         return Fail(ExitFileError, "cannot write \"" + AfxDisplayName(strPath) + "\": " + strError);
     return ExitOk;

@@ -100,6 +100,28 @@ double Clamp(double centre, double w, double lo, double hi)
     return std::clamp(centre, lo + w / 2, hi - w / 2);
 }
 
+// text, or as much of it as fits in room with an ellipsis after it; bCut tells which.
+std::string Fit(const std::string& text, double room,
+    const std::function<double(const std::string&)>& width, bool* pbCut)
+{
+    *pbCut = false;
+    if (width(text) <= room)
+        return text;
+    *pbCut = true;
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    std::string cut = text;
+    while (!cut.empty()) {
+        // Back by one code point.
+        std::size_t n = cut.size() - 1;
+        while (n > 0 && (static_cast<unsigned char>(cut[n]) & 0xC0) == 0x80)
+            --n;
+        cut.erase(n);
+        if (width(cut + kEllipsis) <= room)
+            return cut + kEllipsis;
+    }
+    return {};
+}
+
 } // namespace
 
 double FigureFontPoints(const FigureSettings& settings)
@@ -188,13 +210,21 @@ FigureScene LayOutFigure(const FigureSettings& settings, const FigureData& data,
     }
     if (settings.xLabel)
         xTitle = *settings.xLabel;
-    const std::string yTitle = settings.yLabel ? *settings.yLabel : std::string();
-    const std::string title = settings.title ? *settings.title : std::string();
-    const std::string readout = colours.bReadout ? data.strReadout : std::string();
+    std::string yTitle = settings.yLabel ? *settings.yLabel : std::string();
+    std::string title = settings.title ? *settings.title : std::string();
+    std::string readout = colours.bReadout ? data.strReadout : std::string();
 
     // From the top: the title, then half a number's line above the frame for the top tick.
     double top = m.margin;
+    bool bCut = false;
+    const auto note = [&](const char* what, const std::string& text) {
+        if (bCut)
+            scene.notes.push_back(CString(what) + " \"" + text
+                + "\" is wider than the figure has room for: cut to fit");
+    };
     if (!title.empty()) {
+        title = Fit(title, W - 2 * m.margin, width, &bCut);
+        note("the title", *settings.title);
         const double w = width(title);
         const double x = Clamp(W / 2, w, m.margin, W - m.margin);
         scene.texts.push_back(MakeText(
@@ -363,18 +393,26 @@ FigureScene LayOutFigure(const FigureSettings& settings, const FigureData& data,
     }
     // The axes' titles and the readout, centred on the frame where they fit.
     if (!xTitle.empty()) {
+        const std::string asked = xTitle;
+        xTitle = Fit(xTitle, W - 2 * m.margin, width, &bCut);
+        note("the x axis's title", asked);
         const double w = width(xTitle);
         const double x = Clamp((frameL + frameR) / 2, w, m.margin, W - m.margin);
         scene.texts.push_back(MakeText(
             x, xTitleBaseline, m.s, FigureAnchor::Centre, false, colours.text, xTitle, w, m));
     }
     if (!yTitle.empty()) {
+        yTitle = Fit(yTitle, frameB + half - m.margin, width, &bCut);
+        note("the value axis's title", *settings.yLabel);
         const double w = width(yTitle);
         const double y = Clamp((frameT + frameB) / 2, w, m.margin, frameB + half);
         scene.texts.push_back(MakeText(
             yTitleBaseline, y, m.s, FigureAnchor::Centre, true, colours.text, yTitle, w, m));
     }
     if (!readout.empty()) {
+        const std::string asked = readout;
+        readout = Fit(readout, W - 2 * m.margin, width, &bCut);
+        note("the readout", asked);
         const double w = width(readout);
         const double x = Clamp((frameL + frameR) / 2, w, m.margin, W - m.margin);
         scene.texts.push_back(MakeText(

@@ -33,8 +33,8 @@ FigureScene BuildViewFigure(const CTavinView& view, const FigureSettings& settin
         AfxFigureTextWidth, AfxFigureFontFamily());
 }
 
-BOOL ExportFigure(
-    CTavinView* pView, const FigureSettings& settings, const CString& strPath, CString* pstrError)
+BOOL ExportFigure(CTavinView* pView, const FigureSettings& settings, const CString& strPath,
+    CString* pstrError, std::vector<CString>* pNotes)
 {
     CString strIgnored;
     CString& strError = pstrError ? *pstrError : strIgnored;
@@ -53,5 +53,10 @@ BOOL ExportFigure(
                    "in or pt";
         return FALSE;
     }
-    return AfxWriteFigure(BuildViewFigure(*pView, settings, suffix == ".png"), strPath, &strError);
+    const FigureScene scene = BuildViewFigure(*pView, settings, suffix == ".png");
+    if (!AfxWriteFigure(scene, strPath, &strError))
+        return FALSE;
+    if (pNotes)
+        *pNotes = scene.notes;
+    return TRUE;
 }

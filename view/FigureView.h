@@ -5,6 +5,8 @@
 #include "framework/core/FigureScene.h"
 #include "view/FigureSettings.h"
 
+#include <vector>
+
 class CTavinView;
 
 // The figure of what a plot view shows (FigureLayout.h): its document's samples, its
@@ -13,6 +15,7 @@ FigureScene BuildViewFigure(const CTavinView& view, const FigureSettings& settin
 
 // Writes the figure of pView to strPath (.png, .svg or .pdf), under the rules of every export
 // (ExportPlot): whole or not at all, never the document's own file. FALSE, with *pstrError
-// telling why, when nothing was written.
-BOOL ExportFigure(
-    CTavinView* pView, const FigureSettings& settings, const CString& strPath, CString* pstrError);
+// telling why, when nothing was written. *pNotes (when given) gets what the layout had to
+// change (FigureScene::notes), for a warning.
+BOOL ExportFigure(CTavinView* pView, const FigureSettings& settings, const CString& strPath,
+    CString* pstrError, std::vector<CString>* pNotes = nullptr);

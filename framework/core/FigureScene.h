@@ -70,4 +70,7 @@ struct FigureScene
     FigureBox frame;
     std::vector<FigureLine> lines;
     std::vector<FigureText> texts;
+    // What the layout had to change of what it was asked (a title cut to the figure's width),
+    // in words, for the caller to pass on.
+    std::vector<CString> notes;
 };
