@@ -78,6 +78,12 @@ public:
 
     BOOL IsSourceData() const { return m_bSourceData == 1; }
 
+    // Samples per second (View > Sample Rate...), 0 for none: the axes then count samples and
+    // bins; with one, seconds and hertz. A spectrum takes its source's rate when it is made.
+    // SetRate notifies the views; a rate that is not finite or not above 0 is none.
+    double GetRate() const { return m_dRate; }
+    void SetRate(double dRate);
+
     // A live document shows the newest samples of a source that is still being read (File >
     // Follow..., --follow SOURCE), oldest first, titled strName; its samples are replaced
     // from the source's ring at each RefreshFromLive, the views' selections kept as
@@ -129,6 +135,7 @@ private:
     std::uint16_t* LiveBuffer();
 
     int m_bSourceData = 1;
+    double m_dRate = 0;
     std::unique_ptr<std::uint16_t[]> m_pSamples; // 1024 entries for a file, 800 for the curve
     std::uint16_t m_nCount = 0;
     std::uint16_t m_nMax = 0;

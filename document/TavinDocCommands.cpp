@@ -160,6 +160,7 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
         pDoc->ReplaceSamples(std::move(pSpectrum), static_cast<std::uint16_t>(n));
         pDoc->SetTitle(title);
         pDoc->m_bSourceData = 0;
+        pDoc->m_dRate = m_dRate;
         pDoc->UpdateAllViews(nullptr);
     } catch (const std::bad_alloc&) {
         pDoc->OnCloseDocument();
@@ -327,6 +328,7 @@ CTavinDoc* CTavinDoc::OpenLiveSpectrum()
         return nullptr;
     }
     pDoc->m_bSourceData = 0;
+    pDoc->m_dRate = m_dRate;
     pDoc->m_bLiveSpectrum = true;
     m_liveSpectra.push_back({pDoc, pDoc->m_pLifetime});
     pDoc->UpdateAllViews(nullptr);

@@ -51,6 +51,10 @@ public:
     // Keeps nValue for the rest of the run; SaveStdProfileSettings writes it into the profile
     // when one is loaded. A run that loads none keeps it in memory only.
     void WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    // The same for texts (UTF-8).
+    CString GetProfileString(
+        LPCTSTR lpszSection, LPCTSTR lpszEntry, const CString& strDefault) const;
+    void WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, const CString& strValue);
     // Takes ownership of pTemplate.
     void AddDocTemplate(CDocTemplate* pTemplate);
     CDocTemplate* GetFirstDocTemplate() const;

@@ -223,6 +223,12 @@ TEST_F(BatchEdgesTest, RunningOutOfMemoryFailsOneFileAndTheOthersGoOn)
         ASSERT_EQ(std::system(("rm -f '" + m_scratch.Path() + "'/o/*").c_str()), 0);
         RunOptions options;
         options.limits = {{RLIMIT_AS, nMegabytes << 20}};
+        // Below some limits the program never reaches its own code: the loader, or a shared
+        // library's initialiser (Qt Gui's throws std::bad_alloc there), runs out first, and
+        // where that falls moves with the program's size. --version needs no more than the
+        // start, so the limits where it fails are those.
+        if (Run({"--version"}, options).nExitCode != 0)
+            continue;
         const SorvelRun result = Run(
             {"x/a.csv", "x/b.csv", "--dummy", "--export", "o/{stem}.pdf", "-j", "1"}, options);
         EXPECT_NE(result.nSignal, SIGABRT) << result.strErr;
