@@ -31,6 +31,11 @@ public:
     // File > Follow...: asks for a source and, for a serial port, its speed, and opens its
     // live window (LiveWindow.h); a source that cannot be followed is reported.
     void OnFileFollow();
+    // File > Export Figure... and View > Sample Rate... for the active plot (FigureCommands.cpp);
+    // enabled while one is active.
+    void OnFileExportFigure();
+    void OnViewSampleRate();
+    void OnUpdateNeedsPlot(CCmdUI* pCmdUI);
 
     // The one document template, owned by the layer's template list; null before start-up.
     // The Fourier command asks it for its new document.

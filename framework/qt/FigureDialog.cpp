@@ -51,19 +51,17 @@ class CFigureDialogWidgets
 public:
     CFigureDialogWidgets(QDialog& dialog, const CFigureDialogSettings& s)
     {
-        m_pWidth = Spin(dialog, s.width);
-        m_pHeight = Spin(dialog, s.height);
+        m_pWidth = Spin(dialog, s.width, 0.01, 100000);
+        m_pHeight = Spin(dialog, s.height, 0.01, 100000);
         m_pUnit = Choices(&dialog, {"mm", "cm", "in", "pt", "px"}, s.strUnit);
-        m_pFont = Spin(dialog, s.fontSize);
-        m_pFont->setRange(2, 72);
+        m_pFont = Spin(dialog, s.fontSize, 2, 72);
         m_pDpi = new QSpinBox(&dialog);
         m_pDpi->setRange(36, 2400);
         m_pDpi->setValue(s.dpi);
         m_pTitle = new QLineEdit(QString::fromStdString(s.strTitle), &dialog);
         m_pXLabel = new QLineEdit(QString::fromStdString(s.strXLabel), &dialog);
         m_pYLabel = new QLineEdit(QString::fromStdString(s.strYLabel), &dialog);
-        m_pRate = Spin(dialog, s.rate);
-        m_pRate->setRange(0, 1e12);
+        m_pRate = Spin(dialog, s.rate, 0, 1e12);
         m_pRate->setSpecialValueText("none");
         m_pStyle = Choices(&dialog, {"paper", "window"}, s.strStyle);
         m_pFormat = Choices(&dialog, {"pdf", "svg", "png"}, s.strFormat);
@@ -93,7 +91,9 @@ public:
         pSize->addWidget(new QLabel("x"));
         pSize->addWidget(m_pHeight);
         pSize->addWidget(m_pUnit);
-        form.addRow("&Size:", pSize);
+        auto* pSizeLabel = new QLabel("&Size:");
+        pSizeLabel->setBuddy(m_pWidth);
+        form.addRow(pSizeLabel, pSize);
         form.addRow("&Font size (pt):", m_pFont);
         form.addRow("&Resolution (dpi, PNG):", m_pDpi);
         form.addRow("&Title:", m_pTitle);
@@ -117,11 +117,11 @@ public:
     }
 
 private:
-    static QDoubleSpinBox* Spin(QDialog& dialog, double value)
+    static QDoubleSpinBox* Spin(QDialog& dialog, double value, double lo, double hi)
     {
         auto* p = new QDoubleSpinBox(&dialog);
         p->setDecimals(2);
-        p->setRange(0.01, 100000);
+        p->setRange(lo, hi);
         p->setValue(value);
         return p;
     }
