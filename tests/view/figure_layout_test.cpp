@@ -6,6 +6,7 @@
 // column's tallest sample), and its SVG.
 
 #include "framework/core/FigureSvg.h"
+#include "view/AxisTicks.h"
 #include "view/FigureLayout.h"
 #include "view/FigureSettings.h"
 #include "view/FigureTicks.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -466,4 +468,43 @@ TEST(FigureSvgTest, SizeInTheUnitAskedViewBoxInPointsTextsEscaped)
     for (std::size_t at = svg.find("<path"); at != CString::npos; at = svg.find("<path", at + 1))
         ++nPaths;
     EXPECT_LT(nPaths, 10u);
+}
+
+// The window's sample axis with a rate: round steps of seconds or hertz at their nearest
+// sample, the unit after the last number, even where the count's label takes the axis's end.
+TEST(FigureLayoutTest, WindowAxisInSecondsAndHertz)
+{
+    const auto x = [](int k) { return 101 + k; };
+    struct Case
+    {
+        int nCount;
+        double rate;
+        bool bSpectrum;
+        const char* unit;
+        double step; // in the unit
+    };
+    for (const Case& c : {Case {1023, 1000, false, " s", 0.1}, Case {640, 48000, false, " ms", 1},
+             Case {1023, 1000, true, " Hz", 100}, Case {640, 48000, true, " kHz", 5}}) {
+        SCOPED_TRACE(c.unit);
+        const AxisTicks::Box count {101 + c.nCount - 18, 500, 101 + c.nCount + 18, 514};
+        const auto ticks = AxisTicks::RateTicks(c.nCount, c.rate, c.bSpectrum, x, 500, {count});
+        ASSERT_GE(ticks.size(), 3u);
+        const std::string& last = ticks.back().text;
+        EXPECT_EQ(last.substr(last.size() - std::strlen(c.unit)), c.unit);
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            const double value = std::strtod(ticks[i].text.c_str(), nullptr);
+            EXPECT_NEAR(value, double(i) * c.step, 1e-9) << ticks[i].text;
+            // At the sample nearest the value.
+            const double perUnit = c.bSpectrum ? c.nCount / c.rate : c.rate;
+            const double scale = std::strcmp(c.unit, " ms") == 0 ? 1e-3
+                : std::strcmp(c.unit, " kHz") == 0               ? 1e3
+                                                                 : 1;
+            EXPECT_NEAR(ticks[i].nValue, value * scale * perUnit, 0.5);
+            EXPECT_EQ(ticks[i].nAt, x(ticks[i].nValue));
+            EXPECT_FALSE(AxisTicks::Near(ticks[i].label, count, 1, 1)) << ticks[i].text;
+            if (i > 0) {
+                EXPECT_FALSE(AxisTicks::Near(ticks[i - 1].label, ticks[i].label, 1, 1));
+            }
+        }
+    }
 }
