@@ -418,5 +418,22 @@ FigureScene LayOutFigure(const FigureSettings& settings, const FigureData& data,
         scene.texts.push_back(MakeText(
             x, readoutBaseline, m.s, FigureAnchor::Centre, false, colours.text, readout, w, m));
     }
+    // A vector figure's places to a hundredth of a point, far below what a printer resolves:
+    // its files then hold short numbers (a PDF's thousand sticks are a third smaller).
+    if (!bRaster) {
+        const auto hundredth = [](double& v) { v = std::round(v * 100) / 100; };
+        for (FigureLine& line : scene.lines) {
+            for (double* p : {&line.x1, &line.y1, &line.x2, &line.y2, &line.width})
+                hundredth(*p);
+            line.width = std::max(line.width, 0.01);
+        }
+        for (double* p :
+            {&scene.frame.left, &scene.frame.top, &scene.frame.right, &scene.frame.bottom})
+            hundredth(*p);
+        for (FigureText& text : scene.texts) {
+            hundredth(text.x);
+            hundredth(text.y);
+        }
+    }
     return scene;
 }

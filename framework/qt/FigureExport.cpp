@@ -126,6 +126,11 @@ void AfxPaintFigure(QPainter& painter, const FigureScene& scene, const QRectF& t
     QPen pen;
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
+    // The lines are drawn in hundredths of a unit, where a vector figure's places are whole
+    // numbers (FigureLayout.cpp): the PDF engine writes those without decimals, which makes
+    // a stick plot's page a third smaller.
+    painter.save();
+    painter.scale(0.01, 0.01);
     // Lines of one colour and width that follow each other are one call: a stick plot's
     // thousand sticks are one path in a PDF.
     std::size_t i = 0;
@@ -137,13 +142,15 @@ void AfxPaintFigure(QPainter& painter, const FigureScene& scene, const QRectF& t
              && scene.lines[i].width == first.width;
              ++i) {
             const FigureLine& line = scene.lines[i];
-            batch.append(QLineF(line.x1, line.y1, line.x2, line.y2));
+            batch.append(QLineF(std::round(line.x1 * 100), std::round(line.y1 * 100),
+                std::round(line.x2 * 100), std::round(line.y2 * 100)));
         }
         pen.setColor(AfxColor(first.colour));
-        pen.setWidthF(first.width);
+        pen.setWidthF(first.width * 100);
         painter.setPen(pen);
         painter.drawLines(batch);
     }
+    painter.restore();
     const QFont font = FigureFont();
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
