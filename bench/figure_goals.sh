@@ -118,7 +118,7 @@ PY
 # gnuplot's pdfcairo terminal drawing the same figure.
 if command -v gnuplot > /dev/null; then
     cat > plot.gp <<'GP'
-set terminal pdfcairo size 3.50394in,2.36220in font "DejaVu Sans,8"
+set terminal pdfcairo size 3.50394in,2.36220in font "DejaVu Sans,8" fontscale 1
 set output 'g.pdf'
 unset key
 set title "Sweep"

@@ -284,7 +284,7 @@ FigureScene LayOutFigure(const FigureSettings& settings, const FigureData& data,
         spacing = (innerR - innerL) / n;
         x0 = innerL + spacing / 2;
         xLength = spacing * (n - 1);
-        xTicks = FigureTicks::Place(xMax, xMinStep, xLength, m.s * 0.8, width);
+        xTicks = FigureTicks::Place(xMax, xMinStep, xLength, m.s * 1.5, width);
         if (xTicks.empty())
             xTicks.push_back({0, "0"});
         const FigureTicks::Tick& last = xTicks.back();
