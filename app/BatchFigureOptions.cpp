@@ -24,10 +24,10 @@ void DeclareFigureOptions(CCommandLineInfo& info)
         "(Hz, kHz; bin k at k * HZ / n), titled \"Time (s)\" or \"Frequency (Hz)\" unless "
         "--xlabel says otherwise.",
         ""});
-    info.AddOption({"style", "paper",
-        "Draw the figure white, with black axes, numbers and sticks, a --range selection in "
-        "one dark accent colour and no readout text (--readout still prints it); window (the "
-        "default) keeps the window's colours.",
+    info.AddOption({"style", "STYLE",
+        "paper: draw the figure white, with black axes, numbers and sticks, a --range "
+        "selection in one dark accent colour and no readout text (--readout still prints "
+        "it); window (the default) keeps the window's colours and readout.",
         ""});
 }
 
