@@ -15,5 +15,6 @@ double AfxFigureTextWidth(const CString& strUtf8, double size);
 // Writes scene to strPath by its extension, in any case: .png (the scene in pixels, with its
 // dots per inch), .svg (AfxFigureSvg) or .pdf (a page of the scene's size in points). Written
 // through CFileWriter as every export is: whole or not at all, never a document's input.
-// FALSE, with *pstrError telling why, when nothing was written.
+// A scene with an error (FigureScene::strError) is not written. FALSE, with *pstrError telling
+// why, when nothing was written.
 BOOL AfxWriteFigure(const FigureScene& scene, const CString& strPath, CString* pstrError);

@@ -299,6 +299,11 @@ FigureScene LayOutFigure(const FigureSettings& settings, const FigureData& data,
         reserve += overflow;
     }
     scene.frame = {frameL, frameT, frameR, frameB};
+    // The texts around the plot must leave it at least two lines of room each way.
+    if (frameB - frameT < 2 * m.line || frameR - frameL < 2 * m.line || frameR > W || frameB > H)
+        scene.strError = "the figure is too small for its texts at "
+            + FigureNumberText(FigureFontPoints(settings))
+            + " pt: give it a larger --size or a smaller --font-size";
     const double innerL = frameL + m.frameWidth / 2;
     const double innerR = frameR - m.frameWidth / 2;
 

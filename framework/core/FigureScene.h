@@ -73,4 +73,7 @@ struct FigureScene
     // What the layout had to change of what it was asked (a title cut to the figure's width),
     // in words, for the caller to pass on.
     std::vector<CString> notes;
+    // Why the figure cannot be made as asked (its texts leave the plot no room), empty when it
+    // can: the writers then write nothing.
+    CString strError;
 };

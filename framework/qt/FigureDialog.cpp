@@ -232,6 +232,10 @@ BOOL AfxPrintFigure(const FigureScene& scene, CString* pstrError, const CString&
     CString strIgnored;
     CString& strError = pstrError ? *pstrError : strIgnored;
     strError.clear();
+    if (!scene.strError.empty()) {
+        strError = scene.strError;
+        return FALSE;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!strPdfPath.empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -182,6 +182,10 @@ BOOL AfxWriteFigure(const FigureScene& scene, const CString& strPath, CString* p
         strError = "the name must end in .png, .svg or .pdf";
         return FALSE;
     }
+    if (!scene.strError.empty()) {
+        strError = scene.strError;
+        return FALSE;
+    }
     if (!(scene.width >= 1 && scene.height >= 1 && scene.width <= 32767 && scene.height <= 32767)) {
         strError = "a figure of that size cannot be made";
         return FALSE;

@@ -260,6 +260,27 @@ TEST(FigureExportTest, BadFigureOptionsAreUsageErrorsAndWriteNothing)
     }
 }
 
+// A font too large for the size is no figure: the file fails (exit 1) and nothing is written;
+// a title too wide is cut, with a warning, and the figure is written.
+TEST(FigureExportTest, TooSmallFailsAndTooLongTitlesAreCut)
+{
+    CScratch scratch;
+    const QString pdf = QString::fromStdString(scratch / "small.pdf");
+    ProcessResult result = RunFigure({kSweep, QStringLiteral("--size"), QStringLiteral("10x10mm"),
+        QStringLiteral("--font-size"), QStringLiteral("72"), QStringLiteral("--export"), pdf});
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_TRUE(result.strErr.contains("too small for its texts at 72 pt"))
+        << result.strErr.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    result = RunFigure({kSweep, QStringLiteral("--size"), QStringLiteral("40x30mm"),
+        QStringLiteral("--title"), QString(60, QChar('W')), QStringLiteral("--export"), pdf});
+    EXPECT_EQ(result.nExitCode, 0) << result.strErr.toStdString();
+    EXPECT_TRUE(result.strErr.contains("warning:")) << result.strErr.toStdString();
+    EXPECT_TRUE(result.strErr.contains("cut to fit"));
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
 // --title and --style paper are the figure's; a window style such as fusion stays Qt's, as
 // -title does with one dash.
 TEST(FigureExportTest, TitleAndStyleReachTheProgram)

@@ -451,6 +451,21 @@ TEST(FigureLayoutTest, EmptyAndFlatDocumentsStillMakeAFigure)
     }
 }
 
+TEST(FigureLayoutTest, TextsThatLeaveThePlotNoRoomAreAnError)
+{
+    const std::vector<std::uint16_t> samples = Sweep(1023);
+    const FigureData data = DataOf(samples);
+    for (const double font : {6.0, 8.0, 12.0, 40.0, 72.0}) {
+        FigureSettings s = Sized(30, 20, FigureUnit::Mm, font);
+        s.title = "T";
+        s.yLabel = "Y";
+        const FigureScene scene = LayOutFigure(s, data, false, {}, FakeWidth, "DejaVu Sans");
+        EXPECT_EQ(scene.strError.empty(), font <= 8) << font << ": " << scene.strError;
+        if (scene.strError.empty())
+            ExpectSoundFigure(scene, data, font);
+    }
+}
+
 TEST(FigureSvgTest, SizeInTheUnitAskedViewBoxInPointsTextsEscaped)
 {
     const std::vector<std::uint16_t> samples = Sweep(100);
