@@ -19,6 +19,15 @@ void AppendNumber(CString& out, double v)
     out.append(buffer, result.ptr);
 }
 
+void AppendExact(CString& out, double v)
+{
+    const double rounded = std::round(v * 1e6) / 1e6;
+    char buffer[32];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::general);
+    out.append(buffer, result.ptr);
+}
+
 void AppendColour(CString& out, COLORREF c)
 {
     static const char digits[] = "0123456789abcdef";
@@ -103,10 +112,11 @@ CString AfxFigureSvg(const FigureScene& scene)
     out += "\" height=\"";
     AppendNumber(out, scene.askedHeight);
     out += scene.strUnit == "px" ? CString() : scene.strUnit;
+    // The viewBox to a millionth, so that its scale (and a text's size in points) is exact.
     out += "\" viewBox=\"0 0 ";
-    AppendNumber(out, scene.width);
+    AppendExact(out, scene.width);
     out += ' ';
-    AppendNumber(out, scene.height);
+    AppendExact(out, scene.height);
     out += "\" font-family=\"";
     out += AfxXmlEscape(
         scene.strFontFamily.empty() ? CString("sans-serif") : scene.strFontFamily + ", sans-serif");

@@ -163,7 +163,7 @@ TEST(FigureExportTest, SvgSizeInMillimetresAndTextsAtEightPoints)
             scale = 89 / 25.4 * 72 / box[2].toDouble();
         } else if (xml.name() == QLatin1String("text")) {
             ++nTexts;
-            EXPECT_NEAR(a.value("font-size").toDouble() * scale, 8, 0.01);
+            EXPECT_NEAR(a.value("font-size").toDouble() * scale, 8, 1e-4);
             if (xml.readNext() == QXmlStreamReader::Characters && xml.text().contains('<')) {
                 EXPECT_EQ(xml.text(), QLatin1String("a < b & c"));
             }

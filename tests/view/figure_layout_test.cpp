@@ -473,8 +473,8 @@ TEST(FigureSvgTest, SizeInTheUnitAskedViewBoxInPointsTextsEscaped)
     s.title = "a < b & \"c\" \xC3\xA9";
     const FigureScene scene = LayOutFigure(s, DataOf(samples), false, {}, FakeWidth, "DejaVu Sans");
     const CString svg = AfxFigureSvg(scene);
-    EXPECT_NE(
-        svg.find("width=\"89mm\" height=\"60mm\" viewBox=\"0 0 252.28 170.08\""), CString::npos);
+    EXPECT_NE(svg.find("width=\"89mm\" height=\"60mm\" viewBox=\"0 0 252.283465 170.07874\""),
+        CString::npos);
     EXPECT_NE(svg.find(">a &lt; b &amp; &quot;c&quot; \xC3\xA9</text>"), CString::npos);
     EXPECT_NE(svg.find("font-size=\"8\""), CString::npos);
     EXPECT_EQ(svg.find("a < b"), CString::npos);
