@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -156,15 +158,20 @@ TEST_F(FigureWindowTest, SettingsTheCommandLineRefusesAreReportedAndWriteNothing
 TEST_F(FigureWindowTest, PrintingPutsTheFigureAtItsSizeOnThePage)
 {
     // What Print... draws, to a PDF through the printer: the page is the printer's, the
-    // figure in its middle.
-    CFigureDialogSettings settings;
-    settings.strTitle = "Printed";
+    // figure at its size in its middle. A word at the figure's centre shows where it went.
     const FigureScene scene = [&] {
         FigureScene s;
         s.width = s.widthPt = 252.28;
         s.height = s.heightPt = 170.08;
         s.frame = {10, 10, 240, 160};
         s.lines.push_back({10, 160, 240, 160, 1, RGB(0, 0, 0)});
+        FigureText t;
+        t.x = 126.14;
+        t.y = 85.04 + 0.35 * 8;
+        t.size = 8;
+        t.anchor = FigureAnchor::Centre;
+        t.text = "Centre";
+        s.texts.push_back(t);
         return s;
     }();
     const QString pdf = QString::fromStdString(m_scratch / "print.pdf");
@@ -172,6 +179,26 @@ TEST_F(FigureWindowTest, PrintingPutsTheFigureAtItsSizeOnThePage)
     ASSERT_TRUE(AfxPrintFigure(scene, &strError, pdf.toStdString())) << strError;
     const QByteArray data = ReadAll(pdf);
     EXPECT_TRUE(data.startsWith("%PDF"));
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (!tool.isEmpty()) {
+        QProcess process;
+        process.start(tool, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QRegularExpression page(
+            QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+        const QRegularExpression word(QStringLiteral(
+            "xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">Centre<"));
+        const auto p = page.match(out);
+        const auto w = word.match(out);
+        ASSERT_TRUE(p.hasMatch() && w.hasMatch()) << out.toStdString();
+        const double midX = (w.captured(1).toDouble() + w.captured(3).toDouble()) / 2;
+        const double midY = (w.captured(2).toDouble() + w.captured(4).toDouble()) / 2;
+        EXPECT_NEAR(midX, p.captured(1).toDouble() / 2, 1.0);
+        EXPECT_NEAR(midY, p.captured(2).toDouble() / 2, 2.0);
+        // At its size: 8 pt text, not scaled to the page.
+        EXPECT_NEAR(w.captured(4).toDouble() - w.captured(2).toDouble(), 8 * 1.16, 1.0);
+    }
 
     FigureScene huge = scene;
     huge.widthPt = huge.heightPt = 5000;
