@@ -241,7 +241,7 @@ int CBatchRun::RunSteps(
     if (nStatus == ExitOk && (cmdLine.m_bReadout || cmdLine.m_bValue))
         nStatus = Readout(cmdLine, readoutPrefix);
     if (nStatus == ExitOk && !cmdLine.m_strExport.empty())
-        nStatus = Export(exportName, cmdLine.m_figure);
+        nStatus = Export(exportName, cmdLine);
     return nStatus;
 }
 
@@ -350,8 +350,9 @@ int CBatchRun::ApplyStatistic(const CBatchCommandLine& cmdLine)
     return Command(nID, bRms ? "--rms" : "--average", bRms ? "RMS" : "Average");
 }
 
-int CBatchRun::Export(const CString& strPath, const FigureSettings& figure)
+int CBatchRun::Export(const CString& strPath, const CBatchCommandLine& cmdLine)
 {
+    const FigureSettings& figure = cmdLine.m_figure;
     CString strError;
     std::vector<CString> notes;
     const bool bWritten = figure.IsFigure()

@@ -135,7 +135,6 @@ private:
     std::uint16_t* LiveBuffer();
 
     int m_bSourceData = 1;
-    double m_dRate = 0;
     std::unique_ptr<std::uint16_t[]> m_pSamples; // 1024 entries for a file, 800 for the curve
     std::uint16_t m_nCount = 0;
     std::uint16_t m_nMax = 0;
@@ -145,6 +144,7 @@ private:
     CString m_strStatLabel = "Average";
     int m_nSelectMode = SelectSingle;
     int m_nStatMode = StatAverage;
+    double m_dRate = 0; // GetRate
     // Expires when the document goes: a command that let events run checks it before it goes
     // on.
     std::shared_ptr<char> m_pLifetime = std::make_shared<char>();
