@@ -189,10 +189,11 @@ bool CBatchCommandLine::IsBatch() const
 bool CBatchCommandLine::IsWindowFollow() const
 {
     // --baud goes with it: it sets the port the window reads.
+    if (m_figure.IsFigure())
+        return false;
     return IsFollow() && m_nFrames == 0 && !m_bDummy && !m_bFourier
         && m_selection == Selection::None && m_statistic == Statistic::None && !m_bReadout
-        && !m_bValue && m_strExport.empty() && !m_bAxisNumbers && m_nJobs == 0
-        && !m_figure.IsFigure();
+        && !m_bValue && m_strExport.empty() && !m_bAxisNumbers && m_nJobs == 0;
 }
 
 void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
@@ -387,14 +388,16 @@ void CBatchCommandLine::CheckCombination()
         BadUsage("--value needs --single or --range: with nothing selected the readout is empty");
     const bool bOnlyDrawing = !m_bDummy && !m_bFourier && m_selection == Selection::None
         && m_statistic == Statistic::None && !m_bReadout && !m_bValue && m_strExport.empty()
-        && m_nJobs == 0 && m_strFollow.empty() && m_nFrames == 0 && m_nBaud == 0
-        && !m_figure.IsFigure();
+        && m_nJobs == 0 && m_strFollow.empty() && m_nFrames == 0 && m_nBaud == 0;
     if ((m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo) && !bOnlyDrawing)
         BadUsage("--print and --print-to cannot be combined with the batch options but "
                  "--axis-numbers");
     if (m_figure.IsFigure()) {
         const CString extension = AfxFileExtension(m_strExport);
-        if (extension != ".png" && extension != ".svg" && extension != ".pdf")
+        if (m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo)
+            BadUsage("--print and --print-to cannot be combined with the figure options: "
+                     "File > Export Figure... prints a figure");
+        else if (extension != ".png" && extension != ".svg" && extension != ".pdf")
             BadUsage("the figure options (--size, --font-size, --dpi, --xlabel, --ylabel, "
                      "--title, --rate, --style) need --export OUT ending .png, .svg or .pdf");
         else if (m_figure.size && m_figure.size->unit == FigureUnit::Px && extension != ".png")

@@ -250,6 +250,7 @@ TEST(FigureExportTest, BadFigureOptionsAreUsageErrorsAndWriteNothing)
         {{kSweep, "--size", "400x300px", "--export", pdf}, "a size in px is for PNG figures"},
         {{kSweep, "--xlabel", "a\tb", "--export", pdf}, "--xlabel: "},
         {{kSweep, "--export", pdf, "--rate"}, "--rate needs a sample rate"},
+        {{"--print", kSweep, "--size", "89x60mm"}, "cannot be combined with the figure options"},
     };
     for (const Case& c : cases) {
         const ProcessResult result = RunFigure(c.args);
