@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BatchCommandLine.h"
 
+#include "app/BatchFigureOptions.h"
 #include "document/SerialSettings.h"
 #include "framework/core/FileName.h"
 
@@ -44,7 +45,7 @@ bool IsBatchFlag(const CString& flag)
         if (flag == name)
             return true;
     }
-    return false;
+    return IsFigureFlag(flag);
 }
 
 constexpr const char* kStem = "{stem}";
@@ -157,6 +158,7 @@ CBatchCommandLine::CBatchCommandLine()
         "0 "
         "done, 1 a file failed, 2 bad usage or a disabled command.",
         "j"});
+    DeclareFigureOptions(*this);
 }
 
 bool CBatchCommandLine::IsBatchRun() const
@@ -200,6 +202,8 @@ bool CBatchCommandLine::IsBatch() const
 bool CBatchCommandLine::IsWindowFollow() const
 {
     // --baud goes with it: it sets the port the window reads.
+    if (m_figure.IsFigure())
+        return false;
     return IsFollow() && m_nFrames == 0 && !m_bDummy && !m_bFourier
         && m_selection == Selection::None && m_statistic == Statistic::None && !m_bReadout
         && !m_bValue && m_strExport.empty() && !m_bAxisNumbers && !m_bStrict && m_nJobs == 0;
@@ -287,6 +291,10 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         m_pending = flag == "single" ? Pending::Single
             : flag == "range"        ? Pending::Range
                                      : Pending::Export;
+    } else if (bFlag && IsFigureFlag(flag)) {
+        m_bAnyBatchOption = true;
+        m_strFigureFlag = flag;
+        m_pending = Pending::Figure;
     } else {
         CCommandLineInfo::ParseParam(param, bFlag, bLast);
     }
@@ -321,6 +329,8 @@ CString CBatchCommandLine::PendingNeeds() const
         return "--frames needs a number of frames";
     case Pending::Baud:
         return "--baud needs a speed in bits per second";
+    case Pending::Figure:
+        return FigureOptionNeeds(m_strFigureFlag);
     case Pending::None:
         break;
     }
@@ -366,6 +376,10 @@ void CBatchCommandLine::TakeValue(const CString& value)
     } else if (pending == Pending::Follow || pending == Pending::Frames
         || pending == Pending::Baud) {
         TakeFollowValue(pending, value);
+    } else if (pending == Pending::Figure) {
+        const CString message = TakeFigureOption(m_strFigureFlag, value, m_figure);
+        if (!message.empty())
+            BadUsage(message);
     } else if (pending == Pending::Export) {
         const CString extension = AfxFileExtension(value);
         if (extension != ".png" && extension != ".svg" && extension != ".pdf"
@@ -395,6 +409,20 @@ void CBatchCommandLine::CheckCombination()
     if ((m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo) && !bOnlyDrawing)
         BadUsage("--print and --print-to cannot be combined with the batch options but "
                  "--axis-numbers");
+    if (m_figure.IsFigure()) {
+        const CString extension = AfxFileExtension(m_strExport);
+        if (m_nShellCommand == FilePrint || m_nShellCommand == FilePrintTo)
+            BadUsage("--print and --print-to cannot be combined with the figure options: "
+                     "File > Export Figure... prints a figure");
+        else if (extension != ".png" && extension != ".svg" && extension != ".pdf")
+            BadUsage("the figure options (--size, --font-size, --dpi, --xlabel, --ylabel, "
+                     "--title, --rate, --style) need --export OUT ending .png, .svg or .pdf");
+        else if (m_figure.size && m_figure.size->unit == FigureUnit::Px && extension != ".png")
+            BadUsage("--size: a size in px is for PNG figures; give SVG and PDF figures a size "
+                     "in mm, cm, in or pt");
+        else if (m_figure.dpi != 0 && extension != ".png")
+            BadUsage("--dpi is for PNG figures: SVG and PDF figures are vectors");
+    }
 }
 
 void CBatchCommandLine::CheckFiles()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/CommandLineInfo.h"
+#include "view/FigureSettings.h"
 
 // The program's command line: the layer's options and the batch options, any of which asks
 // for a run without windows that carries out what they name for each FILE in turn and ends:
@@ -76,10 +77,13 @@ public:
     CString m_strFollow;
     int m_nFrames = 0;
     unsigned long m_nBaud = 0;
+    // The figure options (BatchFigureOptions.h): any of them makes --export's picture a
+    // figure.
+    FigureSettings m_figure;
 
 private:
     // The option whose value the next argument is.
-    enum class Pending { None, Single, Range, Export, Jobs, Follow, Frames, Baud };
+    enum class Pending { None, Single, Range, Export, Jobs, Follow, Frames, Baud, Figure };
 
     void TakeValue(const CString& value);
     void TakeFollowValue(Pending pending, const CString& value);
@@ -90,5 +94,7 @@ private:
     void CheckFollow();
 
     Pending m_pending = Pending::None;
+    // The figure option whose value is pending, lower case without dashes.
+    CString m_strFigureFlag;
     bool m_bAnyBatchOption = false;
 };

@@ -16,6 +16,7 @@
 #include "framework/core/FileName.h"
 #include "framework/core/FileWriter.h"
 #include "res/Resource.h"
+#include "view/FigureView.h"
 #include "view/PlotExport.h"
 #include "view/Readout.h"
 #include "view/TavinView.h"
@@ -259,7 +260,7 @@ int CBatchRun::RunSteps(
     if (nStatus == ExitOk && (cmdLine.m_bReadout || cmdLine.m_bValue))
         nStatus = Readout(cmdLine, readoutPrefix);
     if (nStatus == ExitOk && !cmdLine.m_strExport.empty())
-        nStatus = Export(exportName);
+        nStatus = Export(exportName, cmdLine);
     return nStatus;
 }
 
@@ -393,10 +394,18 @@ int CBatchRun::ApplyStatistic(const CBatchCommandLine& cmdLine)
     return Command(nID, bRms ? "--rms" : "--average", bRms ? "RMS" : "Average");
 }
 
-int CBatchRun::Export(const CString& strPath)
+int CBatchRun::Export(const CString& strPath, const CBatchCommandLine& cmdLine)
 {
+    const FigureSettings& figure = cmdLine.m_figure;
     CString strError;
-    if (!ExportPlot(ActiveView(), strPath, &strError))
+    std::vector<CString> notes;
+    const bool bWritten = figure.IsFigure()
+        ? ExportFigure(ActiveView(), figure, strPath, &strError, &notes)
+        : ExportPlot(ActiveView(), strPath, &strError);
+    // A figure written with a text cut to fit says so; the run still succeeds.
+    for (const CString& note : notes)
+        Fail(ExitOk, "warning: " + AfxDisplayName(strPath) + ": " + note);
+    if (!bWritten)
         return Fail(ExitFileError, "cannot write \"" + AfxDisplayName(strPath) + "\": " + strError);
     return ExitOk;
 }

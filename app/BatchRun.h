@@ -84,7 +84,9 @@ private:
     int ApplyStatistic(const CBatchCommandLine& cmdLine);
     // The readout and/or its number (--readout, --value), after prefix.
     int Readout(const CBatchCommandLine& cmdLine, const CString& prefix);
-    int Export(const CString& strPath);
+    // The picture or samples (ExportPlot), or with the command line's figure options the
+    // figure (ExportFigure).
+    int Export(const CString& strPath, const CBatchCommandLine& cmdLine);
     // Routes nID to the current view when its update handler enables it; ExitUsage with a
     // message naming the option, the command and the reason when it does not.
     int Command(UINT nID, const char* pszOption, const char* pszCommand);

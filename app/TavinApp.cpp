@@ -5,6 +5,7 @@
 #include "app/AboutDlg.h"
 #include "app/BatchCommandLine.h"
 #include "app/BatchConsole.h"
+#include "app/BatchFigureOptions.h"
 #include "app/BatchJobs.h"
 #include "app/BatchRun.h"
 #include "app/LiveWindow.h"
@@ -35,6 +36,8 @@ ON_COMMAND(ID_FILE_NEW, OnFileNew)
 ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_COMMAND(ID_FILE_FOLLOW, OnFileFollow)
+ON_COMMAND_AND_UPDATE(ID_FILE_EXPORT_FIGURE, OnFileExportFigure, OnUpdateNeedsPlot)
+ON_COMMAND_AND_UPDATE(ID_VIEW_SAMPLE_RATE, OnViewSampleRate, OnUpdateNeedsPlot)
 END_COMMAND_TABLE()
 
 namespace {
@@ -199,7 +202,15 @@ BOOL CTavinApp::DrawsWithFonts(const CCommandLineInfo& info) const
     if (!cmdInfo.IsBatchRun())
         return CWinApp::DrawsWithFonts(info);
     const CString suffix = AfxFileExtension(cmdInfo.m_strExport);
+    // A figure's texts are measured for their places, in SVG too.
+    if (suffix == ".svg" && cmdInfo.m_figure.IsFigure())
+        return TRUE;
     return suffix == ".png" || suffix == ".pdf" ? TRUE : FALSE;
+}
+
+BOOL CTavinApp::TakesOwnOption(const CString& name, const CString& value) const
+{
+    return IsOwnFigureOption(name, value) ? TRUE : FALSE;
 }
 
 BOOL CTavinApp::DrawsPictures(const CCommandLineInfo& info) const

@@ -31,6 +31,11 @@ public:
     // File > Follow...: asks for a source and, for a serial port, its speed, and opens its
     // live window (LiveWindow.h); a source that cannot be followed is reported.
     void OnFileFollow();
+    // File > Export Figure... and View > Sample Rate... for the active plot (FigureCommands.cpp);
+    // enabled while one is active.
+    void OnFileExportFigure();
+    void OnViewSampleRate();
+    void OnUpdateNeedsPlot(CCmdUI* pCmdUI);
 
     // The one document template, owned by the layer's template list; null before start-up.
     // The Fourier command asks it for its new document.
@@ -46,6 +51,8 @@ protected:
     // A batch run needs fonts only for a PNG or PDF export; an SVG names its font.
     BOOL DrawsWithFonts(const CCommandLineInfo& info) const override;
     BOOL DrawsPictures(const CCommandLineInfo& info) const override;
+    // --title TEXT and --style paper are the figure's, not the window system's.
+    BOOL TakesOwnOption(const CString& name, const CString& value) const override;
     // A batch run of several FILEs with more than one job forks its workers here, before the
     // window system exists; this process then only writes their output, in order, and ends.
     BOOL BeforeWindowSystem(CCommandLineInfo& info, int* pExitCode) override;

@@ -109,3 +109,9 @@ void CTavinDoc::RecomputeMax()
     for (int i = 0; i < m_nCount; ++i)
         m_nMax = std::max(m_nMax, m_pSamples[i]);
 }
+
+void CTavinDoc::SetRate(double dRate)
+{
+    m_dRate = std::isfinite(dRate) && dRate > 0 ? dRate : 0;
+    UpdateAllViews(nullptr);
+}

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class CDocTemplate;
@@ -82,8 +83,16 @@ public:
     // and has fill make it what the caller opens. The document; nullptr when the template gives
     // none or another kind of document, or fill returns false or runs out of memory
     // (std::bad_alloc), and a document made is then closed again.
-    static CTavinDoc* OpenNew(
-        CDocTemplate& docTemplate, const std::function<bool(CTavinDoc& doc)>& fill);
+    // fill is called in place, never copied, so that handing it over allocates nothing.
+    template <class Fill> static CTavinDoc* OpenNew(CDocTemplate& docTemplate, Fill&& fill)
+    {
+        return OpenNewWith(docTemplate, &fill, [](void* pFill, CTavinDoc& doc) -> bool {
+            return (*static_cast<std::remove_reference_t<Fill>*>(pFill))(doc);
+        });
+    }
+    // OpenNew's work, with fill as a plain function of its context.
+    static CTavinDoc* OpenNewWith(
+        CDocTemplate& docTemplate, void* pContext, bool (*fill)(void* pContext, CTavinDoc& doc));
     void OnLoadDummyData();
     // Select Single, Select Range, Average and RMS: enabled unless WhyDisabled blocks them,
     // with the radio mark where they are not.
@@ -92,6 +101,12 @@ public:
     void OnUpdateLoadDummyData(CCmdUI* pCmdUI);
 
     BOOL IsSourceData() const { return m_bSourceData == 1; }
+
+    // Samples per second (View > Sample Rate...), 0 for none: the axes then count samples and
+    // bins; with one, seconds and hertz. A spectrum takes its source's rate when it is made.
+    // SetRate notifies the views; a rate that is not finite or not above 0 is none.
+    double GetRate() const { return m_dRate; }
+    void SetRate(double dRate);
 
     // A live document shows the newest samples of a source that is still being read (File >
     // Follow..., --follow SOURCE), oldest first, titled strName; its samples are replaced
@@ -157,6 +172,7 @@ private:
     CString m_strStatLabel = "Average";
     int m_nSelectMode = SelectSingle;
     int m_nStatMode = StatAverage;
+    double m_dRate = 0; // GetRate
     // Expires when the document goes: a command that let events run checks it before it goes
     // on.
     std::shared_ptr<char> m_pLifetime = std::make_shared<char>();

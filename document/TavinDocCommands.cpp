@@ -109,8 +109,8 @@ void CTavinDoc::OnCalcFourier()
         pView->TakeStateFrom(*pFrom);
 }
 
-CTavinDoc* CTavinDoc::OpenNew(
-    CDocTemplate& docTemplate, const std::function<bool(CTavinDoc&)>& fill)
+CTavinDoc* CTavinDoc::OpenNewWith(
+    CDocTemplate& docTemplate, void* pContext, bool (*fill)(void* pContext, CTavinDoc& doc))
 {
     CDocument* pNew = nullptr;
     try {
@@ -124,7 +124,7 @@ CTavinDoc* CTavinDoc::OpenNew(
     bool bFilled = false;
     if (pDoc) {
         try {
-            bFilled = fill(*pDoc);
+            bFilled = fill(pContext, *pDoc);
         } catch (const std::bad_alloc&) {
             bFilled = false;
         }
@@ -196,6 +196,7 @@ CTavinDoc* CTavinDoc::OpenSpectrumDocument()
         doc.ReplaceSamples(std::move(pSpectrum), static_cast<std::uint16_t>(n));
         doc.SetTitle(title);
         doc.m_bSourceData = 0;
+        doc.m_dRate = m_dRate;
         doc.UpdateAllViews(nullptr);
         return true;
     });
@@ -342,6 +343,7 @@ CTavinDoc* CTavinDoc::OpenLiveSpectrum()
             return false;
         doc.SetTitle(StemOf(GetTitle()) + " - FFT (live)");
         doc.m_bSourceData = 0;
+        doc.m_dRate = m_dRate;
         doc.m_bLiveSpectrum = true;
         m_liveSpectra.push_back({&doc, doc.m_pLifetime});
         doc.UpdateAllViews(nullptr);

@@ -4,6 +4,7 @@
 
 #include "framework/core/Afx.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -92,5 +93,8 @@ void AfxParseCommandLine(const std::vector<CString>& args, CCommandLineInfo& rCm
 
 // Splits the arguments after the program's name into the window system's own (-platform NAME,
 // -style NAME, -reverse, ...; none after "--"), which go to it untouched, and the program's.
+// An option written with two dashes whose name and value isProgramOption claims (the value is
+// the next argument, or what follows '=') stays the program's, with its value.
 std::pair<std::vector<CString>, std::vector<CString>> AfxSplitWindowSystemArguments(
-    const std::vector<CString>& args);
+    const std::vector<CString>& args,
+    const std::function<bool(const CString& name, const CString& value)>& isProgramOption = {});

@@ -51,6 +51,10 @@ public:
     // Keeps nValue for the rest of the run; SaveStdProfileSettings writes it into the profile
     // when one is loaded. A run that loads none keeps it in memory only.
     void WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    // The same for texts (UTF-8).
+    CString GetProfileString(
+        LPCTSTR lpszSection, LPCTSTR lpszEntry, const CString& strDefault) const;
+    void WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, const CString& strValue);
     // Takes ownership of pTemplate.
     void AddDocTemplate(CDocTemplate* pTemplate);
     CDocTemplate* GetFirstDocTemplate() const;
@@ -122,6 +126,14 @@ protected:
     // Asked by Run once the command line is parsed, before the window system exists (no
     // thread runs yet, so a program may fork here). FALSE ends Run at once with *pExitCode.
     virtual BOOL BeforeWindowSystem(CCommandLineInfo& info, int* pExitCode);
+    // Asked by Run for each option given with two dashes that the window system also knows
+    // (--style NAME, --title TEXT, ...): TRUE keeps it and its value for the program. The base
+    // says FALSE.
+    virtual BOOL TakesOwnOption(const CString& name, const CString& value) const
+    {
+        (void)name, (void)value;
+        return FALSE;
+    }
 
     void OnRecentFile(UINT nID);
     void OnRecentFile1() { OnRecentFile(0); }

@@ -36,3 +36,9 @@ constexpr UINT ID_FILE_FOLLOW = 32820;
 constexpr UINT ID_VIEW_PAUSE = 32821;
 // The status-bar pane that shows a live document's rate and the state of its source.
 constexpr UINT ID_INDICATOR_LIVE = 32822;
+// File > Export Figure...: the active plot as a figure for a paper (size, font, titles, rate,
+// style), written or printed at its size.
+constexpr UINT ID_FILE_EXPORT_FIGURE = 32830;
+// View > Sample Rate...: the active document's samples per second, for axes in seconds and
+// hertz.
+constexpr UINT ID_VIEW_SAMPLE_RATE = 32831;

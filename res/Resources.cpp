@@ -51,7 +51,8 @@ CMenuResource DocumentMenu()
                 Separator(), Command(ID_FILE_PRINT, "&Print...\tCtrl+P"),
                 Command(ID_FILE_PRINT_PREVIEW, "Print Pre&view"),
                 Command(ID_FILE_PRINT_SETUP, "P&rint Setup..."),
-                Command(ID_FILE_EXPORT, "&Export..."), Separator(),
+                Command(ID_FILE_EXPORT, "&Export..."),
+                Command(ID_FILE_EXPORT_FIGURE, "Export Fi&gure..."), Separator(),
                 Command(ID_FILE_MRU_FILE1, "Recent File", MF_GRAYED), Separator(),
                 Command(ID_APP_EXIT, "E&xit")}),
         Popup("&Edit",
@@ -66,7 +67,8 @@ CMenuResource DocumentMenu()
                 Command(ID_CALC_AVERAGE, "Average\tCtrl+3"), Command(ID_CALC_RMS, "RMS\tCtrl+4"),
                 Command(ID_CALC_FOURIER, "Fourier"), Separator(),
                 Command(ID_VIEW_FIT_HEIGHT, "Fit &Height"),
-                Command(ID_VIEW_AXIS_NUMBERS, "Axis &Numbers"), Separator(),
+                Command(ID_VIEW_AXIS_NUMBERS, "Axis &Numbers"),
+                Command(ID_VIEW_SAMPLE_RATE, "Sample &Rate..."), Separator(),
                 Command(ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++"),
                 Command(ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-"),
                 Command(ID_VIEW_ACTUAL_SIZE, "&Actual Size\tCtrl+0"),
@@ -154,6 +156,12 @@ std::map<UINT, CString> StringTable()
         {ID_VIEW_PAUSE, "Freezes the live plot while its source is still read, or resumes it."},
         {ID_INDICATOR_LIVE, "Paused, 100000 lines/s, failed: the device hung up"},
         {ID_FILE_EXPORT, "Export the plot as a PNG, SVG or PDF picture, or its samples as CSV"},
+        {ID_FILE_EXPORT_FIGURE,
+            "Export or print the plot as a figure for a paper: its size, font, titles and "
+            "style\nExport Figure"},
+        {ID_VIEW_SAMPLE_RATE,
+            "Sets the samples per second, so that the axes read in seconds or hertz.\nSample "
+            "Rate"},
         {AFX_IDS_APP_TITLE, "Sorvel"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},
     };

@@ -3,7 +3,8 @@
 #include "view/AxisLayout.h"
 
 AxisLayout PlaceAxisLabels(const PlotGeometry& geometry, int nCount, int nMax, int nXCaption,
-    int nYCaption, bool bNumbers, const std::function<int(int)>& xOfSample, int nColumns)
+    int nYCaption, bool bNumbers, const std::function<int(int)>& xOfSample, int nColumns,
+    double rate, bool bSpectrum)
 {
     using Geometry = PlotGeometry;
     const int cw = Geometry::kCharWidth;
@@ -39,7 +40,9 @@ AxisLayout PlaceAxisLabels(const PlotGeometry& geometry, int nCount, int nMax, i
         reserved.push_back(layout.yCaption);
     const std::function<int(int)> x
         = xOfSample ? xOfSample : [](int k) { return Geometry::kFirstSampleX + k; };
-    layout.sampleTicks = AxisTicks::SampleTicks(nCount, x, labelY, reserved);
+    layout.sampleTicks = rate > 0
+        ? AxisTicks::RateTicks(nCount, rate, bSpectrum, x, labelY, reserved)
+        : AxisTicks::SampleTicks(nCount, x, labelY, reserved);
     layout.valueTicks = AxisTicks::ValueTicks(
         nMax, [&](int v) { return nBaseline - geometry.ScaleY(v); }, labelRight, reserved);
     return layout;

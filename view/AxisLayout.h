@@ -26,6 +26,8 @@ struct AxisLayout
 // least 1), the largest nMax, captions of nXCaption and nYCaption characters (an empty caption
 // reserves no room). Sample k stands at xOfSample(k); without one, at kFirstSampleX + k.
 // bNumbers: whether to place the numbered ticks. nColumns: the plot's columns along the x axis,
-// where the count label stands (-1: nCount, one column per sample).
+// where the count label stands (-1: nCount, one column per sample). rate above 0: the sample
+// axis is numbered in seconds, or a spectrum's (bSpectrum) in hertz (AxisTicks::RateTicks).
 AxisLayout PlaceAxisLabels(const PlotGeometry& geometry, int nCount, int nMax, int nXCaption,
-    int nYCaption, bool bNumbers, const std::function<int(int)>& xOfSample = {}, int nColumns = -1);
+    int nYCaption, bool bNumbers, const std::function<int(int)>& xOfSample = {}, int nColumns = -1,
+    double rate = 0, bool bSpectrum = false);

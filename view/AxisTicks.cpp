@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/AxisTicks.h"
 
+#include "view/FigureTicks.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace AxisTicks {
@@ -79,7 +82,7 @@ std::vector<Tick> SampleTicks(int nCount, const std::function<int(int)>& xOfSamp
 {
     const auto tickAt = [&](int k) {
         const int x = xOfSample(k);
-        return Tick {k, x, SampleLabel(k, x, nLabelTop)};
+        return Tick {k, x, SampleLabel(k, x, nLabelTop), {}};
     };
     return Ticks(nCount - 1, tickAt, kSampleLabelGap, 1, reserved);
 }
@@ -89,9 +92,57 @@ std::vector<Tick> ValueTicks(int nMax, const std::function<int(int)>& yOfValue, 
 {
     const auto tickAt = [&](int v) {
         const int y = yOfValue(v);
-        return Tick {v, y, ValueLabel(v, y, nLabelRight)};
+        return Tick {v, y, ValueLabel(v, y, nLabelRight), {}};
     };
     return Ticks(nMax, tickAt, 1, kValueLabelGap, reserved);
+}
+
+std::vector<Tick> RateTicks(int nCount, double rate, bool bSpectrum,
+    const std::function<int(int)>& xOfSample, int nLabelTop, const std::vector<Box>& reserved)
+{
+    std::vector<Tick> ticks;
+    if (nCount < 1 || !(rate > 0))
+        return ticks;
+    // Samples (or bins) per second (or hertz) of the data.
+    const double perUnitOfData = bSpectrum ? nCount / rate : rate;
+    const double last = (nCount - 1) / perUnitOfData;
+    const FigureTicks::Unit unit
+        = bSpectrum ? FigureTicks::FrequencyUnit(last) : FigureTicks::TimeUnit(last);
+    const auto width = [](const std::string& text) { return double(kCharWidth * text.size()); };
+    const double length = xOfSample(nCount - 1) - xOfSample(0);
+    std::vector<FigureTicks::Tick> placed
+        = FigureTicks::Place(last * unit.scale, 0, length, kSampleLabelGap, width);
+    if (placed.empty())
+        placed.push_back({0, "0"});
+    const auto boxOf = [&](int x, const std::string& text) {
+        const int nWidth = kCharWidth * int(text.size());
+        return Box {x - nWidth / 2, nLabelTop, x - nWidth / 2 + nWidth, nLabelTop + kLabelHeight};
+    };
+    const auto isFree = [&](const Box& label) {
+        return std::none_of(reserved.begin(), reserved.end(),
+            [&](const Box& box) { return Near(label, box, kReservedGap, kReservedGap); });
+    };
+    for (const FigureTicks::Tick& tick : placed) {
+        const int k
+            = std::clamp(int(std::lround(tick.value / unit.scale * perUnitOfData)), 0, nCount - 1);
+        const int x = xOfSample(k);
+        Tick t {k, x, boxOf(x, tick.label), tick.label};
+        if (isFree(t.label))
+            ticks.push_back(std::move(t));
+    }
+    // The unit goes after the last number; where it has no room there, the numbers after the
+    // last one that has are left out, so that the unit always ends the axis.
+    for (std::size_t i = ticks.size(); i-- > 0;) {
+        const std::string text = ticks[i].text + " " + unit.name;
+        const Box label = boxOf(ticks[i].nAt, text);
+        if (isFree(label)) {
+            ticks[i].text = text;
+            ticks[i].label = label;
+            ticks.resize(i + 1);
+            break;
+        }
+    }
+    return ticks;
 }
 
 } // namespace AxisTicks

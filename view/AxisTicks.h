@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // Numbered ticks along the plot's two axes, in logical units (y downwards), without drawing:
@@ -42,6 +43,8 @@ struct Tick
     int nValue = 0; // the sample number (from 0) or the sample value
     int nAt = 0; // the x of a sample tick, the y of a value tick
     Box label;
+    // The label's text when it is not nValue's digits (seconds, hertz: RateTicks).
+    std::string text;
 };
 
 // The round step after nStep (1 gives 2, 2 gives 5, 5 gives 10).
@@ -62,5 +65,13 @@ std::vector<Tick> SampleTicks(int nCount, const std::function<int(int)>& xOfSamp
 // reserved box.
 std::vector<Tick> ValueTicks(int nMax, const std::function<int(int)>& yOfValue, int nLabelRight,
     const std::vector<Box>& reserved);
+
+// The sample axis of nCount samples at rate samples a second: numbered in seconds, or a
+// spectrum's bins (bSpectrum, bin k at k * rate / nCount) in hertz, at round steps of the unit
+// the range calls for (FigureTicks.h), the last number followed by the unit ("1.0 s"). Each
+// tick stands at the sample nearest its time or frequency (nValue), its label centred under it
+// with its top at nLabelTop, kSampleLabelGap from its neighbours, none near a reserved box.
+std::vector<Tick> RateTicks(int nCount, double rate, bool bSpectrum,
+    const std::function<int(int)>& xOfSample, int nLabelTop, const std::vector<Box>& reserved);
 
 } // namespace AxisTicks

@@ -25,7 +25,8 @@ AxisLayout CTavinView::PlaceLabels() const
     return PlaceAxisLabels(
         m_geometry, m_nCount, m_pDoc->GetMax(), int(m_pDoc->GetXCaption().size()),
         int(m_pDoc->GetYCaption().size()), m_bAxisNumbers,
-        [zoom](int k) { return zoom.SampleToX(k); }, m_drawZoom.Columns(m_nCount));
+        [zoom](int k) { return zoom.SampleToX(k); }, m_drawZoom.Columns(m_nCount),
+        m_pDoc->GetRate(), !m_pDoc->IsSourceData());
 }
 
 void CTavinView::DrawAxes(CDC& dc, int nBaseline)
@@ -90,7 +91,8 @@ void CTavinView::DrawAxisNumbers(CDC& dc, const AxisLayout& layout, int nBaselin
     for (const AxisTicks::Tick& tick : layout.sampleTicks) {
         dc.MoveTo(tick.nAt, axisY);
         dc.LineTo(tick.nAt, axisY + 1 + kNumberTickLength);
-        dc.TextOut(tick.label.left, tick.label.top, DecimalText(tick.nValue));
+        dc.TextOut(tick.label.left, tick.label.top,
+            tick.text.empty() ? DecimalText(tick.nValue) : tick.text);
     }
     dc.SelectObject(pOldPen);
 }

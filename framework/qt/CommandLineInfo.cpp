@@ -225,7 +225,8 @@ void AfxParseCommandLine(const std::vector<CString>& args, CCommandLineInfo& rCm
 }
 
 std::pair<std::vector<CString>, std::vector<CString>> AfxSplitWindowSystemArguments(
-    const std::vector<CString>& args)
+    const std::vector<CString>& args,
+    const std::function<bool(const CString& name, const CString& value)>& isProgramOption)
 {
     // QGuiApplication's and QApplication's own options, with a value or without.
     static const std::initializer_list<const char*> withValue = {"platform", "platformpluginpath",
@@ -245,7 +246,13 @@ std::pair<std::vector<CString>, std::vector<CString>> AfxSplitWindowSystemArgume
         const std::size_t nDashes = arg.rfind("--", 0) == 0 ? 2 : arg.rfind('-', 0) == 0 ? 1 : 0;
         const CString name = arg.substr(nDashes, arg.find('=') - nDashes);
         const bool bJoined = arg.find('=') != CString::npos;
-        if (nDashes > 0 && IsOneOf(name, withValue) && (bJoined || i + 1 < args.size())) {
+        const bool bHasValue = bJoined || i + 1 < args.size();
+        if (nDashes == 2 && isProgramOption && bHasValue
+            && isProgramOption(name, bJoined ? arg.substr(arg.find('=') + 1) : args[i + 1])) {
+            program.push_back(arg);
+            if (!bJoined)
+                program.push_back(args[++i]);
+        } else if (nDashes > 0 && IsOneOf(name, withValue) && bHasValue) {
             windowSystem.push_back(arg);
             if (!bJoined)
                 windowSystem.push_back(args[++i]);

@@ -34,5 +34,7 @@ struct CWinApp::Private
     bool bProfileLoaded = false;
     // WriteProfileInt's numbers by their "section/entry" key, written since the last save.
     std::map<CString, int> profileInts;
+    // WriteProfileString's texts, the same way.
+    std::map<CString, CString> profileStrings;
     bool bProfileIntsChanged = false;
 };

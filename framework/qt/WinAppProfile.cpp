@@ -27,6 +27,8 @@ void CWinApp::SaveStdProfileSettings()
         // Only the numbers this run wrote: another instance's choices stay as it wrote them.
         for (const auto& [key, nValue] : d->profileInts)
             d->pSettings->setValue(QString::fromStdString(key), nValue);
+        for (const auto& [key, strValue] : d->profileStrings)
+            d->pSettings->setValue(QString::fromStdString(key), QString::fromStdString(strValue));
         d->pSettings->sync();
         d->bProfileIntsChanged = false;
     }
@@ -47,6 +49,24 @@ int CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault)
 void CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue)
 {
     d->profileInts[CString(lpszSection) + "/" + lpszEntry] = nValue;
+    d->bProfileIntsChanged = true;
+}
+
+CString CWinApp::GetProfileString(
+    LPCTSTR lpszSection, LPCTSTR lpszEntry, const CString& strDefault) const
+{
+    const CString key = CString(lpszSection) + "/" + lpszEntry;
+    if (const auto it = d->profileStrings.find(key); it != d->profileStrings.end())
+        return it->second;
+    if (!d->bProfileLoaded || !d->pSettings)
+        return strDefault;
+    const QVariant value = d->pSettings->value(QString::fromStdString(key));
+    return value.isValid() ? value.toString().toStdString() : strDefault;
+}
+
+void CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, const CString& strValue)
+{
+    d->profileStrings[CString(lpszSection) + "/" + lpszEntry] = strValue;
     d->bProfileIntsChanged = true;
 }
 

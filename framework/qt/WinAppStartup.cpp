@@ -92,7 +92,10 @@ int CWinApp::Run(int argc, char** argv)
     std::vector<CString> all;
     for (int i = 1; i < argc; ++i)
         all.emplace_back(argv[i]);
-    auto [windowSystem, program] = AfxSplitWindowSystemArguments(all);
+    auto [windowSystem, program]
+        = AfxSplitWindowSystemArguments(all, [this](const CString& name, const CString& value) {
+              return TakesOwnOption(name, value) != FALSE;
+          });
     SetArguments(std::move(program));
     d->windowSystemArgs = {argc > 0 ? CString(argv[0]) : m_strAppName};
     d->windowSystemArgs.insert(d->windowSystemArgs.end(), windowSystem.begin(), windowSystem.end());

@@ -161,13 +161,13 @@ protected:
         const QStringList file = Items(Popup("&File"));
         EXPECT_EQ(file,
             QStringList({"&New\tCtrl+N", "&Open...\tCtrl+O", "&Follow...", "&Close", "-",
-                "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "&Export...", "-",
-                kRecent, "-", "E&xit"}));
+                "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "&Export...",
+                "Export Fi&gure...", "-", kRecent, "-", "E&xit"}));
         EXPECT_EQ(Items(Popup("&View")),
             QStringList({"&Toolbar", "&Status Bar", "-", "Select Single\tCtrl+1",
                 "Select Range\tCtrl+2", "-", "Average\tCtrl+3", "RMS\tCtrl+4", "Fourier", "-",
-                "Fit &Height", "Axis &Numbers", "-", "Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-",
-                "&Actual Size\tCtrl+0", "Fit &Width", "-", "&Pause\tSpace"}));
+                "Fit &Height", "Axis &Numbers", "Sample &Rate...", "-", "Zoom &In\tCtrl++",
+                "Zoom &Out\tCtrl+-", "&Actual Size\tCtrl+0", "Fit &Width", "-", "&Pause\tSpace"}));
         EXPECT_EQ(Items(Popup("&Help")), QStringList({"&About Sorvel"}));
         const std::vector<UINT> expected = {ID_FILE_NEW, ID_FILE_OPEN, ID_LOAD_DUMMY_DATA,
             ID_SEPARATOR, ID_SELECT_SINGLE, ID_SELECT_RANGE, ID_CALC_AVERAGE, ID_CALC_RMS,

@@ -223,16 +223,15 @@ TEST_F(BatchEdgesTest, RunningOutOfMemoryFailsOneFileAndTheOthersGoOn)
         ASSERT_EQ(std::system(("rm -f '" + m_scratch.Path() + "'/o/*").c_str()), 0);
         RunOptions options;
         options.limits = {{RLIMIT_AS, nMegabytes << 20}};
+        // Below some limits the program never reaches its own code: the loader, or a shared
+        // library's initialiser (Qt Gui's throws std::bad_alloc there), runs out first, and
+        // where that falls moves with the program's size. --version needs no more than the
+        // start, so the limits where it fails are those.
+        if (Run({"--version"}, options).nExitCode != 0)
+            continue;
         const SorvelRun result = Run(
             {"x/a.csv", "x/b.csv", "--dummy", "--export", "o/{stem}.pdf", "-j", "1"}, options);
-        // Just above the limit at which the libraries cannot be mapped, Qt's own start-up code
-        // (its libraries' static constructors, before main) can fail to allocate and abort; that
-        // is a program that could not start, told apart by --version failing at the same limit.
-        const bool bCouldNotStart
-            = result.nSignal == SIGABRT && Run({"--version"}, options).nExitCode != 0;
-        if (!bCouldNotStart) {
-            EXPECT_NE(result.nSignal, SIGABRT) << result.strErr;
-        }
+        EXPECT_NE(result.nSignal, SIGABRT) << result.strErr;
         EXPECT_THAT(m_scratch.Entries("o"), Not(::testing::Contains(::testing::StartsWith("."))));
         if (result.nSignal != 0 || result.strErr.find("out of memory") == std::string::npos)
             continue; // it could not start, Qt crashed, or everything fitted

@@ -1,0 +1,62 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "view/FigureView.h"
+
+#include "document/TavinDoc.h"
+#include "framework/FigureExport.h"
+#include "framework/core/FileName.h"
+#include "framework/core/FileWriter.h"
+#include "view/FigureLayout.h"
+#include "view/Readout.h"
+#include "view/TavinView.h"
+
+FigureScene BuildViewFigure(const CTavinView& view, const FigureSettings& settings, bool bRaster)
+{
+    const auto* pDoc = dynamic_cast<const CTavinDoc*>(view.GetDocument());
+    FigureData data;
+    if (pDoc) {
+        data.pSamples = pDoc->GetSamples();
+        data.nCount = pDoc->GetCount();
+        data.nMax = pDoc->GetMax();
+        data.bSpectrum = !pDoc->IsSourceData();
+    }
+    const int first = CTavinView::kFirstSampleX;
+    if (view.GetSingleX() >= first)
+        data.nSingle = view.GetSingleX() - first;
+    if (view.GetRangeStartX() >= first && view.GetRangeEndX() >= view.GetRangeStartX()) {
+        data.nRangeFirst = view.GetRangeStartX() - first;
+        data.nRangeLast = view.GetRangeEndX() - first;
+    }
+    data.strReadout = TrimmedReadout(view.GetReadout());
+    const CSize picture = view.GetPictureSize();
+    return LayOutFigure(settings, data, bRaster, {double(picture.cx), double(picture.cy)},
+        AfxFigureTextWidth, AfxFigureFontFamily());
+}
+
+BOOL ExportFigure(CTavinView* pView, const FigureSettings& settings, const CString& strPath,
+    CString* pstrError, std::vector<CString>* pNotes)
+{
+    CString strIgnored;
+    CString& strError = pstrError ? *pstrError : strIgnored;
+    if (!pView || !pView->GetDocument()) {
+        strError = "there is no plot to export";
+        return FALSE;
+    }
+    const CString& strOwn = pView->GetDocument()->GetPathName();
+    if (!strOwn.empty() && AfxIsSameFile(strPath, strOwn)) {
+        strError = "it is the document's own file, which is never overwritten";
+        return FALSE;
+    }
+    const CString suffix = AfxFileExtension(strPath);
+    if (settings.size && settings.size->unit == FigureUnit::Px && suffix != ".png") {
+        strError = "a size in px is for PNG figures; give SVG and PDF figures a size in mm, cm, "
+                   "in or pt";
+        return FALSE;
+    }
+    const FigureScene scene = BuildViewFigure(*pView, settings, suffix == ".png");
+    if (!AfxWriteFigure(scene, strPath, &strError))
+        return FALSE;
+    if (pNotes)
+        *pNotes = scene.notes;
+    return TRUE;
+}
