@@ -259,7 +259,7 @@ int CBatchRun::Open(const CBatchCommandLine& cmdLine, std::size_t nFile)
 
 int CBatchRun::Readout(const CBatchCommandLine& cmdLine, const CString& prefix)
 {
-    const CString& readout = ActiveView()->GetReadout();
+    const CString& readout = ActiveView()->GetSelection().GetReadout();
     CString line = prefix + (cmdLine.m_bReadout ? TrimmedReadout(readout) : CString());
     if (cmdLine.m_bValue) {
         const CString number = ReadoutNumber(readout);

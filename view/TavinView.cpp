@@ -3,7 +3,6 @@
 #include "view/TavinView.h"
 
 #include "document/TavinDoc.h"
-#include "framework/Bitmap.h"
 #include "framework/DC.h"
 #include "framework/FileDialog.h"
 #include "framework/WinApp.h"
@@ -11,6 +10,7 @@
 #include "res/Resource.h"
 #include "view/PlotExport.h"
 #include "view/Readout.h"
+#include "view/TavinViewLayers.h"
 
 // clang-format off
 BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
@@ -29,29 +29,22 @@ BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
 END_COMMAND_TABLE()
 // clang-format on
 
-CTavinView::CTavinView()
-    : m_penNormal(PS_SOLID, 1, RGB(50, 10, 100))
-    , m_penSingle(PS_SOLID, 1, RGB(120, 120, 160))
-    , m_penRange(PS_SOLID, 1, RGB(80, 80, 220))
+namespace {
+
+// Whether new views start with the axis numbers on: the application's profile says.
+bool AxisNumbersAtStart()
 {
+    const CWinApp* pApp = AfxGetApp();
+    return pApp
+        && pApp->GetProfileInt(CTavinView::kSettingsSection, CTavinView::kAxisNumbersEntry, 0) != 0;
 }
 
-CTavinView::~CTavinView()
-{
-    if (m_pMemDC) {
-        if (m_pBitmap)
-            m_pMemDC->SelectObject(m_pOldBitmap);
-        m_pMemDC->DeleteDC();
-        m_pMemDC.reset();
-    }
-    if (m_pBitmap)
-        m_pBitmap->DeleteObject();
-}
+} // namespace
 
 void CTavinView::OnInitialUpdate()
 {
     m_pDoc = dynamic_cast<CTavinDoc*>(GetDocument());
-    m_bAxisNumbers = AxisNumbersAtStart();
+    m_axes.SetNumbers(AxisNumbersAtStart());
     SyncFromDocument();
     CScrollView::OnInitialUpdate();
 }
@@ -61,8 +54,8 @@ void CTavinView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
     SyncFromDocument();
     CScrollView::OnUpdate(pSender, lHint, pHint);
     // A live plot changes under a pointer at rest: the value shown follows it.
-    if (m_bShowingPointerValue && m_pDoc && m_pDoc->IsLive())
-        ShowValueUnderPointer(m_pointerShown);
+    if (m_pointerShown && m_pDoc && m_pDoc->IsLive())
+        ShowValueUnderPointer(*m_pointerShown);
 }
 
 void CTavinView::SyncFromDocument()
@@ -73,31 +66,34 @@ void CTavinView::SyncFromDocument()
     m_pSamples = m_pDoc->GetSamples();
     if (!m_pSamples)
         m_nCount = 0;
-    m_geometry.SetScaleMax(m_pDoc->GetMax());
-    m_nWindowScaledMax = m_bFitHeight ? FittedMax() : m_geometry.GetScaleMax();
-    m_nExtentY = m_nWindowScaledMax + PlotGeometry::kMarginHeight;
-    m_strValueLabel = m_pDoc->GetValueLabel();
-    m_strStatLabel = m_pDoc->GetStatLabel();
     // The samples may have been replaced: no line of the buffer is known to be current.
-    m_bDrawnPensValid = false;
-    m_bHeightsValid = false;
+    m_buffer.SetSamples(m_pDoc->GetMax());
+    m_selection.SetLabels(m_pDoc->GetValueLabel(), m_pDoc->GetStatLabel());
     if (m_nCount != 0) {
         UpdateReadout();
-        m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;
+        m_buffer.Request(RedrawBackground | RedrawAxes | RedrawSamples);
     }
+    CRect client;
+    GetClientRect(&client);
     // After the readout: a short series' area is as wide as its readout reaches.
-    m_nExtentX = WindowWidth();
-    SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
+    m_viewport.SetExtent(m_viewport.ScaledMaxFor(m_buffer.GetGeometry(), client.Height()),
+        m_viewport.WidthFor(m_nCount, m_selection.GetLength()));
+    SetScrollSizes(MM_TEXT, m_viewport.GetExtent());
 }
 
-BOOL CTavinView::OnPreparePrinting(CPrintInfo* pInfo)
+void CTavinView::UpdateReadout()
 {
-    return DoPreparePrinting(pInfo);
+    if (!m_pDoc)
+        return;
+    const CTavinDoc& doc = *m_pDoc;
+    m_selection.Update(
+        SelectModeOf(doc), m_nCount, [&doc](int i) { return doc.GetValue(i); },
+        [&doc](int first, int last) { return doc.ComputeStatistic(first, last); });
 }
 
 void CTavinView::OnUpdateIndicatorReadout(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetText(TrimmedReadout(m_strReadout));
+    pCmdUI->SetText(TrimmedReadout(m_selection.GetReadout()));
     pCmdUI->Enable(TRUE);
 }
 
@@ -108,7 +104,7 @@ void CTavinView::OnCalcFourier()
         return;
     for (CView* pView : pSpectrum->GetViews()) {
         if (auto* pPlot = dynamic_cast<CTavinView*>(pView))
-            pPlot->SetFitHeight(m_bFitHeight);
+            pPlot->SetFitHeight(m_viewport.GetFitHeight());
     }
 }
 

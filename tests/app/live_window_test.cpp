@@ -327,13 +327,13 @@ TEST_F(LiveWindowTest, PauseFreezesTheSamplesAndTheReadoutWhileTheSourceIsStillR
     pView->OnMouseMove(MK_LBUTTON, CPoint {CTavinView::kFirstSampleX + 3, y});
     pView->OnLButtonUp(0, CPoint {CTavinView::kFirstSampleX + 3, y});
     // Samples 2 and 3 hold 3 and 4: RMS sqrt(12.5).
-    EXPECT_THAT(pView->GetReadout(), HasSubstr("RMS[2 to 3] = 3.54"));
+    EXPECT_THAT(pView->GetSelection().GetReadout(), HasSubstr("RMS[2 to 3] = 3.54"));
 
     // Twenty more push the oldest out: the same positions hold 23 and 24 now.
     WriteAllReading(m_nWriter, Lines(1024, 20));
     ASSERT_TRUE(WaitFor([&] { return pDoc->GetSamples()[1022] == 1043; }));
-    EXPECT_THAT(pView->GetReadout(), HasSubstr("RMS[2 to 3] = 23.51"));
-    EXPECT_EQ(pView->GetRangeStartX(), CTavinView::kFirstSampleX + 2);
+    EXPECT_THAT(pView->GetSelection().GetReadout(), HasSubstr("RMS[2 to 3] = 23.51"));
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetRangeStartX(), CTavinView::kFirstSampleX + 2);
 
     ASSERT_TRUE(Frame()->ExecuteCommand(ID_VIEW_PAUSE));
     EXPECT_TRUE(pDoc->GetLiveFeed()->IsPaused());
@@ -341,13 +341,13 @@ TEST_F(LiveWindowTest, PauseFreezesTheSamplesAndTheReadoutWhileTheSourceIsStillR
     ASSERT_TRUE(WaitFor([&] { return pDoc->GetLiveFeed()->Source().LinesRead() == 1053; }));
     Idle();
     EXPECT_EQ(SamplesOf(*pDoc), Range(21, 1023));
-    EXPECT_THAT(pView->GetReadout(), HasSubstr("RMS[2 to 3] = 23.51"));
+    EXPECT_THAT(pView->GetSelection().GetReadout(), HasSubstr("RMS[2 to 3] = 23.51"));
     EXPECT_THAT(LivePane(), HasSubstr("Paused, "));
 
     ASSERT_TRUE(Frame()->ExecuteCommand(ID_VIEW_PAUSE)); // Resume
     EXPECT_FALSE(pDoc->GetLiveFeed()->IsPaused());
     EXPECT_EQ(SamplesOf(*pDoc), Range(31, 1023));
-    EXPECT_THAT(pView->GetReadout(), HasSubstr("RMS[2 to 3] = 33.50"));
+    EXPECT_THAT(pView->GetSelection().GetReadout(), HasSubstr("RMS[2 to 3] = 33.50"));
     EXPECT_THAT(LivePane(), ::testing::Not(HasSubstr("Paused")));
 }
 

@@ -154,7 +154,7 @@ TEST_F(WindowViewTest, ReadoutPaneFollowsTheActiveViewsReadout)
     Drag({200});
     const std::string value = Trimmed(ValueReadout(99, pDoc->GetValue(99)));
     EXPECT_EQ(ReadoutPane(), value);
-    EXPECT_EQ(ActiveView()->GetReadout(), ValueReadout(99, pDoc->GetValue(99)));
+    EXPECT_EQ(ActiveView()->GetSelection().GetReadout(), ValueReadout(99, pDoc->GetValue(99)));
 
     Frame()->ExecuteCommand(ID_SELECT_RANGE);
     Drag({300, 250, 350});
@@ -228,9 +228,9 @@ TEST_F(WindowViewTest, HoverShowsTheSampleUnderThePointerAndChangesNothingElse)
     QWidget* pViewport = ActiveViewport();
     Drag({300});
     Idle();
-    const CString readout = pView->GetReadout();
-    const int nLastX = pView->GetLastX();
-    ASSERT_EQ(pView->GetSingleX(), 300);
+    const CString readout = pView->GetSelection().GetReadout();
+    const int nLastX = pView->GetSelection().GetMarkers().GetLastX();
+    ASSERT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 300);
 
     PaintCounter paints(pViewport);
     struct Case
@@ -248,10 +248,10 @@ TEST_F(WindowViewTest, HoverShowsTheSampleUnderThePointerAndChangesNothingElse)
     }
     Idle();
     EXPECT_EQ(paints.m_nPaints, 0); // the status bar alone changed
-    EXPECT_EQ(pView->GetSingleX(), 300);
-    EXPECT_EQ(pView->GetRangeStartX(), -1);
-    EXPECT_EQ(pView->GetLastX(), nLastX);
-    EXPECT_EQ(pView->GetReadout(), readout);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 300);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetRangeStartX(), -1);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetLastX(), nLastX);
+    EXPECT_EQ(pView->GetSelection().GetReadout(), readout);
     EXPECT_EQ(ReadoutPane(), Trimmed(readout));
 
     // A scrolled view: logical x = window x + scroll position.
@@ -320,8 +320,8 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
         SCOPED_TRACE(c.name);
         QTest::keyClick(pScrollArea, c.key, c.modifiers);
         Idle();
-        EXPECT_EQ(pView->GetSingleX(), c.sample + 101);
-        EXPECT_EQ(pView->GetReadout(), value(c.sample));
+        EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), c.sample + 101);
+        EXPECT_EQ(pView->GetSelection().GetReadout(), value(c.sample));
         EXPECT_EQ(ReadoutPane(), Trimmed(value(c.sample)));
         EXPECT_EQ(pView->GetScrollPosition().x, c.scrollX);
         EXPECT_EQ(MessagePane(), underPointer());
@@ -338,7 +338,7 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
     Idle();
     QTest::keyClick(pScrollArea, Qt::Key_Right);
     Idle();
-    EXPECT_EQ(pView->GetSingleX(), 501);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 501);
     EXPECT_EQ(pView->GetScrollPosition().x, 501);
     EXPECT_EQ(MessagePane(), underPointer());
     QTest::keyClick(pScrollArea, Qt::Key_Home);
@@ -349,7 +349,7 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
     QTest::keyClick(pScrollArea, Qt::Key_PageDown);
     Idle();
     EXPECT_GT(pView->GetScrollPosition().y, nScrollY);
-    EXPECT_EQ(pView->GetSingleX(), 101);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 101);
 
     // The first key after Select Range starts the range at the marked sample; its free end
     // then crosses the anchor and is kept in sight.
@@ -360,16 +360,16 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
     };
     QTest::keyClick(pScrollArea, Qt::Key_Right, Qt::ControlModifier);
     Idle();
-    EXPECT_EQ(pView->GetSingleX(), -1);
-    EXPECT_EQ(pView->GetReadout(), average(0, 10));
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), -1);
+    EXPECT_EQ(pView->GetSelection().GetReadout(), average(0, 10));
     QTest::keyClick(pScrollArea, Qt::Key_End);
     Idle();
-    EXPECT_EQ(pView->GetReadout(), average(0, 1022));
+    EXPECT_EQ(pView->GetSelection().GetReadout(), average(0, 1022));
     EXPECT_EQ(pView->GetScrollPosition().x, 1123 - nWidth + 1);
     QTest::keyClick(pScrollArea, Qt::Key_Home);
     QTest::keyClick(pScrollArea, Qt::Key_Right);
     Idle();
-    EXPECT_EQ(pView->GetReadout(), average(0, 1));
+    EXPECT_EQ(pView->GetSelection().GetReadout(), average(0, 1));
     EXPECT_EQ(ReadoutPane(), Trimmed(average(0, 1)));
     EXPECT_EQ(pView->GetScrollPosition().x, 101);
 }
@@ -387,7 +387,7 @@ TEST_F(WindowViewTest, ValueUnderAPointerAtRestFollowsEveryScroll)
     pSub->resize(600, 700);
     Idle();
     Drag({300});
-    const CString readout = pView->GetReadout();
+    const CString readout = pView->GetSelection().GetReadout();
     QScrollBar* pBar = qobject_cast<QAbstractScrollArea*>(pScrollArea)->horizontalScrollBar();
     ASSERT_GT(pBar->maximum(), 300);
     const QPoint pointer(118, 150);
@@ -433,8 +433,8 @@ TEST_F(WindowViewTest, ValueUnderAPointerAtRestFollowsEveryScroll)
         EXPECT_NE(pView->GetScrollPosition(), before);
         EXPECT_EQ(MessagePane(), shown());
     }
-    EXPECT_EQ(pView->GetSingleX(), 300);
-    EXPECT_EQ(pView->GetReadout(), readout);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 300);
+    EXPECT_EQ(pView->GetSelection().GetReadout(), readout);
 
     // Past the pointer's rest: a scroll after it left, or while the button is down, names
     // nothing.
@@ -521,12 +521,12 @@ TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInherits
     EXPECT_FALSE(item.bCheckMark);
     Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
     Idle();
-    EXPECT_TRUE(pView->GetFitHeight());
+    EXPECT_TRUE(pView->GetViewport().GetFitHeight());
     EXPECT_TRUE(OpenFitItem().bCheckMark);
     // The window's whole height, nothing to scroll; the readout pane is unaffected.
     EXPECT_EQ(pView->GetTotalSize().cy, pViewport->height());
     Drag({418});
-    EXPECT_EQ(pView->GetSingleX(), 418);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 418);
     EXPECT_EQ(ReadoutPane(), Trimmed(ValueReadout(317, ActiveDoc()->GetValue(317))));
 
     // Resizing the window rescales.
@@ -539,23 +539,23 @@ TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInherits
     Idle();
     CMDIChildWnd* pSecond = Active();
     ASSERT_NE(pSecond, pSource);
-    EXPECT_FALSE(ActiveView()->GetFitHeight());
+    EXPECT_FALSE(ActiveView()->GetViewport().GetFitHeight());
     EXPECT_FALSE(OpenFitItem().bCheckMark);
-    EXPECT_TRUE(pView->GetFitHeight());
+    EXPECT_TRUE(pView->GetViewport().GetFitHeight());
 
     // The spectrum's window starts with the state of the window it came from.
     Frame()->ExecuteCommand(ID_CALC_FOURIER);
     Idle();
     ASSERT_NE(Active(), pSecond);
     EXPECT_FALSE(ActiveDoc()->IsSourceData());
-    EXPECT_FALSE(ActiveView()->GetFitHeight());
+    EXPECT_FALSE(ActiveView()->GetViewport().GetFitHeight());
     Activate(pSource);
     Frame()->ExecuteCommand(ID_CALC_FOURIER);
     Idle();
     CTavinView* pSpectrum = ActiveView();
     ASSERT_NE(pSpectrum, pView);
     EXPECT_FALSE(ActiveDoc()->IsSourceData());
-    EXPECT_TRUE(pSpectrum->GetFitHeight());
+    EXPECT_TRUE(pSpectrum->GetViewport().GetFitHeight());
     EXPECT_TRUE(OpenFitItem().bCheckMark);
     EXPECT_EQ(pSpectrum->GetTotalSize().cy, ActiveViewport()->height());
     // Fourier stays disabled for a spectrum, by the document's rule.
@@ -580,11 +580,11 @@ TEST_F(WindowViewTest, ZoomKeysStepTheActiveWindowAndThePointerNamesTheClickedSa
     };
     EXPECT_FALSE(Frame()->IsCommandEnabled(ID_VIEW_ACTUAL_SIZE));
     key(Qt::Key_Plus);
-    EXPECT_EQ(pView->GetZoom().GetStep(), 2);
+    EXPECT_EQ(pView->GetViewport().GetZoom().GetStep(), 2);
     key(Qt::Key_Equal);
-    EXPECT_EQ(pView->GetZoom().GetStep(), 3);
+    EXPECT_EQ(pView->GetViewport().GetZoom().GetStep(), 3);
     key(Qt::Key_Minus);
-    EXPECT_EQ(pView->GetZoom().GetStep(), 2);
+    EXPECT_EQ(pView->GetViewport().GetZoom().GetStep(), 2);
     EXPECT_TRUE(Frame()->IsCommandEnabled(ID_VIEW_ACTUAL_SIZE));
     EXPECT_TRUE(OpenViewItem(ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++").bAfterSeparator);
     EXPECT_TRUE(OpenViewItem(ID_VIEW_FIT_WIDTH, "Fit &Width").bEnabled);
@@ -597,12 +597,14 @@ TEST_F(WindowViewTest, ZoomKeysStepTheActiveWindowAndThePointerNamesTheClickedSa
         Idle();
         for (int x : {150, 333, 700}) {
             QTest::mouseMove(pViewport, QPoint(x, 120));
-            const int index = pView->GetZoom().SampleAt(pView->GetScrollPosition().x + x, 1023);
+            const int index
+                = pView->GetViewport().GetZoom().SampleAt(pView->GetScrollPosition().x + x, 1023);
             EXPECT_EQ(MessagePane(),
                 "Sample " + std::to_string(index) + ": "
                     + std::to_string(int(pDoc->GetValue(index))));
             Drag({x});
-            EXPECT_EQ(pView->GetSingleX(), PlotGeometry::kFirstSampleX + index);
+            EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(),
+                PlotGeometry::kFirstSampleX + index);
             EXPECT_EQ(ReadoutPane(), Trimmed(ValueReadout(index, pDoc->GetValue(index))));
         }
     }
@@ -611,9 +613,9 @@ TEST_F(WindowViewTest, ZoomKeysStepTheActiveWindowAndThePointerNamesTheClickedSa
     // the sample now under a pointer at rest.
     QTest::mouseMove(pViewport, QPoint(300, 140));
     key(Qt::Key_Plus);
-    ASSERT_EQ(pView->GetZoom().GetStep(), -3);
+    ASSERT_EQ(pView->GetViewport().GetZoom().GetStep(), -3);
     ASSERT_EQ(pView->GetScrollPosition().x, 0);
-    const int under = pView->GetZoom().SampleAt(300, 1023);
+    const int under = pView->GetViewport().GetZoom().SampleAt(300, 1023);
     EXPECT_EQ(MessagePane(),
         "Sample " + std::to_string(under) + ": " + std::to_string(int(pDoc->GetValue(under))));
     // Zoom Out stops once the plot fits the window.
@@ -624,17 +626,17 @@ TEST_F(WindowViewTest, ZoomKeysStepTheActiveWindowAndThePointerNamesTheClickedSa
     Frame()->ExecuteCommand(ID_WINDOW_NEW);
     Idle();
     ASSERT_NE(Active(), pSource);
-    EXPECT_TRUE(ActiveView()->GetZoom().IsActualSize());
-    EXPECT_EQ(pView->GetZoom().GetStep(), -4);
+    EXPECT_TRUE(ActiveView()->GetViewport().GetZoom().IsActualSize());
+    EXPECT_EQ(pView->GetViewport().GetZoom().GetStep(), -4);
     Activate(pSource);
     Frame()->ExecuteCommand(ID_CALC_FOURIER);
     Idle();
     EXPECT_FALSE(ActiveDoc()->IsSourceData());
-    EXPECT_TRUE(ActiveView()->GetZoom().IsActualSize());
+    EXPECT_TRUE(ActiveView()->GetViewport().GetZoom().IsActualSize());
     Activate(pSource);
     QTest::keyClick(ActiveViewport(), Qt::Key_0, Qt::ControlModifier);
     Idle();
-    EXPECT_TRUE(pView->GetZoom().IsActualSize());
+    EXPECT_TRUE(pView->GetViewport().GetZoom().IsActualSize());
 }
 
 } // namespace
@@ -702,12 +704,12 @@ TEST_F(WindowViewTest, AxisNumbersAreACheckedItemOfEachWindowAndNewWindowsTakeTh
     EXPECT_FALSE(item.bLast); // the zoom commands follow
     EXPECT_TRUE(item.bEnabled);
     EXPECT_FALSE(item.bCheckMark);
-    EXPECT_FALSE(pView->GetAxisNumbers());
+    EXPECT_FALSE(pView->GetAxes().HasNumbers());
     EXPECT_EQ(GridPixelsShown(ActiveViewport()), 0);
 
     Frame()->ExecuteCommand(ID_VIEW_AXIS_NUMBERS);
     Idle();
-    EXPECT_TRUE(pView->GetAxisNumbers());
+    EXPECT_TRUE(pView->GetAxes().HasNumbers());
     EXPECT_TRUE(OpenAxisItem().bCheckMark);
     EXPECT_GT(GridPixelsShown(ActiveViewport()), 1000);
     // With Fit Height the grid follows the scale, still in view.
@@ -722,13 +724,13 @@ TEST_F(WindowViewTest, AxisNumbersAreACheckedItemOfEachWindowAndNewWindowsTakeTh
     Idle();
     CMDIChildWnd* pSecond = Active();
     ASSERT_NE(pSecond, pFirst);
-    EXPECT_TRUE(ActiveView()->GetAxisNumbers());
+    EXPECT_TRUE(ActiveView()->GetAxes().HasNumbers());
     Frame()->ExecuteCommand(ID_VIEW_AXIS_NUMBERS);
     Idle();
-    EXPECT_FALSE(ActiveView()->GetAxisNumbers());
+    EXPECT_FALSE(ActiveView()->GetAxes().HasNumbers());
     EXPECT_FALSE(OpenAxisItem().bCheckMark);
     EXPECT_EQ(GridPixelsShown(ActiveViewport()), 0);
-    EXPECT_TRUE(pView->GetAxisNumbers());
+    EXPECT_TRUE(pView->GetAxes().HasNumbers());
     // The spectrum's window too takes the last choice, whichever window it came from.
     Activate(pFirst);
     EXPECT_TRUE(OpenAxisItem().bCheckMark);
@@ -736,7 +738,7 @@ TEST_F(WindowViewTest, AxisNumbersAreACheckedItemOfEachWindowAndNewWindowsTakeTh
     Idle();
     ASSERT_NE(Active(), pFirst);
     EXPECT_FALSE(ActiveDoc()->IsSourceData());
-    EXPECT_FALSE(ActiveView()->GetAxisNumbers());
+    EXPECT_FALSE(ActiveView()->GetAxes().HasNumbers());
     Frame()->ExecuteCommand(ID_VIEW_AXIS_NUMBERS);
     Idle();
 
@@ -747,7 +749,7 @@ TEST_F(WindowViewTest, AxisNumbersAreACheckedItemOfEachWindowAndNewWindowsTakeTh
     m_pApp.reset();
     Idle();
     Start("pulse.csv");
-    EXPECT_TRUE(ActiveView()->GetAxisNumbers());
+    EXPECT_TRUE(ActiveView()->GetAxes().HasNumbers());
     EXPECT_TRUE(OpenAxisItem().bCheckMark);
 }
 

@@ -74,9 +74,9 @@ public:
         }
         m_pView->ScrollToPosition(kept);
         Paint();
-        const CRect drawn = m_pView->GetDrawnRect();
+        const CRect drawn = m_pView->GetBackBuffer().GetDrawnRect();
         EXPECT_EQ(drawn.top, 0);
-        const QImage image = Pixels(m_pView->GetBackBuffer());
+        const QImage image = Pixels(m_pView->GetBackBuffer().GetSurface());
         const qreal ratio = image.devicePixelRatio();
         return image.copy(0, 0, qRound(drawn.right * ratio), qRound(drawn.bottom * ratio));
     }

@@ -66,10 +66,14 @@ protected:
     // The index of the sample whose stick stands at client x, from the zoom's placement.
     int SampleUnder(int clientX)
     {
-        return View().GetZoom().SampleAt(View().GetScrollPosition().x + clientX, Count());
+        return View().GetViewport().GetZoom().SampleAt(
+            View().GetScrollPosition().x + clientX, Count());
     }
     // The client x of sample i's first column.
-    int ClientX(int i) { return View().GetZoom().SampleToX(i) - View().GetScrollPosition().x; }
+    int ClientX(int i)
+    {
+        return View().GetViewport().GetZoom().SampleToX(i) - View().GetScrollPosition().x;
+    }
     void Zoom(int nStep) { View().SetZoom(SampleZoom::FromStep(nStep), 0); }
 
     // Every column of what the window shows, against the samples: a column of the plot stands
@@ -84,15 +88,16 @@ protected:
         const auto colour = [&](int x, int y) {
             return shown.pixel(int(x * ratio), int(y * ratio)) | 0xFF000000u;
         };
-        const SampleZoom zoom = View().GetZoom();
+        const SampleZoom zoom = View().GetViewport().GetZoom();
         const int p = zoom.PixelsPerSample();
         const int k = zoom.SamplesPerPixel();
         const CPoint scroll = View().GetScrollPosition();
         // Fit Height scales the sticks as the geometry says.
         PlotGeometry geometry;
         geometry.SetScaleMax(Max());
-        geometry.SetScaledMax(
-            View().GetFitHeight() ? geometry.FittedMax(m_pWindow->Viewport()->height()) : Max());
+        geometry.SetScaledMax(View().GetViewport().GetFitHeight()
+                ? geometry.FittedMax(m_pWindow->Viewport()->height())
+                : Max());
         const int baseline = geometry.Baseline();
         int checked = 0;
         for (int x = 0; x < m_pWindow->Viewport()->width(); ++x) {
@@ -105,10 +110,11 @@ protected:
             for (int i = first; i < std::min(first + k, Count()); ++i) {
                 height = std::max<int>(height, m_values[std::size_t(i)]);
                 const int sampleX = kFirst + i;
-                if (sampleX == View().GetSingleX())
+                if (sampleX == View().GetSelection().GetMarkers().GetSingleX())
                     pen = kSingle;
-                else if (pen == kNormal && View().GetRangeStartX() <= sampleX
-                    && sampleX <= View().GetRangeEndX())
+                else if (pen == kNormal
+                    && View().GetSelection().GetMarkers().GetRangeStartX() <= sampleX
+                    && sampleX <= View().GetSelection().GetMarkers().GetRangeEndX())
                     pen = kRange;
             }
             height = geometry.ScaleY(height);
@@ -138,15 +144,15 @@ TEST_F(ZoomTest, EveryColumnShowsItsSamplesAtEveryStepAndScroll)
     m_pWindow->Press(kFirst + 95);
     m_pWindow->Move(kFirst + 130);
     m_pWindow->Release(kFirst + 130);
-    ASSERT_EQ(View().GetRangeStartX(), kFirst + 95);
+    ASSERT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), kFirst + 95);
     for (int step : {4, 16, 3, -2, -4, -64, 1}) {
         Zoom(step);
         const int width = View().GetTotalSize().cx;
         const int client = m_pWindow->Viewport()->width();
         // As wide as the readout reaches, at any step.
         EXPECT_EQ(width,
-            PlotGeometry::PictureWidth(View().GetZoom().Columns(Count()),
-                int(TrimmedReadout(View().GetReadout()).size())));
+            PlotGeometry::PictureWidth(View().GetViewport().GetZoom().Columns(Count()),
+                int(TrimmedReadout(View().GetSelection().GetReadout()).size())));
         // Forward in steps smaller than a window, to the end, and back to the start at once.
         for (int x = 0;; x = std::min(x + 230, width - client)) {
             View().ScrollToPosition({x, 0});
@@ -177,16 +183,16 @@ TEST_F(ZoomTest, DragsRedrawTheChangedColumnsAtAZoom)
     for (int step : {4, -3}) {
         SCOPED_TRACE(step);
         Zoom(step);
-        View().ScrollToPosition({View().GetZoom().SampleToX(150) - 300, 0});
+        View().ScrollToPosition({View().GetViewport().GetZoom().SampleToX(150) - 300, 0});
         m_pWindow->Paint();
         const int from = ClientX(180);
         m_pWindow->Press(from);
         for (int i : {185, 200, 170, 160})
             m_pWindow->Move(ClientX(i));
         m_pWindow->Release(ClientX(160));
-        const int k = View().GetZoom().SamplesPerPixel();
-        EXPECT_EQ(View().GetRangeStartX(), kFirst + 160 - 160 % k);
-        EXPECT_EQ(View().GetRangeEndX(), kFirst + 180 - 180 % k);
+        const int k = View().GetViewport().GetZoom().SamplesPerPixel();
+        EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), kFirst + 160 - 160 % k);
+        EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), kFirst + 180 - 180 % k);
         ExpectColumnsShown("after the drag");
         m_doc.UpdateAllViews(nullptr);
         ExpectColumnsShown("redrawn whole");
@@ -199,18 +205,18 @@ TEST_F(ZoomTest, PressesAndDragsLandOnTheSamplesTheirColumnsShow)
 {
     for (int step : {-8, -3, -2, 1, 2, 3, 4, 16}) {
         Zoom(step);
-        const int p = View().GetZoom().PixelsPerSample();
-        const int k = View().GetZoom().SamplesPerPixel();
+        const int p = View().GetViewport().GetZoom().PixelsPerSample();
+        const int k = View().GetViewport().GetZoom().SamplesPerPixel();
         for (int i : {1, 7, 101, 150, 298}) {
             SCOPED_TRACE("step " + std::to_string(step) + ", sample " + std::to_string(i));
             const int shownIndex = i - i % k;
-            View().ScrollToPosition({View().GetZoom().SampleToX(i) - 250, 0});
+            View().ScrollToPosition({View().GetViewport().GetZoom().SampleToX(i) - 250, 0});
             m_doc.OnSelectSingle();
             for (int j : {0, p - 1}) {
                 m_pWindow->Click(ClientX(i) + j);
-                EXPECT_EQ(View().GetSingleX(), kFirst + shownIndex);
-                EXPECT_EQ(
-                    View().GetReadout(), ValueReadout(shownIndex, m_doc.GetValue(shownIndex)));
+                EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst + shownIndex);
+                EXPECT_EQ(View().GetSelection().GetReadout(),
+                    ValueReadout(shownIndex, m_doc.GetValue(shownIndex)));
             }
             m_doc.OnSelectRange();
             // Left within the window: outside it the drag would scroll on.
@@ -218,10 +224,11 @@ TEST_F(ZoomTest, PressesAndDragsLandOnTheSamplesTheirColumnsShow)
             m_pWindow->Press(ClientX(i) + p - 1);
             m_pWindow->Move(to);
             m_pWindow->Release(to);
-            const int left = View().GetZoom().SampleAt(View().GetScrollPosition().x + to, Count());
-            EXPECT_EQ(View().GetRangeStartX(), kFirst + left);
-            EXPECT_EQ(View().GetRangeEndX(), kFirst + shownIndex);
-            EXPECT_EQ(View().GetReadout(),
+            const int left = View().GetViewport().GetZoom().SampleAt(
+                View().GetScrollPosition().x + to, Count());
+            EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), kFirst + left);
+            EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), kFirst + shownIndex);
+            EXPECT_EQ(View().GetSelection().GetReadout(),
                 RangeReadout(m_doc.GetStatLabel().c_str(), left, shownIndex,
                     m_doc.ComputeStatistic(left, shownIndex)));
         }
@@ -231,13 +238,13 @@ TEST_F(ZoomTest, PressesAndDragsLandOnTheSamplesTheirColumnsShow)
     Zoom(4);
     View().ScrollToPosition({0, 0});
     m_pWindow->Click(kFirst - 30);
-    EXPECT_EQ(View().GetSingleX(), kFirst);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst);
     View().ScrollToPosition({View().GetTotalSize().cx, 0});
     m_pWindow->Click(m_pWindow->Viewport()->width() - 5);
-    EXPECT_EQ(View().GetSingleX(), kFirst + Count() - 1);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst + Count() - 1);
     Zoom(-4);
     m_pWindow->Click(kFirst + Count() / 4 + 2);
-    EXPECT_EQ(View().GetSingleX(), kFirst + Count() - 1);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst + Count() - 1);
 }
 
 // A drag held past the window's right edge scrolls on, its range ending at the sample under
@@ -248,15 +255,15 @@ TEST_F(ZoomTest, AutoScrollStretchesTheRangeThroughTheZoom)
     Zoom(4);
     m_pWindow->Press(300);
     const int anchor = SampleUnder(300);
-    ASSERT_EQ(View().GetAnchorX(), kFirst + anchor);
+    ASSERT_EQ(View().GetSelection().GetMarkers().GetAnchorX(), kFirst + anchor);
     const QPoint outside(m_pWindow->Viewport()->width() + 20, 100);
     QTest::mouseMove(m_pWindow->Viewport(), outside);
     QTRY_VERIFY(View().GetScrollPosition().x >= 200);
     const int end = SampleUnder(outside.x());
-    EXPECT_EQ(View().GetRangeEndX(), kFirst + end);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), kFirst + end);
     EXPECT_GT(end, anchor + 50);
     m_pWindow->Release(outside.x());
-    EXPECT_EQ(View().GetReadout(),
+    EXPECT_EQ(View().GetSelection().GetReadout(),
         RangeReadout(
             m_doc.GetStatLabel().c_str(), anchor, end, m_doc.ComputeStatistic(anchor, end)));
 }
@@ -287,8 +294,8 @@ TEST_F(ZoomTest, CtrlWheelZoomsAroundThePointer)
     ASSERT_EQ(sample, 500);
     const auto expectKept = [&](int step) {
         SCOPED_TRACE(step);
-        ASSERT_EQ(View().GetZoom().GetStep(), step);
-        const SampleZoom::SampleRange shown = View().GetZoom().SamplesOfColumn(
+        ASSERT_EQ(View().GetViewport().GetZoom().GetStep(), step);
+        const SampleZoom::SampleRange shown = View().GetViewport().GetZoom().SamplesOfColumn(
             View().GetScrollPosition().x + pointer.x() - kFirst, Count());
         EXPECT_LE(shown.first, sample);
         EXPECT_LT(sample, shown.end);
@@ -305,13 +312,13 @@ TEST_F(ZoomTest, CtrlWheelZoomsAroundThePointer)
     // Back in: the first sample of the column, which the pointer named, stays.
     const int named = SampleUnder(pointer.x());
     SendWheel(pViewport, pointer, 120, Qt::ControlModifier);
-    EXPECT_EQ(View().GetZoom().GetStep(), 1);
+    EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), 1);
     EXPECT_EQ(SampleUnder(pointer.x()), named);
 
     Zoom(4);
     const CPoint scroll = View().GetScrollPosition();
     SendWheel(pViewport, pointer, -120, Qt::NoModifier, true);
-    EXPECT_EQ(View().GetZoom().GetStep(), 4);
+    EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), 4);
     EXPECT_NE(View().GetScrollPosition(), scroll);
 }
 
@@ -337,32 +344,32 @@ TEST_F(ZoomTest, CommandsStepFitAndRestoreThePicture)
     const int sample = SampleUnder(middle);
     for (int step : {4, 6, 8, 12, 16}) {
         View().OnViewZoomIn();
-        EXPECT_EQ(View().GetZoom().GetStep(), step);
+        EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), step);
         EXPECT_EQ(SampleUnder(middle), sample) << step;
     }
     EXPECT_FALSE(enabled(&CTavinView::OnUpdateViewZoomIn));
     View().OnViewZoomIn();
-    EXPECT_EQ(View().GetZoom().GetStep(), 16);
+    EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), 16);
     View().OnViewZoomOut();
-    EXPECT_EQ(View().GetZoom().GetStep(), 12);
+    EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), 12);
     EXPECT_TRUE(enabled(&CTavinView::OnUpdateViewActualSize));
 
     // 300 samples: 2 per sample are 740 wide, more than the window.
     View().OnViewFitWidth();
-    EXPECT_EQ(View().GetZoom().GetStep(), 1);
+    EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), 1);
     m_pWindow->SetClient({800, 500});
     View().OnViewFitWidth();
-    EXPECT_EQ(View().GetZoom().GetStep(), 2);
+    EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), 2);
     EXPECT_LE(View().GetTotalSize().cx, m_pWindow->Viewport()->width());
     EXPECT_EQ(View().GetScrollPosition().x, 0);
     m_pWindow->SetClient({300, 500});
     View().OnViewFitWidth();
-    EXPECT_EQ(View().GetZoom().GetStep(), -2); // 150 + 140
+    EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), -2); // 150 + 140
     EXPECT_FALSE(enabled(&CTavinView::OnUpdateViewZoomOut));
 
     m_pWindow->SetClient({600, 500});
     View().OnViewActualSize();
-    EXPECT_TRUE(View().GetZoom().IsActualSize());
+    EXPECT_TRUE(View().GetViewport().GetZoom().IsActualSize());
     EXPECT_EQ(View().GetTotalSize().cx, Count() + PlotGeometry::kMarginWidth);
     View().ScrollToPosition({0, 0});
     EXPECT_EQ(m_pWindow->Screen(), before);
@@ -422,7 +429,7 @@ TEST_F(ZoomTest, AxisNumbersAtAZoomAreWhatAFullRedrawDraws)
     for (int step : {4, 16, -4, -64}) {
         SCOPED_TRACE(step);
         Zoom(step);
-        View().ScrollToPosition({View().GetZoom().SampleToX(150) - 300, 0});
+        View().ScrollToPosition({View().GetViewport().GetZoom().SampleToX(150) - 300, 0});
         m_pWindow->Paint();
         m_pWindow->Press(ClientX(140));
         for (int i : {150, 170, 145})
@@ -450,7 +457,7 @@ TEST_F(ZoomTest, AxisNumbersAtAZoomAreWhatAFullRedrawDraws)
         PlotGeometry geometry;
         geometry.SetScaleMax(Max());
         geometry.SetScaledMax(Max());
-        const SampleZoom zoom = View().GetZoom();
+        const SampleZoom zoom = View().GetViewport().GetZoom();
         const AxisLayout layout = PlaceAxisLabels(
             geometry, Count(), Max(), 0, 0, true, [zoom](int k) { return zoom.SampleToX(k); },
             zoom.Columns(Count()));
@@ -491,7 +498,7 @@ TEST_F(ZoomTest, AxisNumbersAtAZoomAreWhatAFullRedrawDraws)
     Zoom(2);
     const QPoint pointer(317, 150);
     SendWheel(pViewport, pointer, 120, Qt::ControlModifier);
-    ASSERT_EQ(View().GetZoom().GetStep(), 3);
+    ASSERT_EQ(View().GetViewport().GetZoom().GetStep(), 3);
     m_pWindow->Paint();
     m_pWindow->Press(200);
     m_pWindow->Move(260);
@@ -541,15 +548,15 @@ TEST_F(ZoomTest, KeysKeepTheMovedSampleInSightAtEveryZoom)
         View().ScrollToPosition({0, 0});
         m_doc.OnSelectSingle();
         m_pWindow->Click(ClientX(8));
-        ASSERT_EQ(View().GetSingleX(), kFirst + 8);
+        ASSERT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst + 8);
         key(Qt::Key_End);
-        EXPECT_EQ(View().GetSingleX(), kFirst + Count() - 1);
+        EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst + Count() - 1);
         const int endLast = expectInSight(Count() - 1, "End").second;
         if (View().GetScrollPosition().x != 0) {
             EXPECT_EQ(endLast, width - 1) << "End scrolls just far enough";
         }
         key(Qt::Key_Home);
-        EXPECT_EQ(View().GetSingleX(), kFirst);
+        EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst);
         EXPECT_EQ(expectInSight(0, "Home").first, 0);
         // Forward by tens across several windows, then back by ones: every key shows its
         // sample, and a scroll puts it at the edge it crossed.
@@ -558,7 +565,7 @@ TEST_F(ZoomTest, KeysKeepTheMovedSampleInSightAtEveryZoom)
             const int before = View().GetScrollPosition().x;
             key(Qt::Key_Right, Qt::ControlModifier);
             marked = std::min(marked + 10, Count() - 1);
-            ASSERT_EQ(View().GetSingleX(), kFirst + marked);
+            ASSERT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst + marked);
             const int last = expectInSight(marked, "Ctrl+Right").second;
             if (View().GetScrollPosition().x != before) {
                 EXPECT_EQ(last, width - 1) << "sample " << marked;
@@ -571,7 +578,7 @@ TEST_F(ZoomTest, KeysKeepTheMovedSampleInSightAtEveryZoom)
             const int before = View().GetScrollPosition().x;
             key(Qt::Key_Left);
             const int end = marked - n - 1;
-            ASSERT_EQ(View().GetRangeStartX(), kFirst + end);
+            ASSERT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), kFirst + end);
             const int first = expectInSight(end, "Left").first;
             if (View().GetScrollPosition().x != before) {
                 EXPECT_EQ(first, 0) << "sample " << end;

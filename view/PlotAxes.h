@@ -1,0 +1,42 @@
+// Copyright (C) 2026 The Sorvel developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "view/AxisLayout.h"
+#include "view/PlotGeometry.h"
+#include "view/SampleZoom.h"
+
+// The axes of a picture at a scale (PlotGeometry) and a zoom: where their lines, end ticks,
+// labels and, with View > Axis Numbers on, the numbered ticks and the value grid stand.
+class PlotAxes
+{
+public:
+    // Where the axis lines run for nCount samples (at least 1) up to nMax: the x axis on row
+    // axisY from the y axis (PlotGeometry::kYAxisX) to kAxisOverhang past lastX, the last
+    // column's x, which its end tick marks; the y axis up to kAxisOverhang above topY, the
+    // largest stick's top, which its top tick marks; the value grid from kFirstSampleX to
+    // gridEnd.
+    struct Lines
+    {
+        int axisY = 0;
+        int lastX = 0;
+        int topY = 0;
+        int gridEnd = 0;
+        bool operator==(const Lines&) const = default;
+    };
+    static Lines LinesOf(
+        const PlotGeometry& geometry, const SampleZoom& zoom, int nCount, int nMax);
+
+    // The numbered ticks and the value grid, off at first. Answers whether it changed.
+    bool SetNumbers(bool bOn);
+    bool HasNumbers() const { return m_bNumbers; }
+
+    // The labels, and the numbered ticks when on, of nCount samples (at least 1) up to nMax
+    // with captions of nXCaption and nYCaption characters; sample ticks stand at the zoom's
+    // columns.
+    AxisLayout Place(const PlotGeometry& geometry, const SampleZoom& zoom, int nCount, int nMax,
+        int nXCaption, int nYCaption) const;
+
+private:
+    bool m_bNumbers = false;
+};
