@@ -31,12 +31,12 @@ END_COMMAND_TABLE()
 
 namespace {
 
-// Whether new views start with the axis numbers on: the application's profile says.
-bool AxisNumbersAtStart()
+// Whether new views start with a state on (the axis numbers, Fit Height): the application's
+// profile says, off where it says nothing.
+bool OnAtStart(const char* pszEntry)
 {
     const CWinApp* pApp = AfxGetApp();
-    return pApp
-        && pApp->GetProfileInt(CTavinView::kSettingsSection, CTavinView::kAxisNumbersEntry, 0) != 0;
+    return pApp && pApp->GetProfileInt(CTavinView::kSettingsSection, pszEntry, 0) != 0;
 }
 
 } // namespace
@@ -44,7 +44,8 @@ bool AxisNumbersAtStart()
 void CTavinView::OnInitialUpdate()
 {
     m_pDoc = dynamic_cast<CTavinDoc*>(GetDocument());
-    m_axes.SetNumbers(AxisNumbersAtStart());
+    m_axes.SetNumbers(OnAtStart(kAxisNumbersEntry));
+    m_viewport.SetFitHeight(OnAtStart(kFitHeightEntry), 0);
     SyncFromDocument();
     CScrollView::OnInitialUpdate();
 }

@@ -109,7 +109,8 @@ public:
 
     // The status bar's readout pane: the readout without its trailing blanks.
     void OnUpdateIndicatorReadout(CCmdUI* pCmdUI);
-    // View > Fit Height switches this view's scale; the item is checked while it is on.
+    // View > Fit Height switches this view's scale; the item is checked while it is on. The
+    // choice is kept as the one new views start with.
     void OnViewFitHeight();
     void OnUpdateViewFitHeight(CCmdUI* pCmdUI);
     // View > Axis Numbers switches this view's numbered ticks (and the value grid); the item is
@@ -123,12 +124,14 @@ public:
     // The profile's section and entry of the state new views start with.
     static constexpr const char* kSettingsSection = "Settings";
     static constexpr const char* kAxisNumbersEntry = "AxisNumbers";
+    static constexpr const char* kFitHeightEntry = "FitHeight";
     // The document's Fourier command, by the document's rule; the spectrum's new window starts
     // with this view's Fit Height.
     void OnCalcFourier();
     void OnUpdateCalcFourier(CCmdUI* pCmdUI);
     // Fit Height on or off: the plot is rescaled and redrawn whole; going off scrolls back to
-    // the height the window had before it went on. A new view has it off.
+    // the height the window had before it went on. A new view starts with the choice kept in
+    // the application's profile (off at the first start).
     void SetFitHeight(bool bOn);
     // A fitted plot follows the window's height.
     void OnSize(UINT nType, int cx, int cy) override;

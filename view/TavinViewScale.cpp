@@ -3,6 +3,7 @@
 #include "view/TavinView.h"
 
 #include "framework/DC.h"
+#include "framework/WinApp.h"
 
 void CTavinView::ApplyExtent()
 {
@@ -41,6 +42,8 @@ void CTavinView::OnSize(UINT, int, int)
 void CTavinView::OnViewFitHeight()
 {
     SetFitHeight(!m_viewport.GetFitHeight());
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WriteProfileInt(kSettingsSection, kFitHeightEntry, m_viewport.GetFitHeight() ? 1 : 0);
 }
 
 void CTavinView::OnUpdateViewFitHeight(CCmdUI* pCmdUI)

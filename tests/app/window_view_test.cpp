@@ -503,8 +503,43 @@ TEST_F(WindowViewTest, MainWindowFitsTheScreenAndTheMessagePaneStaysReadable)
     EXPECT_GE(pMessage->contentsRect().width(), metrics.horizontalAdvance("Sample 1022: 2000"));
 }
 
+// XDG_CONFIG_HOME names a scratch folder while it lives: the profile a test keeps reaches no
+// other test.
+class CProfileFolder
+{
+public:
+    CProfileFolder()
+    {
+        if (const char* psz = std::getenv("XDG_CONFIG_HOME"))
+            m_strOld = psz;
+        m_bHadOld = std::getenv("XDG_CONFIG_HOME") != nullptr;
+        ::setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
+    }
+    ~CProfileFolder()
+    {
+        if (m_bHadOld)
+            ::setenv("XDG_CONFIG_HOME", m_strOld.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+    CProfileFolder(const CProfileFolder&) = delete;
+    CProfileFolder& operator=(const CProfileFolder&) = delete;
+    QString ProfileText() const
+    {
+        QFile file(
+            QString::fromStdString(m_dir / "Local AppWizard-Generated Applications/Sorvel.conf"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    CScratch m_dir;
+    std::string m_strOld;
+    bool m_bHadOld = false;
+};
+
 TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInheritsIt)
 {
+    const CProfileFolder profile;
     Start("sweep.csv");
     CMDIChildWnd* pSource = Active();
     QMdiSubWindow* pSub = SubWindowOf(pSource);
@@ -534,13 +569,20 @@ TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInherits
     Idle();
     EXPECT_EQ(pView->GetTotalSize().cy, pViewport->height());
 
-    // A new window of the same document starts with it off; the source keeps it.
+    // A new window takes the choice made last, fitted from its first paint; each window keeps
+    // its own.
     Frame()->ExecuteCommand(ID_WINDOW_NEW);
     Idle();
     CMDIChildWnd* pSecond = Active();
     ASSERT_NE(pSecond, pSource);
+    EXPECT_TRUE(ActiveView()->GetViewport().GetFitHeight());
+    EXPECT_TRUE(OpenFitItem().bCheckMark);
+    EXPECT_EQ(ActiveView()->GetTotalSize().cy, ActiveViewport()->height());
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Idle();
     EXPECT_FALSE(ActiveView()->GetViewport().GetFitHeight());
     EXPECT_FALSE(OpenFitItem().bCheckMark);
+    EXPECT_GT(ActiveView()->GetTotalSize().cy, ActiveViewport()->height());
     EXPECT_TRUE(pView->GetViewport().GetFitHeight());
 
     // The spectrum's window starts with the state of the window it came from.
@@ -560,6 +602,40 @@ TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInherits
     EXPECT_EQ(pSpectrum->GetTotalSize().cy, ActiveViewport()->height());
     // Fourier stays disabled for a spectrum, by the document's rule.
     EXPECT_FALSE(Frame()->IsCommandEnabled(ID_CALC_FOURIER));
+
+    // The last choice (on, in the spectrum's window) is kept in the profile, where the next
+    // run's windows find it; the spectrum inherited its state and made no choice.
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Idle();
+    m_pApp->SaveStdProfileSettings();
+    EXPECT_TRUE(profile.ProfileText().contains("FitHeight=1"))
+        << profile.ProfileText().toStdString();
+    m_pApp.reset();
+    Idle();
+    Start("pulse.csv");
+    EXPECT_TRUE(ActiveView()->GetViewport().GetFitHeight());
+    EXPECT_TRUE(OpenFitItem().bCheckMark);
+    EXPECT_EQ(ActiveView()->GetTotalSize().cy, ActiveViewport()->height());
+}
+
+// A first start, with nothing in the profile, opens its windows unfitted; a choice switched off
+// stays off in the next run.
+TEST_F(WindowViewTest, FitHeightStartsOffAndAChoiceOffIsKept)
+{
+    const CProfileFolder profile;
+    Start("sweep.csv");
+    EXPECT_FALSE(ActiveView()->GetViewport().GetFitHeight());
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Idle();
+    m_pApp->SaveStdProfileSettings();
+    EXPECT_TRUE(profile.ProfileText().contains("FitHeight=0"))
+        << profile.ProfileText().toStdString();
+    m_pApp.reset();
+    Idle();
+    Start("sweep.csv");
+    EXPECT_FALSE(ActiveView()->GetViewport().GetFitHeight());
 }
 
 // Zoom in the real window: the keys and the menu step the active window alone, a new window
@@ -642,40 +718,6 @@ TEST_F(WindowViewTest, ZoomKeysStepTheActiveWindowAndThePointerNamesTheClickedSa
 } // namespace
 
 namespace {
-
-// XDG_CONFIG_HOME names a scratch folder while it lives: the profile a test keeps reaches no
-// other test.
-class CProfileFolder
-{
-public:
-    CProfileFolder()
-    {
-        if (const char* psz = std::getenv("XDG_CONFIG_HOME"))
-            m_strOld = psz;
-        m_bHadOld = std::getenv("XDG_CONFIG_HOME") != nullptr;
-        ::setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
-    }
-    ~CProfileFolder()
-    {
-        if (m_bHadOld)
-            ::setenv("XDG_CONFIG_HOME", m_strOld.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
-    CProfileFolder(const CProfileFolder&) = delete;
-    CProfileFolder& operator=(const CProfileFolder&) = delete;
-    QString ProfileText() const
-    {
-        QFile file(
-            QString::fromStdString(m_dir / "Local AppWizard-Generated Applications/Sorvel.conf"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-private:
-    CScratch m_dir;
-    std::string m_strOld;
-    bool m_bHadOld = false;
-};
 
 // The viewport's pixels of the grid's colour, as the window shows them.
 int GridPixelsShown(QWidget* pViewport)
