@@ -26,3 +26,13 @@ AxisLayout PlotAxes::Place(const PlotGeometry& geometry, const SampleZoom& zoom,
         geometry, nCount, nMax, nXCaption, nYCaption, m_bNumbers,
         [zoom](int k) { return zoom.SampleToX(k); }, zoom.Columns(nCount));
 }
+
+PlotAxes::Strips PlotAxes::StripsOf(const PlotGeometry& geometry, CPoint scroll, CSize client)
+{
+    Strips strips;
+    strips.bValue = scroll.x > 0;
+    strips.nSampleTop = client.cy - kSampleStripRows;
+    strips.nShiftY = strips.nSampleTop - geometry.Baseline();
+    strips.bSample = geometry.Baseline() - scroll.y > strips.nSampleTop;
+    return strips;
+}

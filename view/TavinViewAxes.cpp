@@ -15,19 +15,21 @@ namespace {
 // end and top ticks, which mark the count and the maximum.
 constexpr int kNumberTickLength = 4;
 
-// The numbered ticks, their labels and the value grid (before the lines, which stand over
-// the grid).
-void DrawAxisNumbers(
-    const PlotLayers& layers, const AxisLayout& layout, const PlotAxes::Lines& lines)
+// The numbered ticks, their labels and, with both parts, the value grid (before the lines,
+// which stand over the grid).
+void DrawAxisNumbers(const PlotLayers& layers, const AxisLayout& layout,
+    const PlotAxes::Lines& lines, PlotAxes::Parts parts)
 {
     using Geometry = PlotGeometry;
     CDC& dc = layers.dc;
+    const bool bValue = parts != PlotAxes::Parts::Sample;
+    const bool bSample = parts != PlotAxes::Parts::Value;
     const int nBaseline = layers.geometry.Baseline();
     CPen grid(PS_SOLID, 1, kPlotGrid);
     CPen* pOldPen = dc.SelectObject(&grid);
     // The value 0 lies on the x axis, which is its grid line.
     for (const AxisTicks::Tick& tick : layout.valueTicks) {
-        if (tick.nAt < nBaseline) {
+        if (tick.nAt < nBaseline && parts == PlotAxes::Parts::Both) {
             dc.MoveTo(Geometry::kFirstSampleX, tick.nAt);
             dc.LineTo(lines.gridEnd, tick.nAt);
         }
@@ -36,11 +38,15 @@ void DrawAxisNumbers(
     dc.SelectObject(&ticks);
     dc.SetBkColor(kPlotBackground);
     for (const AxisTicks::Tick& tick : layout.valueTicks) {
+        if (!bValue)
+            break;
         dc.MoveTo(Geometry::kYAxisX, tick.nAt);
         dc.LineTo(Geometry::kYAxisX - 1 - kNumberTickLength, tick.nAt);
         dc.TextOut(tick.label.left, tick.label.top, DecimalText(tick.nValue));
     }
     for (const AxisTicks::Tick& tick : layout.sampleTicks) {
+        if (!bSample)
+            break;
         dc.MoveTo(tick.nAt, lines.axisY);
         dc.LineTo(tick.nAt, lines.axisY + 1 + kNumberTickLength);
         dc.TextOut(tick.label.left, tick.label.top, DecimalText(tick.nValue));
@@ -50,36 +56,45 @@ void DrawAxisNumbers(
 
 } // namespace
 
-void DrawAxes(const PlotLayers& layers)
+void DrawAxes(const PlotLayers& layers, PlotAxes::Parts parts)
 {
     using Geometry = PlotGeometry;
     CDC& dc = layers.dc;
     const CTavinDoc& doc = layers.doc;
+    const bool bValue = parts != PlotAxes::Parts::Sample;
+    const bool bSample = parts != PlotAxes::Parts::Value;
     const int nCount = layers.nCount;
     const int nMax = doc.GetMax();
     const AxisLayout layout = layers.axes.Place(layers.geometry, layers.zoom, nCount, nMax,
         int(doc.GetXCaption().size()), int(doc.GetYCaption().size()));
     const PlotAxes::Lines lines = PlotAxes::LinesOf(layers.geometry, layers.zoom, nCount, nMax);
     if (layers.axes.HasNumbers())
-        DrawAxisNumbers(layers, layout, lines);
+        DrawAxisNumbers(layers, layout, lines, parts);
     CPen pen(PS_SOLID, 2, kPlotAxes);
     CPen* pOldPen = dc.SelectObject(&pen);
 
-    dc.MoveTo(Geometry::kYAxisX, lines.axisY);
-    dc.LineTo(lines.lastX + Geometry::kAxisOverhang, lines.axisY);
-    dc.MoveTo(Geometry::kYAxisX, lines.axisY);
-    dc.LineTo(Geometry::kYAxisX, lines.topY - Geometry::kAxisOverhang);
+    if (bSample) {
+        dc.MoveTo(Geometry::kYAxisX, lines.axisY);
+        dc.LineTo(lines.lastX + Geometry::kAxisOverhang, lines.axisY);
+    }
+    if (bValue) {
+        dc.MoveTo(Geometry::kYAxisX, lines.axisY);
+        dc.LineTo(Geometry::kYAxisX, lines.topY - Geometry::kAxisOverhang);
+    }
     dc.SetBkColor(kPlotBackground);
 
-    dc.MoveTo(lines.lastX, lines.axisY);
-    dc.LineTo(lines.lastX, lines.axisY + Geometry::kEndTickLength);
-    dc.TextOut(layout.count.left, layout.count.top, DecimalText(nCount));
-    dc.TextOut(layout.xCaption.left, layout.xCaption.top, doc.GetXCaption());
-
-    dc.MoveTo(Geometry::kYAxisX, lines.topY);
-    dc.LineTo(Geometry::kYAxisX - Geometry::kTopTickLength, lines.topY);
-    dc.TextOut(layout.maximum.left, layout.maximum.top, DecimalText(nMax));
-    dc.TextOut(layout.yCaption.left, layout.yCaption.top, doc.GetYCaption());
+    if (bSample) {
+        dc.MoveTo(lines.lastX, lines.axisY);
+        dc.LineTo(lines.lastX, lines.axisY + Geometry::kEndTickLength);
+        dc.TextOut(layout.count.left, layout.count.top, DecimalText(nCount));
+        dc.TextOut(layout.xCaption.left, layout.xCaption.top, doc.GetXCaption());
+    }
+    if (bValue) {
+        dc.MoveTo(Geometry::kYAxisX, lines.topY);
+        dc.LineTo(Geometry::kYAxisX - Geometry::kTopTickLength, lines.topY);
+        dc.TextOut(layout.maximum.left, layout.maximum.top, DecimalText(nMax));
+        dc.TextOut(layout.yCaption.left, layout.yCaption.top, doc.GetYCaption());
+    }
 
     dc.SelectObject(pOldPen);
 }

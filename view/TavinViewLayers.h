@@ -26,10 +26,10 @@ struct PlotLayers
     const CString& readout;
 };
 
-// The axes layer: the numbered ticks and the value grid when on (before the lines, which
-// stand over the grid), then the axes, their end ticks, the count and maximum labels and the
-// captions.
-void DrawAxes(const PlotLayers& layers);
+// The axes layer, or one axis of it (parts): the numbered ticks and the value grid when on
+// (before the lines, which stand over the grid), then the axes, their end ticks, the count and
+// maximum labels and the captions.
+void DrawAxes(const PlotLayers& layers, PlotAxes::Parts parts = PlotAxes::Parts::Both);
 
 // The document's selection mode as the selection takes it.
 inline SelectMode SelectModeOf(const CTavinDoc& doc)

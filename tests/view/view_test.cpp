@@ -281,7 +281,11 @@ TEST_F(PlotTest, ScrollingCopiesFromTheBufferWithoutDrawing)
     const QImage screen = w.Screen();
     EXPECT_EQ(w.View().GetBackBuffer().GetRedraw(), 0);
     EXPECT_TRUE(w.Buffer() == before);
-    EXPECT_TRUE(screen == before.copy(500, 350, 400, 300).convertToFormat(screen.format()));
+    // The plot's own pixels, and the axes kept in sight over it.
+    EXPECT_TRUE(w.OutsideAxisStrips(screen, {500, 350})
+        == w.OutsideAxisStrips(before.copy(500, 350, 400, 300), {500, 350}));
+    EXPECT_TRUE(w.AxisStrips({500, 350}).bValue);
+    EXPECT_FALSE(w.AxisStrips({500, 350}).bSample); // the baseline shows at row 248
     // A press at window x 100 is logical x 600 there.
     w.Click(100);
     EXPECT_EQ(w.View().GetSelection().GetMarkers().GetSingleX(), 600);
@@ -834,8 +838,8 @@ TEST_F(PlotTest, RowsAreDrawnAsTheyComeIntoView)
     EXPECT_TRUE(whole == LineByLineRedraw(w.View(), m_doc));
     for (const auto& [at, pixels] : shown) {
         SCOPED_TRACE(testing::Message() << "at " << at.x << ", " << at.y);
-        EXPECT_TRUE(pixels.convertToFormat(QImage::Format_RGB32)
-            == whole.copy(at.x, at.y, 500, 300).convertToFormat(QImage::Format_RGB32));
+        EXPECT_TRUE(w.OutsideAxisStrips(pixels, at)
+            == w.OutsideAxisStrips(whole.copy(at.x, at.y, 500, 300), at));
     }
 }
 

@@ -99,8 +99,10 @@ protected:
                 ? geometry.FittedMax(m_pWindow->Viewport()->height())
                 : Max());
         const int baseline = geometry.Baseline();
+        // Scrolled right, the value axis's strip covers the window's left columns.
+        const int left = m_pWindow->AxisStrips(scroll).bValue ? kFirst : 0;
         int checked = 0;
-        for (int x = 0; x < m_pWindow->Viewport()->width(); ++x) {
+        for (int x = left; x < m_pWindow->Viewport()->width(); ++x) {
             const int c = scroll.x + x - kFirst;
             const int first = c * k / p;
             if (c < 0 || first >= Count())
@@ -469,8 +471,10 @@ TEST_F(ZoomTest, AxisNumbersAtAZoomAreWhatAFullRedrawDraws)
         };
         const int tickRow = geometry.Baseline() + 4;
         int ticksSeen = 0;
+        // Scrolled right, the value axis's strip covers the window's left columns.
+        const int left = m_pWindow->AxisStrips(scroll).bValue ? kFirst : 1;
         for (const AxisTicks::Tick& tick : layout.sampleTicks) {
-            if (tick.nAt - scroll.x < 1 || tick.nAt + 1 - scroll.x >= pViewport->width())
+            if (tick.nAt - scroll.x < left || tick.nAt + 1 - scroll.x >= pViewport->width())
                 continue;
             EXPECT_EQ(colour(tick.nAt, tickRow), ToRgb(kPlotAxes)) << "sample " << tick.nValue;
             EXPECT_EQ(colour(tick.nAt + 1, tickRow), ToRgb(kBackground)) << tick.nValue;
@@ -586,3 +590,144 @@ TEST_F(ZoomTest, KeysKeepTheMovedSampleInSightAtEveryZoom)
         }
     }
 }
+
+namespace {
+
+// Scrolled or zoomed, the axes stay in sight over a strip of background: the value axis with
+// its numbers and the maximum label at the window's left edge, the sample axis with its
+// numbers and the count label at the bottom edge while the baseline is below the window.
+// Clicks through the strips land on the samples under them; exports stay the whole plot.
+TEST_F(ZoomTest, TheAxesStayInSightWhileScrolledOrZoomed)
+{
+    // Taller than the window: it scrolls both ways.
+    for (std::size_t i = 0; i < m_values.size(); ++i)
+        m_values[i] = std::uint16_t(std::min<std::size_t>(1000, 200 + i * 7 % 800));
+    m_values[10] = 1000;
+    m_doc.SetSamples(m_values.data(), std::uint16_t(m_values.size()));
+    m_doc.UpdateAllViews(nullptr);
+    View().SetAxisNumbers(true);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto exported = [&] {
+        const QString path = folder.filePath("plot.png");
+        CString strError;
+        EXPECT_TRUE(
+            AfxExportViewPicture(&View(), View().GetPictureSize(), path.toStdString(), &strError))
+            << strError;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    QWidget* pViewport = m_pWindow->Viewport();
+    const int cw = pViewport->width();
+    const int ch = pViewport->height();
+    struct Case
+    {
+        const char* name;
+        int step;
+        CPoint scroll; // x: sample 150's first column this far from the left edge
+        bool value;
+        bool sample;
+    };
+    const Case cases[] = {
+        {"at one pixel per unit", 1, {-1, 0}, false, true},
+        {"zoomed 4x at the start", 4, {-1, 0}, false, true},
+        {"zoomed 4x and scrolled", 4, {300, 0}, true, true},
+        {"zoomed 4x, scrolled to the baseline", 4, {300, 10000}, true, false},
+        {"zoomed out and scrolled up", -2, {-1, 200}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Zoom(c.step);
+        const int x
+            = c.scroll.x < 0 ? 0 : View().GetViewport().GetZoom().SampleToX(150) - c.scroll.x;
+        View().ScrollToPosition({x, c.scroll.y});
+        m_pWindow->Paint();
+        const CPoint scroll = View().GetScrollPosition();
+        const PlotAxes::Strips strips = m_pWindow->AxisStrips(scroll);
+        ASSERT_EQ(strips.bValue, c.value);
+        ASSERT_EQ(strips.bSample, c.sample);
+        const QImage shown = Opaque(m_pWindow->Screen());
+        const qreal ratio = shown.devicePixelRatio();
+        const auto colour = [&](int cx, int cy) {
+            return shown.pixel(int(cx * ratio), int(cy * ratio)) | 0xFF000000u;
+        };
+        // Whether a label's box (client coordinates) holds text: some pixel that is neither
+        // the background nor a stick's.
+        const auto inked = [&](AxisTicks::Box box, int dx, int dy) {
+            for (int y = std::max(0, box.top + dy); y < std::min(ch, box.bottom + dy); ++y)
+                for (int cx = std::max(0, box.left + dx); cx < std::min(cw, box.right + dx); ++cx)
+                    if (colour(cx, y) != ToRgb(kBackground) && colour(cx, y) != ToRgb(kNormal))
+                        return true;
+            return false;
+        };
+        PlotGeometry geometry = View().GetBackBuffer().GetGeometry();
+        const SampleZoom zoom = View().GetViewport().GetZoom();
+        const AxisLayout layout = View().GetAxes().Place(geometry, zoom, Count(), Max(), 0, 0);
+        const PlotAxes::Lines lines = PlotAxes::LinesOf(geometry, zoom, Count(), Max());
+        // The value axis: at its own place, or at the left edge over the background.
+        const int axisX = strips.bValue ? PlotGeometry::kYAxisX : PlotGeometry::kYAxisX - scroll.x;
+        const int axisTop = std::max(0, lines.topY - scroll.y);
+        const int axisBottom
+            = strips.bSample ? strips.nSampleTop : std::min(ch, lines.axisY - scroll.y);
+        for (int y = axisTop; y < axisBottom; y += 7)
+            ASSERT_EQ(colour(axisX, y), ToRgb(kPlotAxes)) << "row " << y;
+        if (strips.bValue) {
+            for (int y = 0; y < ch; y += 3)
+                for (int cx = 0; cx < PlotGeometry::kYAxisX - 12; ++cx)
+                    ASSERT_NE(colour(cx, y), ToRgb(kNormal)) << cx << ", " << y;
+        }
+        const int dxValue = strips.bValue ? 0 : -scroll.x;
+        int numbersSeen = 0;
+        for (const AxisTicks::Tick& tick : layout.valueTicks) {
+            const int y = tick.nAt - scroll.y;
+            if (y < 0 || y + AxisTicks::kLabelHeight >= (strips.bSample ? strips.nSampleTop : ch))
+                continue;
+            EXPECT_TRUE(inked(tick.label, dxValue, -scroll.y)) << "value " << tick.nValue;
+            ++numbersSeen;
+        }
+        EXPECT_GT(numbersSeen, 0);
+        if (layout.maximum.top - scroll.y >= 0) {
+            EXPECT_TRUE(inked(layout.maximum, dxValue, -scroll.y));
+        }
+        // The sample axis: at its own row, or along the bottom edge over the background.
+        const int dy = strips.bSample ? strips.nShiftY : -scroll.y;
+        int sampleNumbers = 0;
+        for (const AxisTicks::Tick& tick : layout.sampleTicks) {
+            const int cx = tick.label.left - scroll.x;
+            if (cx < (strips.bValue ? PlotGeometry::kFirstSampleX : 0)
+                || tick.label.right - scroll.x > cw)
+                continue;
+            EXPECT_TRUE(inked(tick.label, -scroll.x, dy)) << "sample " << tick.nValue;
+            ++sampleNumbers;
+        }
+        EXPECT_GT(sampleNumbers, 0);
+        for (int cx = PlotGeometry::kFirstSampleX; cx < cw; cx += 11) {
+            if (cx + scroll.x < lines.lastX) {
+                ASSERT_EQ(colour(cx, lines.axisY + dy), ToRgb(kPlotAxes)) << "column " << cx;
+            }
+        }
+        if (strips.bSample) {
+            for (int cx = PlotGeometry::kFirstSampleX; cx < cw; cx += 3)
+                ASSERT_NE(colour(cx, ch - 1), ToRgb(kNormal)) << cx;
+        }
+
+        // The picture is the whole plot's, wherever the window is scrolled.
+        const QByteArray scrolled = exported();
+        View().ScrollToPosition({0, 0});
+        m_pWindow->Paint();
+        EXPECT_EQ(scrolled, exported());
+        View().ScrollToPosition(scroll);
+        m_pWindow->Paint();
+
+        // Clicks through either strip select the sample under the pointer.
+        for (const QPoint at : {QPoint(40, 120), QPoint(300, ch - 5)}) {
+            m_pWindow->Press(at.x(), at.y());
+            m_pWindow->Release(at.x(), at.y());
+            const int index = zoom.SampleAt(scroll.x + at.x(), Count());
+            EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst + index);
+        }
+    }
+}
+
+} // namespace
