@@ -46,6 +46,12 @@ bool PlotViewport::SetExtent(int nScaledMax, int nWidth)
     return true;
 }
 
+void PlotViewport::FollowAt(int nScrollX, int nClientWidth)
+{
+    if (m_follow != Follow::None)
+        m_follow = nScrollX >= RightEnd(nClientWidth) ? Follow::Following : Follow::Stopped;
+}
+
 int PlotViewport::TakeWheelNotches(int zDelta)
 {
     m_nWheelDelta += zDelta;

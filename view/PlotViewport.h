@@ -36,6 +36,23 @@ public:
     int GetScaledMax() const { return m_nScaledMax; }
     CSize GetExtent() const { return {m_nExtentX, m_nScaledMax + PlotGeometry::kMarginHeight}; }
 
+    // Whether the window follows the right end of a live plot, where the newest samples come
+    // in: not at all for a plot that is not live; while following, the window is kept at the
+    // right end as the plot grows and the window changes; a scroll or a zoom that leaves the
+    // right end stops following, and coming back to it follows again (FollowAt).
+    enum class Follow { None, Following, Stopped };
+    Follow GetFollow() const { return m_follow; }
+    void SetFollow(Follow follow) { m_follow = follow; }
+    // A live plot shown at scroll x nScrollX in a client nClientWidth wide: follows when that is
+    // the right end (RightEnd), stops otherwise. A plot that is not live stays so.
+    void FollowAt(int nScrollX, int nClientWidth);
+    // The scroll x that shows the area's right end in a client nClientWidth wide: 0 where the
+    // area is no wider.
+    int RightEnd(int nClientWidth) const
+    {
+        return m_nExtentX > nClientWidth ? m_nExtentX - nClientWidth : 0;
+    }
+
     // A Ctrl+wheel turn of zDelta: answers the whole notches turned so far, positive away from
     // the user (in), negative toward (out), and keeps the rest for the next turn.
     int TakeWheelNotches(int zDelta);
@@ -54,4 +71,5 @@ private:
     int m_nScaledMax = 0;
     int m_nExtentX = 0;
     int m_nWheelDelta = 0;
+    Follow m_follow = Follow::None;
 };

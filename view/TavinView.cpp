@@ -12,6 +12,8 @@
 #include "view/Readout.h"
 #include "view/TavinViewLayers.h"
 
+#include <cctype>
+
 // clang-format off
 BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
@@ -19,6 +21,7 @@ BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
     ON_COMMAND(ID_FILE_EXPORT, OnFileExport)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_READOUT, OnUpdateIndicatorReadout)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_LIVE, OnUpdateIndicatorLive)
     ON_COMMAND_AND_UPDATE(ID_VIEW_FIT_HEIGHT, OnViewFitHeight, OnUpdateViewFitHeight)
     ON_COMMAND_AND_UPDATE(ID_VIEW_AXIS_NUMBERS, OnViewAxisNumbers, OnUpdateViewAxisNumbers)
     ON_COMMAND_AND_UPDATE(ID_CALC_FOURIER, OnCalcFourier, OnUpdateCalcFourier)
@@ -54,9 +57,19 @@ void CTavinView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
     SyncFromDocument();
     CScrollView::OnUpdate(pSender, lHint, pHint);
+    // A live window shows the newest samples: it starts fitted and at the right end, and stays
+    // there as the plot grows while it follows.
+    if (m_pDoc && m_pDoc->IsLive()) {
+        if (m_viewport.GetFollow() == PlotViewport::Follow::None) {
+            m_viewport.SetFollow(PlotViewport::Follow::Following);
+            SetFitHeight(true);
+        }
+        if (m_viewport.GetFollow() == PlotViewport::Follow::Following)
+            ScrollToRightEnd(*this);
+    }
     // A live plot changes under a pointer at rest: the value shown follows it.
-    if (m_pointerShown && m_pDoc && m_pDoc->IsLive())
-        ShowValueUnderPointer(*m_pointerShown);
+    if (m_pDoc && m_pDoc->IsLive())
+        m_pointer.Refresh(*this, m_viewport.GetZoom(), m_nCount, m_pSamples);
 }
 
 void CTavinView::SyncFromDocument()
@@ -96,6 +109,22 @@ void CTavinView::OnUpdateIndicatorReadout(CCmdUI* pCmdUI)
 {
     pCmdUI->SetText(TrimmedReadout(m_selection.GetReadout()));
     pCmdUI->Enable(TRUE);
+}
+
+void CTavinView::OnUpdateIndicatorLive(CCmdUI* pCmdUI)
+{
+    if (!m_pDoc) {
+        pCmdUI->SetText("");
+        return;
+    }
+    CCmdUI live(pCmdUI->m_nID);
+    m_pDoc->OnUpdateIndicatorLive(&live);
+    CString text = live.m_strText;
+    if (m_viewport.GetFollow() == PlotViewport::Follow::Stopped && !text.empty()) {
+        text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+        text = kNotFollowing + text;
+    }
+    pCmdUI->SetText(text);
 }
 
 void CTavinView::OnCalcFourier()

@@ -6,6 +6,7 @@
 #include "view/BackBuffer.h"
 #include "view/PlotAxes.h"
 #include "view/PlotViewport.h"
+#include "view/PointerValue.h"
 #include "view/SelectionReadout.h"
 
 #include <cstdint>
@@ -109,6 +110,10 @@ public:
 
     // The status bar's readout pane: the readout without its trailing blanks.
     void OnUpdateIndicatorReadout(CCmdUI* pCmdUI);
+    // The status bar's live pane: the document's words, after kNotFollowing while a live
+    // window has been scrolled or zoomed away from the newest samples.
+    void OnUpdateIndicatorLive(CCmdUI* pCmdUI);
+    static constexpr const char* kNotFollowing = "Scrolled back, ";
     // View > Fit Height switches this view's scale; the item is checked while it is on. The
     // choice is kept as the one new views start with.
     void OnViewFitHeight();
@@ -178,8 +183,6 @@ private:
     // (at the zoom, as far as the readout reaches) into the viewport; when either changed, the
     // plot is redrawn whole and the scroll sizes follow.
     void ApplyExtent();
-    // Shows the sample under the pointer at point (client coordinates) in the status bar.
-    void ShowValueUnderPointer(CPoint point);
 
     CTavinDoc* m_pDoc = nullptr;
     std::uint16_t m_nCount = 0;
@@ -190,6 +193,5 @@ private:
     // m_strReadout.
     SelectionReadout m_selection;
     PlotAxes m_axes;
-    // Where the pointer was (client coordinates) while the message pane shows its value.
-    std::optional<CPoint> m_pointerShown;
+    CPointerValue m_pointer;
 };

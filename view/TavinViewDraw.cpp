@@ -205,6 +205,10 @@ void CTavinView::OnDraw(CDC* pDC)
     if (!pMemDC)
         return;
     const CPoint org = pDC->GetViewportOrg();
+    // Wherever the window was scrolled or zoomed to, a live plot follows when it shows the
+    // right end and stops where it does not.
+    if (bWindow)
+        m_viewport.FollowAt(-org.x, cw);
     const bool bBandMoved = m_buffer.PlaceBand(-org.x, cw);
     if (bBandMoved)
         pMemDC->SetViewportOrg(-m_buffer.GetLeft(), 0);

@@ -76,4 +76,7 @@ void CTavinView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     m_buffer.Request(RedrawSamples);
     Invalidate(TRUE);
     KeepInSight(*this, result.x);
+    // End on a live plot goes on to the right end, where following starts again.
+    if (*move == KeyMove::Last && m_viewport.GetFollow() != PlotViewport::Follow::None)
+        ScrollToRightEnd(*this);
 }

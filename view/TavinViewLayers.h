@@ -12,6 +12,7 @@
 #include "view/SampleZoom.h"
 
 class CDC;
+class CTavinView;
 
 // One picture being drawn: onto dc, at geometry's scale and zoom, of doc's nCount samples with
 // their axes and readout.
@@ -30,6 +31,13 @@ struct PlotLayers
 // (before the lines, which stand over the grid), then the axes, their end ticks, the count and
 // maximum labels and the captions.
 void DrawAxes(const PlotLayers& layers, PlotAxes::Parts parts = PlotAxes::Parts::Both);
+
+// The logical x of point (client coordinates of view's window), as the view maps it.
+int LogicalX(CTavinView& view, CPoint point);
+
+// Scrolls view's window to the right end of its plot (PlotViewport::RightEnd), the vertical
+// position kept.
+void ScrollToRightEnd(CTavinView& view);
 
 // The document's selection mode as the selection takes it.
 inline SelectMode SelectModeOf(const CTavinDoc& doc)

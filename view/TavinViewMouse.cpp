@@ -4,15 +4,9 @@
 
 #include "document/TavinDoc.h"
 #include "framework/DC.h"
-#include "framework/MDIChildWnd.h"
-#include "framework/MDIFrameWnd.h"
-#include "framework/core/AfxRes.h"
-#include "view/Readout.h"
 #include "view/TavinViewLayers.h"
 
 #include <optional>
-
-namespace {
 
 int LogicalX(CTavinView& view, CPoint point)
 {
@@ -21,12 +15,7 @@ int LogicalX(CTavinView& view, CPoint point)
     return point.x;
 }
 
-// The frame whose status bar shows the value under the pointer; nullptr without one.
-CFrameWnd* MessageFrame(const CTavinView& view)
-{
-    CMDIChildWnd* pChild = view.GetParentFrame();
-    return pChild ? pChild->GetMDIFrame() : nullptr;
-}
+namespace {
 
 // Invalidates the columns of the sample lines given (at one column per sample, as the
 // selection gives them), from the top of the client area down.
@@ -62,7 +51,7 @@ void CTavinView::OnLButtonDown(UINT, CPoint point)
 void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (!(nFlags & MK_LBUTTON)) {
-        ShowValueUnderPointer(point);
+        m_pointer.Show(*this, point, m_viewport.GetZoom(), m_nCount, m_pSamples);
         Default();
         return;
     }
@@ -79,24 +68,9 @@ void CTavinView::OnMouseMove(UINT nFlags, CPoint point)
     Default();
 }
 
-void CTavinView::ShowValueUnderPointer(CPoint point)
-{
-    CFrameWnd* pFrame = MessageFrame(*this);
-    if (!pFrame || m_nCount == 0 || !m_pSamples)
-        return;
-    // Only the status bar changes: no marker, no readout, nothing redrawn.
-    const int index = m_viewport.GetZoom().SampleAt(LogicalX(*this, point), m_nCount);
-    pFrame->SetMessageText(FormatPointerValue(index, m_pSamples[index]));
-    m_pointerShown = point;
-}
-
 void CTavinView::OnMouseLeave()
 {
-    if (!m_pointerShown)
-        return;
-    m_pointerShown.reset();
-    if (CFrameWnd* pFrame = MessageFrame(*this))
-        pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    m_pointer.Leave(*this);
 }
 
 void CTavinView::OnLButtonUp(UINT, CPoint)

@@ -4,6 +4,15 @@
 
 #include "framework/DC.h"
 #include "framework/WinApp.h"
+#include "view/TavinViewLayers.h"
+
+void ScrollToRightEnd(CTavinView& view)
+{
+    CRect client;
+    view.GetClientRect(&client);
+    view.ScrollToPosition(
+        {view.GetViewport().RightEnd(client.Width()), view.GetScrollPosition().y});
+}
 
 void CTavinView::ApplyExtent()
 {
@@ -16,6 +25,8 @@ void CTavinView::ApplyExtent()
     Invalidate(TRUE);
     // Last: new scroll sizes may resize the client, and the resize comes back here.
     SetScrollSizes(MM_TEXT, m_viewport.GetExtent());
+    if (m_viewport.GetFollow() == PlotViewport::Follow::Following)
+        ScrollToRightEnd(*this);
 }
 
 CSize CTavinView::GetPictureSize() const
@@ -37,6 +48,8 @@ void CTavinView::OnSize(UINT, int, int)
 {
     if (m_viewport.GetFitHeight())
         ApplyExtent();
+    if (m_viewport.GetFollow() == PlotViewport::Follow::Following)
+        ScrollToRightEnd(*this);
 }
 
 void CTavinView::OnViewFitHeight()

@@ -27,8 +27,7 @@ void CTavinView::SetZoom(SampleZoom zoom, int nAnchorX)
     ApplyExtent();
     ScrollToPosition({x - nAnchorX, scroll.y});
     // Another sample may now stand under a pointer at rest, whether the plot scrolled or not.
-    if (m_pointerShown)
-        ShowValueUnderPointer(*m_pointerShown);
+    m_pointer.Refresh(*this, m_viewport.GetZoom(), m_nCount, m_pSamples);
 }
 
 void CTavinView::OnViewZoomIn()
@@ -92,6 +91,6 @@ BOOL CTavinView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
     // The scroll may have stayed where it was (at an end) while the samples moved under the
     // pointer.
     if (!(nFlags & MK_LBUTTON))
-        ShowValueUnderPointer(pt);
+        m_pointer.Show(*this, pt, m_viewport.GetZoom(), m_nCount, m_pSamples);
     return TRUE;
 }
