@@ -160,8 +160,8 @@ const std::uint16_t* PlotBuffer::LineHeights(
         return pSamples + columns.first;
     // The heights stay while the samples, the scale and the columns do: a drag step asks for
     // them again and changes only pens.
-    const HeightsKey key {columns.first, columns.end, zoom.GetStep(), geometry.GetScaledMax(),
-        geometry.GetScaleMax()};
+    const HeightsKey key {columns.first, columns.end, zoom.GetColumns(), zoom.GetSamples(),
+        geometry.GetScaledMax(), geometry.GetScaleMax()};
     if (m_heightsKey == key)
         return m_scaledHeights.data();
     m_heightsKey = key;

@@ -49,7 +49,7 @@ public:
     const SampleZoom& GetZoom() const { return m_zoom; }
     // Zoomed in, the buffer holds a band of the plot as wide as the window instead of the
     // whole width.
-    bool IsBand() const { return m_zoom.PixelsPerSample() > 1; }
+    bool IsBand() const { return m_zoom.IsZoomedIn(); }
 
     // Takes the size a paint needs (PlotGeometry::BufferSize): answers whether the bitmap must
     // be made again at GetSize(), which BitmapMade then says.
@@ -113,7 +113,8 @@ private:
     {
         int first = 0;
         int end = 0;
-        int step = 1;
+        int columns = 1;
+        int samples = 1;
         int scaledMax = 0;
         int scaleMax = 0;
         bool operator==(const HeightsKey&) const = default;

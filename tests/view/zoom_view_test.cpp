@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -356,18 +357,18 @@ TEST_F(ZoomTest, CommandsStepFitAndRestoreThePicture)
     EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), 12);
     EXPECT_TRUE(enabled(&CTavinView::OnUpdateViewActualSize));
 
-    // 300 samples: 2 per sample are 740 wide, more than the window.
-    View().OnViewFitWidth();
-    EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), 1);
-    m_pWindow->SetClient({800, 500});
-    View().OnViewFitWidth();
-    EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), 2);
-    EXPECT_LE(View().GetTotalSize().cx, m_pWindow->Viewport()->width());
-    EXPECT_EQ(View().GetScrollPosition().x, 0);
-    m_pWindow->SetClient({300, 500});
-    View().OnViewFitWidth();
-    EXPECT_EQ(View().GetViewport().GetZoom().GetStep(), -2); // 150 + 140
-    EXPECT_FALSE(enabled(&CTavinView::OnUpdateViewZoomOut));
+    // 300 samples fill the window's width beside the margins, whatever the ratio it takes.
+    for (const auto& [width, columns, samples] :
+        std::vector<std::tuple<int, int, int>> {{600, 23, 15}, {800, 11, 5}, {300, 8, 15}}) {
+        SCOPED_TRACE(width);
+        m_pWindow->SetClient({width, 500});
+        View().OnViewFitWidth();
+        EXPECT_EQ(View().GetViewport().GetZoom().GetColumns(), columns);
+        EXPECT_EQ(View().GetViewport().GetZoom().GetSamples(), samples);
+        EXPECT_EQ(View().GetTotalSize().cx, width);
+        EXPECT_EQ(View().GetScrollPosition().x, 0);
+        EXPECT_FALSE(enabled(&CTavinView::OnUpdateViewZoomOut));
+    }
 
     m_pWindow->SetClient({600, 500});
     View().OnViewActualSize();
@@ -727,6 +728,64 @@ TEST_F(ZoomTest, TheAxesStayInSightWhileScrolledOrZoomed)
             const int index = zoom.SampleAt(scroll.x + at.x(), Count());
             EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst + index);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Fit Width fills the window at whatever ratio that takes: the samples and the axes reach the
+// client's width, the last sample stands in the window's last plot column, and the keys reach
+// every sample, each in the single marker's pen where its column stands.
+TEST_F(ZoomTest, FitWidthFillsTheWindowAndTheKeysReachEverySample)
+{
+    m_values = Samples(1023);
+    // Every stick taller than the x axis covers, the first and the last too.
+    m_values.front() = 100;
+    m_values.back() = 100;
+    m_doc.SetSamples(m_values.data(), std::uint16_t(m_values.size()));
+    m_doc.UpdateAllViews(nullptr);
+    for (int width : {900, 1200}) {
+        SCOPED_TRACE(width);
+        m_pWindow->SetClient({width, 500});
+        View().OnViewFitWidth();
+        m_pWindow->Paint();
+        const SampleZoom zoom = View().GetViewport().GetZoom();
+        ASSERT_EQ(zoom.GetStep(), 0); // between the steps of Zoom In and Out
+        EXPECT_EQ(View().GetTotalSize().cx, width);
+        EXPECT_EQ(zoom.Columns(Count()), width - PlotGeometry::kMarginWidth);
+        EXPECT_EQ(View().GetScrollPosition().x, 0);
+        const QImage shown = Opaque(m_pWindow->Screen());
+        const qreal ratio = shown.devicePixelRatio();
+        const auto colour = [&](int x, int y) {
+            return shown.pixel(int(x * ratio), int(y * ratio)) | 0xFF000000u;
+        };
+        const int baseline = Max() + PlotGeometry::kMarginHeight - 100;
+        // The last column holds the last sample, the axis overhang follows.
+        const int lastX = kFirst + zoom.Columns(Count()) - 1;
+        EXPECT_EQ(zoom.SampleAt(lastX, Count()), Count() - 1);
+        EXPECT_NE(colour(lastX - 1, baseline - 1), ToRgb(kBackground));
+        EXPECT_EQ(colour(lastX + 1, baseline - 1), ToRgb(kBackground));
+
+        m_doc.OnSelectSingle();
+        m_pWindow->Click(kFirst);
+        QTest::keyClick(m_pWindow->Area(), Qt::Key_Home);
+        for (int i = 0; i < Count(); ++i) {
+            ASSERT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst + i);
+            ASSERT_EQ(View().GetSelection().GetReadout(), ValueReadout(i, m_doc.GetValue(i)));
+            if (i % 97 == 0) {
+                m_pWindow->Paint();
+                const QImage marked = Opaque(m_pWindow->Screen());
+                const int x = zoom.SampleToX(i) - View().GetScrollPosition().x;
+                EXPECT_EQ(marked.pixel(int(x * ratio), int((baseline - 1) * ratio)) | 0xFF000000u,
+                    ToRgb(kSingle))
+                    << "sample " << i;
+            }
+            QTest::keyClick(m_pWindow->Area(), Qt::Key_Right);
+        }
+        EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst + Count() - 1);
+        EXPECT_EQ(View().GetScrollPosition().x, 0); // every sample in sight all along
     }
 }
 
