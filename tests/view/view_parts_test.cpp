@@ -392,6 +392,37 @@ TEST(PlotAxesTest, TheAxesFollowTheScaleAndTheZoom)
     EXPECT_EQ(PlotAxes::LinesOf(geometry, SampleZoom(), 300, 500).topY, 540);
 }
 
+TEST(PlotAxesTest, StripsKeepTheAxesInSightOnlyWhereTheyWouldLeaveIt)
+{
+    PlotGeometry geometry;
+    geometry.SetScaleMax(1000);
+    geometry.SetScaledMax(1000); // the baseline at row 1040
+    constexpr int kRows = PlotAxes::kSampleStripRows;
+    struct Case
+    {
+        const char* name;
+        CPoint scroll;
+        CSize client;
+        PlotAxes::Strips strips;
+    };
+    const Case cases[] = {
+        {"the whole plot in sight", {0, 0}, {1200, 1200},
+            {false, false, 1200 - kRows, 160 - kRows}},
+        {"scrolled right", {1, 0}, {1200, 1200}, {true, false, 1200 - kRows, 160 - kRows}},
+        // The baseline at the strip's top row stays where it is; one row lower it is held.
+        {"the baseline at the strip", {0, 1040 - (600 - kRows)}, {800, 600},
+            {false, false, 600 - kRows, -440 - kRows}},
+        {"the baseline just below it", {0, 1040 - (600 - kRows) - 1}, {800, 600},
+            {false, true, 600 - kRows, -440 - kRows}},
+        {"at the top of a tall plot", {300, 0}, {800, 600},
+            {true, true, 600 - kRows, -440 - kRows}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlotAxes::StripsOf(geometry, c.scroll, c.client), c.strips);
+    }
+}
+
 TEST(PlotAxesTest, NumbersStandAtTheZoomsColumnsOnlyWhenOn)
 {
     PlotGeometry geometry;
