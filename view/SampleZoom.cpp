@@ -142,6 +142,13 @@ SampleZoom::SampleRange SampleZoom::SamplesOfColumn(int c, int nCount) const
 {
     if (c < 0)
         return {};
+    if (m_nColumns == 1) {
+        // A whole number of samples a column, without a division: this runs for every column
+        // of every zoomed-out drawing.
+        const std::int64_t first = std::int64_t(c) * m_nSamples;
+        return {int(std::min<std::int64_t>(first, nCount)),
+            int(std::min<std::int64_t>(first + m_nSamples, nCount))};
+    }
     const int first = XToSampleX(kFirst + c) - kFirst;
     const int end = m_nColumns >= m_nSamples ? first + 1 : XToSampleX(kFirst + c + 1) - kFirst;
     return {std::min(first, nCount), std::min(end, nCount)};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/ScrollView.h"
+#include "view/AxisStrips.h"
 #include "view/BackBuffer.h"
 #include "view/PlotAxes.h"
 #include "view/PlotViewport.h"
@@ -194,4 +195,5 @@ private:
     SelectionReadout m_selection;
     PlotAxes m_axes;
     CPointerValue m_pointer;
+    CAxisStrips m_strips;
 };

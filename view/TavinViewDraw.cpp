@@ -132,39 +132,6 @@ void DrawLineRows(const PlotLayers& layers, const PlotBuffer& buffer, int nTop, 
         DrawGridInLineRows(layers, buffer, nTop, nBottom, pHeights);
 }
 
-// The strips that keep the axes in sight (PlotAxes::StripsOf) over the plot the window shows,
-// whose viewport origin is org and client cw x ch: the sample axis's first, right of the value
-// axis where that has its strip too, then the value axis's over the whole left edge, its line
-// down to the sample axis's. Each goes over the background; the window's origin is given back.
-void DrawAxisStrips(
-    const PlotLayers& layers, const PlotAxes::Strips& strips, CPoint org, int cw, int ch)
-{
-    CDC& dc = layers.dc;
-    CBrush brush(kBackground);
-    if (strips.bSample) {
-        dc.SetViewportOrg(org.x, strips.nShiftY);
-        const int left = (strips.bValue ? PlotGeometry::kYAxisX - 1 : 0) - org.x;
-        const CRect strip {
-            left, strips.nSampleTop - strips.nShiftY, -org.x + cw, ch - strips.nShiftY};
-        dc.IntersectClipRect(strip);
-        dc.FillRect(strip, &brush);
-        DrawAxes(layers, PlotAxes::Parts::Sample);
-        dc.ClearClip();
-    }
-    if (strips.bValue) {
-        dc.SetViewportOrg(0, org.y);
-        dc.FillRect(CRect {0, -org.y, PlotGeometry::kYAxisX - 1, -org.y + ch}, &brush);
-        // The sample axis's line covers the strip's rows nSampleTop and the one below.
-        const int bottom = strips.bSample ? strips.nSampleTop + 2 : ch;
-        const CRect strip {0, -org.y, PlotGeometry::kFirstSampleX, -org.y + bottom};
-        dc.IntersectClipRect(strip);
-        dc.FillRect(strip, &brush);
-        DrawAxes(layers, PlotAxes::Parts::Value);
-        dc.ClearClip();
-    }
-    dc.SetViewportOrg(org.x, org.y);
-}
-
 } // namespace
 
 void CTavinView::OnDraw(CDC* pDC)
@@ -261,6 +228,6 @@ void CTavinView::OnDraw(CDC* pDC)
     if (m_nCount != 0 && (strips.bValue || strips.bSample)) {
         const PlotLayers window {
             *pDC, *m_pDoc, m_nCount, geometry, m_buffer.GetZoom(), m_axes, readout};
-        DrawAxisStrips(window, strips, org, cw, ch);
+        m_strips.Paint(window, strips, org, cw, ch);
     }
 }
