@@ -279,7 +279,7 @@ int CBatchRun::Open(const CBatchCommandLine& cmdLine, std::size_t nFile)
 
 int CBatchRun::Readout(const CBatchCommandLine& cmdLine, const CString& prefix)
 {
-    const CString& readout = ActiveView()->GetReadout();
+    const CString& readout = ActiveView()->GetSelection().GetReadout();
     CString line = prefix + (cmdLine.m_bReadout ? TrimmedReadout(readout) : CString());
     if (cmdLine.m_bValue) {
         const CString number = ReadoutNumber(readout);
@@ -339,12 +339,12 @@ int CBatchRun::Select(const CBatchCommandLine& cmdLine)
     const int nLast = ActiveDocument()->GetCount() - 1;
     const auto index = [](int nX) { return std::to_string(nX - CTavinView::kFirstSampleX); };
     const CString option = CString(pszOption) + " " + cmdLine.m_strSelection;
+    const PlotSelection& markers = ActiveView()->GetSelection().GetMarkers();
     if (bSingle && cmdLine.m_nSingle > nLast)
-        m_findings.AddSelection(option, "sample " + index(ActiveView()->GetSingleX()));
+        m_findings.AddSelection(option, "sample " + index(markers.GetSingleX()));
     else if (!bSingle && std::max(cmdLine.m_nRangeFrom, cmdLine.m_nRangeTo) > nLast)
         m_findings.AddSelection(option,
-            "samples " + index(ActiveView()->GetRangeStartX()) + " to "
-                + index(ActiveView()->GetRangeEndX()));
+            "samples " + index(markers.GetRangeStartX()) + " to " + index(markers.GetRangeEndX()));
     return ExitOk;
 }
 

@@ -56,11 +56,14 @@ public:
         : BenchPlot(Samples(bAllAtMaximum), bFitHeight, nZoomStep)
     {
         View().SetAxisNumbers(bAxisNumbers);
-        View().ScrollToPosition({View().GetZoom().SampleToX(400) - 600, 0});
+        View().ScrollToPosition({View().GetViewport().GetZoom().SampleToX(400) - 600, 0});
         Paint();
     }
     // The client x of sample i.
-    int ClientX(int i) { return View().GetZoom().SampleToX(i) - View().GetScrollPosition().x; }
+    int ClientX(int i)
+    {
+        return View().GetViewport().GetZoom().SampleToX(i) - View().GetScrollPosition().x;
+    }
 };
 
 void BM_FullRedraw(benchmark::State& state)
@@ -70,13 +73,13 @@ void BM_FullRedraw(benchmark::State& state)
         plot.Doc().UpdateAllViews(nullptr); // requests all three layers
         plot.Paint();
     }
-    if (plot.View().GetRedraw() != 0)
+    if (plot.View().GetBackBuffer().GetRedraw() != 0)
         state.SkipWithError("the paint left layers pending");
-    if (plot.View().GetFitHeight() != (state.range(1) != 0))
+    if (plot.View().GetViewport().GetFitHeight() != (state.range(1) != 0))
         state.SkipWithError("Fit Height is not as asked");
-    if (plot.View().GetZoom().GetStep() != state.range(2))
+    if (plot.View().GetViewport().GetZoom().GetStep() != state.range(2))
         state.SkipWithError("the zoom is not as asked");
-    if (plot.View().GetAxisNumbers() != (state.range(3) != 0))
+    if (plot.View().GetAxes().HasNumbers() != (state.range(3) != 0))
         state.SkipWithError("Axis Numbers are not as asked");
 }
 BENCHMARK(BM_FullRedraw)
@@ -103,8 +106,8 @@ void BM_DragStep(benchmark::State& state)
         plot.View().OnMouseMove(MK_LBUTTON, {x, 300});
         plot.Flush();
     }
-    if (plot.View().GetRangeEndX() < PlotGeometry::kFirstSampleX + 480
-        || plot.View().GetRedraw() != 0)
+    if (plot.View().GetSelection().GetMarkers().GetRangeEndX() < PlotGeometry::kFirstSampleX + 480
+        || plot.View().GetBackBuffer().GetRedraw() != 0)
         state.SkipWithError("the moves were not handled or not painted");
 }
 BENCHMARK(BM_DragStep)
@@ -128,13 +131,14 @@ void BM_KeyStep(benchmark::State& state)
     plot.View().OnMouseMove(MK_LBUTTON, {x1, 300});
     plot.View().OnLButtonUp(0, {x1, 300});
     plot.Paint();
-    const int nEnd = plot.View().GetRangeEndX();
+    const int nEnd = plot.View().GetSelection().GetMarkers().GetRangeEndX();
     int step = 0;
     for (auto _ : state) {
         plot.View().OnKeyDown((step++ & 1) ? VK_LEFT : VK_RIGHT, 1, 0);
         plot.Flush();
     }
-    if (plot.View().GetRangeEndX() != nEnd + (step & 1) || plot.View().GetRedraw() != 0)
+    if (plot.View().GetSelection().GetMarkers().GetRangeEndX() != nEnd + (step & 1)
+        || plot.View().GetBackBuffer().GetRedraw() != 0)
         state.SkipWithError("the keys were not handled or not painted");
 }
 BENCHMARK(BM_KeyStep)->ArgName("all_at_maximum")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

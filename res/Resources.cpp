@@ -154,7 +154,7 @@ std::map<UINT, CString> StringTable()
         {ID_FILE_FOLLOW,
             "Follow a growing file, a FIFO, standard input, a device or a serial port\nFollow"},
         {ID_VIEW_PAUSE, "Freezes the live plot while its source is still read, or resumes it."},
-        {ID_INDICATOR_LIVE, "Paused, 100000 lines/s, failed: the device hung up"},
+        {ID_INDICATOR_LIVE, "Scrolled back, paused, 100000 lines/s, failed: the device hung up"},
         {ID_FILE_EXPORT, "Export the plot as a PNG, SVG or PDF picture, or its samples as CSV"},
         {ID_FILE_EXPORT_FIGURE,
             "Export or print the plot as a figure for a paper: its size, font, titles and "

@@ -21,13 +21,14 @@ FigureScene BuildViewFigure(const CTavinView& view, const FigureSettings& settin
         data.bSpectrum = !pDoc->IsSourceData();
     }
     const int first = CTavinView::kFirstSampleX;
-    if (view.GetSingleX() >= first)
-        data.nSingle = view.GetSingleX() - first;
-    if (view.GetRangeStartX() >= first && view.GetRangeEndX() >= view.GetRangeStartX()) {
-        data.nRangeFirst = view.GetRangeStartX() - first;
-        data.nRangeLast = view.GetRangeEndX() - first;
+    const PlotSelection& markers = view.GetSelection().GetMarkers();
+    if (markers.GetSingleX() >= first)
+        data.nSingle = markers.GetSingleX() - first;
+    if (markers.GetRangeStartX() >= first && markers.GetRangeEndX() >= markers.GetRangeStartX()) {
+        data.nRangeFirst = markers.GetRangeStartX() - first;
+        data.nRangeLast = markers.GetRangeEndX() - first;
     }
-    data.strReadout = TrimmedReadout(view.GetReadout());
+    data.strReadout = TrimmedReadout(view.GetSelection().GetReadout());
     const CSize picture = view.GetPictureSize();
     return LayOutFigure(settings, data, bRaster, {double(picture.cx), double(picture.cy)},
         AfxFigureTextWidth, AfxFigureFontFamily());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <numeric>
 
 namespace {
 
@@ -33,42 +34,73 @@ int IndexOf(int nStep)
 
 } // namespace
 
+SampleZoom::SampleZoom(int nColumns, int nSamples)
+{
+    const int g = std::gcd(nColumns, nSamples);
+    m_nColumns = nColumns / g;
+    m_nSamples = nSamples / g;
+    const int nStep = m_nSamples == 1 ? m_nColumns : (m_nColumns == 1 ? -m_nSamples : 0);
+    m_nStep = IndexOf(nStep) < int(kSteps.size()) ? nStep : 0;
+}
+
+SampleZoom SampleZoom::OfStep(int nStep)
+{
+    return nStep > 0 ? SampleZoom(nStep, 1) : SampleZoom(1, -nStep);
+}
+
+bool SampleZoom::IsFartherOutThan(const SampleZoom& other) const
+{
+    return std::int64_t(m_nColumns) * other.m_nSamples
+        < std::int64_t(other.m_nColumns) * m_nSamples;
+}
+
 SampleZoom SampleZoom::FromStep(int nStep)
 {
-    return IndexOf(nStep) < int(kSteps.size()) ? SampleZoom(nStep) : SampleZoom();
+    return IndexOf(nStep) < int(kSteps.size()) ? OfStep(nStep) : SampleZoom();
 }
 
 std::optional<SampleZoom> SampleZoom::In() const
 {
-    const int i = IndexOf(m_nStep);
-    if (i + 1 >= int(kSteps.size()))
-        return std::nullopt;
-    return SampleZoom(kSteps[std::size_t(i + 1)]);
+    for (int nStep : kSteps) {
+        if (IsFartherOutThan(OfStep(nStep)))
+            return OfStep(nStep);
+    }
+    return std::nullopt;
 }
 
 std::optional<SampleZoom> SampleZoom::Out(int nCount, int nClientWidth) const
 {
-    const int i = IndexOf(m_nStep);
-    if (i == 0 || PlotWidth(nCount) <= nClientWidth)
+    if (PlotWidth(nCount) <= nClientWidth)
         return std::nullopt;
-    return SampleZoom(kSteps[std::size_t(i - 1)]);
+    for (auto step = kSteps.rbegin(); step != kSteps.rend(); ++step) {
+        if (OfStep(*step).IsFartherOutThan(*this))
+            return OfStep(*step);
+    }
+    return std::nullopt;
 }
 
 SampleZoom SampleZoom::FitWidth(int nCount, int nClientWidth)
 {
-    for (auto step = kSteps.rbegin(); step != kSteps.rend(); ++step) {
-        if (SampleZoom(*step).PlotWidth(nCount) <= nClientWidth)
-            return SampleZoom(*step);
-    }
-    return SampleZoom(kSteps.front());
+    constexpr int kMostColumns = 16;
+    constexpr int kMostSamples = 64;
+    const int nAvailable = nClientWidth - PlotGeometry::kMarginWidth;
+    if (nCount <= 0 || nAvailable >= std::int64_t(nCount) * kMostColumns)
+        return SampleZoom(kMostColumns, 1);
+    if (nAvailable <= 0 || std::int64_t(nAvailable) * kMostSamples <= nCount)
+        return SampleZoom(1, kMostSamples);
+    return SampleZoom(nAvailable, nCount);
 }
 
 int SampleZoom::Columns(int nCount) const
 {
-    const int n = std::max(nCount, 0);
-    if (m_nStep > 0)
-        return n * m_nStep;
-    return int((n + SamplesPerPixel() - 1) / SamplesPerPixel());
+    const std::int64_t n = std::max(nCount, 0);
+    if (n == 0)
+        return 0;
+    // Zoomed in the last sample's columns end where a next one's would begin; zoomed out its
+    // column is the last.
+    if (m_nColumns >= m_nSamples)
+        return Limited(FloorDiv(n * m_nColumns, m_nSamples));
+    return Limited(FloorDiv((n - 1) * m_nColumns, m_nSamples) + 1);
 }
 
 int SampleZoom::PlotWidth(int nCount) const
@@ -78,13 +110,17 @@ int SampleZoom::PlotWidth(int nCount) const
 
 int SampleZoom::SampleToX(int index) const
 {
-    return Limited(kFirst + FloorDiv(std::int64_t(index) * PixelsPerSample(), SamplesPerPixel()));
+    return Limited(kFirst + FloorDiv(std::int64_t(index) * m_nColumns, m_nSamples));
 }
 
 int SampleZoom::XToSampleX(int x) const
 {
     const std::int64_t column = std::int64_t(x) - kFirst;
-    return Limited(kFirst + FloorDiv(column * SamplesPerPixel(), PixelsPerSample()));
+    // Zoomed in the sample whose columns hold it: the last that begins at or before it;
+    // zoomed out the first sample of the column.
+    if (m_nColumns >= m_nSamples)
+        return Limited(kFirst + FloorDiv((column + 1) * m_nSamples - 1, m_nColumns));
+    return Limited(kFirst - FloorDiv(-column * m_nSamples, m_nColumns));
 }
 
 int SampleZoom::SampleAt(int x, int nCount) const
@@ -98,24 +134,31 @@ ColumnSpan SampleZoom::ColumnsOf(ColumnSpan samples) const
         return samples;
     const int last = samples.last - kFirst;
     // Zoomed in, the last sample's own columns end where the next sample's begin.
-    return {
-        SampleToX(samples.first - kFirst), m_nStep > 0 ? SampleToX(last + 1) - 1 : SampleToX(last)};
+    return {SampleToX(samples.first - kFirst),
+        m_nColumns > m_nSamples ? SampleToX(last + 1) - 1 : SampleToX(last)};
 }
 
 SampleZoom::SampleRange SampleZoom::SamplesOfColumn(int c, int nCount) const
 {
     if (c < 0)
         return {};
-    const std::int64_t first = FloorDiv(std::int64_t(c) * SamplesPerPixel(), PixelsPerSample());
-    const std::int64_t end = m_nStep > 0 ? first + 1 : first + SamplesPerPixel();
-    return {int(std::min<std::int64_t>(first, nCount)), int(std::min<std::int64_t>(end, nCount))};
+    if (m_nColumns == 1) {
+        // A whole number of samples a column, without a division: this runs for every column
+        // of every zoomed-out drawing.
+        const std::int64_t first = std::int64_t(c) * m_nSamples;
+        return {int(std::min<std::int64_t>(first, nCount)),
+            int(std::min<std::int64_t>(first + m_nSamples, nCount))};
+    }
+    const int first = XToSampleX(kFirst + c) - kFirst;
+    const int end = m_nColumns >= m_nSamples ? first + 1 : XToSampleX(kFirst + c + 1) - kFirst;
+    return {std::min(first, nCount), std::min(end, nCount)};
 }
 
 int SampleZoom::Rescale(SampleZoom from, SampleZoom to, int x)
 {
     const std::int64_t column = std::int64_t(x) - kFirst;
-    const std::int64_t num = std::int64_t(to.PixelsPerSample()) * from.SamplesPerPixel();
-    const std::int64_t den = std::int64_t(from.PixelsPerSample()) * to.SamplesPerPixel();
+    const std::int64_t num = std::int64_t(to.m_nColumns) * from.m_nSamples;
+    const std::int64_t den = std::int64_t(from.m_nColumns) * to.m_nSamples;
     return Limited(kFirst + FloorDiv(column * num, den));
 }
 

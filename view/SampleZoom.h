@@ -9,14 +9,15 @@
 #include <cstdint>
 #include <optional>
 
-// A window's horizontal scale: how many pixel columns each sample takes (zoomed in), or how
-// many samples share one column (zoomed out). Columns count from PlotGeometry::kFirstSampleX;
-// at one column per sample (the default, and every page and picture) sample i stands at
-// kFirstSampleX + i. Zoomed in, sample i takes the columns from SampleToX(i) on, each of them
-// the same stick; zoomed out, column c shows samples c x n .. c x n + n - 1 (n the samples per
-// column) as one stick, the tallest of them. A position maps back to the first sample of its
-// column, so a click, a drag, the readout and the value under the pointer all name the sample
-// a stick stands for.
+// A window's horizontal scale: a ratio of P pixel columns to Q samples, from 1/64 to 16
+// columns a sample. Columns count from PlotGeometry::kFirstSampleX; at one column per sample
+// (the default, and every page and picture) sample i stands at kFirstSampleX + i, and in
+// general its first column is floor(i x P / Q). Zoomed in (P > Q), sample i takes the columns
+// from SampleToX(i) up to the next sample's, each of them the same stick; zoomed out (P < Q),
+// column c shows the samples whose first column it is as one stick, the tallest of them. A
+// position maps back to the sample of its column, zoomed out the first of them, so a click, a
+// drag, the readout and the value under the pointer all name the sample a stick stands for.
+// Zoom In and Out go by the steps of kSteps; Fit Width takes whatever ratio fills the window.
 class SampleZoom
 {
 public:
@@ -30,12 +31,18 @@ public:
     // The zoom of a step of kSteps; a step not in the table gives one column per sample.
     static SampleZoom FromStep(int nStep);
 
+    // The step of kSteps this zoom is, 0 for a ratio between them (Fit Width's).
     int GetStep() const { return m_nStep; }
-    bool IsActualSize() const { return m_nStep == 1; }
-    // Columns each sample takes: 1 when zoomed out.
-    int PixelsPerSample() const { return m_nStep > 0 ? m_nStep : 1; }
-    // Samples each column shows: 1 when zoomed in.
-    int SamplesPerPixel() const { return m_nStep < 0 ? -m_nStep : 1; }
+    bool IsActualSize() const { return m_nColumns == m_nSamples; }
+    // More columns than samples.
+    bool IsZoomedIn() const { return m_nColumns > m_nSamples; }
+    // The ratio in lowest terms: GetColumns() columns to GetSamples() samples.
+    int GetColumns() const { return m_nColumns; }
+    int GetSamples() const { return m_nSamples; }
+    // Columns each sample takes where that is a whole number (Q = 1), else 1.
+    int PixelsPerSample() const { return m_nSamples == 1 ? m_nColumns : 1; }
+    // Samples each column shows where that is a whole number (P = 1), else 1.
+    int SamplesPerPixel() const { return m_nColumns == 1 ? m_nSamples : 1; }
     bool operator==(const SampleZoom&) const = default;
 
     // Zoom In: the next step in, none at the last.
@@ -44,8 +51,10 @@ public:
     // and the margins fit a client nClientWidth wide already (zooming further only shrinks a
     // plot that shows whole).
     std::optional<SampleZoom> Out(int nCount, int nClientWidth) const;
-    // Fit Width: the largest step at which nCount samples and the margins fit nClientWidth;
-    // the farthest step out when none does.
+    // Fit Width: the ratio at which nCount samples and the margins take nClientWidth, the
+    // samples' columns exactly as many as the client has beside the margins (zoomed out, as
+    // many as the ratio's rounding leaves, never more); 16 columns a sample at most, 1/64 at
+    // least (and for no samples, 16).
     static SampleZoom FitWidth(int nCount, int nClientWidth);
 
     // The columns the samples of a series of nCount take: nCount x the columns per sample, or
@@ -80,11 +89,17 @@ public:
     static int Rescale(SampleZoom from, SampleZoom to, int x);
 
 private:
-    explicit SampleZoom(int nStep)
-        : m_nStep(nStep)
-    {
-    }
+    // The ratio nColumns / nSamples, both at least 1, in lowest terms, with its step where it
+    // is one.
+    SampleZoom(int nColumns, int nSamples);
+    // The step s of kSteps as a ratio: s / 1 for s > 0, 1 / -s for s < 0.
+    static SampleZoom OfStep(int nStep);
+    // Whether this ratio is less than other's.
+    bool IsFartherOutThan(const SampleZoom& other) const;
+
     int m_nStep = 1;
+    int m_nColumns = 1;
+    int m_nSamples = 1;
 };
 
 // The stick of one column zoomed out: the tallest of its samples, so that no peak vanishes,

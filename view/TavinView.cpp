@@ -3,7 +3,6 @@
 #include "view/TavinView.h"
 
 #include "document/TavinDoc.h"
-#include "framework/Bitmap.h"
 #include "framework/DC.h"
 #include "framework/FileDialog.h"
 #include "framework/WinApp.h"
@@ -11,6 +10,9 @@
 #include "res/Resource.h"
 #include "view/PlotExport.h"
 #include "view/Readout.h"
+#include "view/TavinViewLayers.h"
+
+#include <cctype>
 
 // clang-format off
 BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
@@ -19,6 +21,7 @@ BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
     ON_COMMAND(ID_FILE_EXPORT, OnFileExport)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_READOUT, OnUpdateIndicatorReadout)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_LIVE, OnUpdateIndicatorLive)
     ON_COMMAND_AND_UPDATE(ID_VIEW_FIT_HEIGHT, OnViewFitHeight, OnUpdateViewFitHeight)
     ON_COMMAND_AND_UPDATE(ID_VIEW_AXIS_NUMBERS, OnViewAxisNumbers, OnUpdateViewAxisNumbers)
     ON_COMMAND_AND_UPDATE(ID_VIEW_ZOOM_IN, OnViewZoomIn, OnUpdateViewZoomIn)
@@ -28,29 +31,23 @@ BEGIN_COMMAND_TABLE(CTavinView, CScrollView)
 END_COMMAND_TABLE()
 // clang-format on
 
-CTavinView::CTavinView()
-    : m_penNormal(PS_SOLID, 1, RGB(50, 10, 100))
-    , m_penSingle(PS_SOLID, 1, RGB(120, 120, 160))
-    , m_penRange(PS_SOLID, 1, RGB(80, 80, 220))
+namespace {
+
+// Whether new views start with a state on (the axis numbers, Fit Height): the application's
+// profile says, off where it says nothing.
+bool OnAtStart(const char* pszEntry)
 {
+    const CWinApp* pApp = AfxGetApp();
+    return pApp && pApp->GetProfileInt(CTavinView::kSettingsSection, pszEntry, 0) != 0;
 }
 
-CTavinView::~CTavinView()
-{
-    if (m_pMemDC) {
-        if (m_pBitmap)
-            m_pMemDC->SelectObject(m_pOldBitmap);
-        m_pMemDC->DeleteDC();
-        m_pMemDC.reset();
-    }
-    if (m_pBitmap)
-        m_pBitmap->DeleteObject();
-}
+} // namespace
 
 void CTavinView::OnInitialUpdate()
 {
     m_pDoc = dynamic_cast<CTavinDoc*>(GetDocument());
-    m_bAxisNumbers = AxisNumbersAtStart();
+    m_axes.SetNumbers(OnAtStart(kAxisNumbersEntry));
+    m_viewport.SetFitHeight(OnAtStart(kFitHeightEntry), 0);
     SyncFromDocument();
     CScrollView::OnInitialUpdate();
 }
@@ -59,9 +56,19 @@ void CTavinView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint)
 {
     SyncFromDocument();
     CScrollView::OnUpdate(pSender, lHint, pHint);
+    // A live window shows the newest samples: it starts fitted and at the right end, and stays
+    // there as the plot grows while it follows.
+    if (m_pDoc && m_pDoc->IsLive()) {
+        if (m_viewport.GetFollow() == PlotViewport::Follow::None) {
+            m_viewport.SetFollow(PlotViewport::Follow::Following);
+            SetFitHeight(true);
+        }
+        if (m_viewport.GetFollow() == PlotViewport::Follow::Following)
+            ScrollToRightEnd(*this);
+    }
     // A live plot changes under a pointer at rest: the value shown follows it.
-    if (m_bShowingPointerValue && m_pDoc && m_pDoc->IsLive())
-        ShowValueUnderPointer(m_pointerShown);
+    if (m_pDoc && m_pDoc->IsLive())
+        m_pointer.Refresh(*this, m_viewport.GetZoom(), m_nCount, m_pSamples);
 }
 
 void CTavinView::SyncFromDocument()
@@ -72,38 +79,57 @@ void CTavinView::SyncFromDocument()
     m_pSamples = m_pDoc->GetSamples();
     if (!m_pSamples)
         m_nCount = 0;
-    m_geometry.SetScaleMax(m_pDoc->GetMax());
-    m_nWindowScaledMax = m_bFitHeight ? FittedMax() : m_geometry.GetScaleMax();
-    m_nExtentY = m_nWindowScaledMax + PlotGeometry::kMarginHeight;
-    m_strValueLabel = m_pDoc->GetValueLabel();
-    m_strStatLabel = m_pDoc->GetStatLabel();
     // The samples may have been replaced: no line of the buffer is known to be current.
-    m_bDrawnPensValid = false;
-    m_bHeightsValid = false;
+    m_buffer.SetSamples(m_pDoc->GetMax());
+    m_selection.SetLabels(m_pDoc->GetValueLabel(), m_pDoc->GetStatLabel());
     if (m_nCount != 0) {
         UpdateReadout();
-        m_nRedraw = RedrawBackground | RedrawAxes | RedrawSamples;
+        m_buffer.Request(RedrawBackground | RedrawAxes | RedrawSamples);
     }
+    CRect client;
+    GetClientRect(&client);
     // After the readout: a short series' area is as wide as its readout reaches.
-    m_nExtentX = WindowWidth();
-    SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
+    m_viewport.SetExtent(m_viewport.ScaledMaxFor(m_buffer.GetGeometry(), client.Height()),
+        m_viewport.WidthFor(m_nCount, m_selection.GetLength()));
+    SetScrollSizes(MM_TEXT, m_viewport.GetExtent());
 }
 
-BOOL CTavinView::OnPreparePrinting(CPrintInfo* pInfo)
+void CTavinView::UpdateReadout()
 {
-    return DoPreparePrinting(pInfo);
+    if (!m_pDoc)
+        return;
+    const CTavinDoc& doc = *m_pDoc;
+    m_selection.Update(
+        SelectModeOf(doc), m_nCount, [&doc](int i) { return doc.GetValue(i); },
+        [&doc](int first, int last) { return doc.ComputeStatistic(first, last); });
 }
 
 void CTavinView::OnUpdateIndicatorReadout(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetText(TrimmedReadout(m_strReadout));
+    pCmdUI->SetText(TrimmedReadout(m_selection.GetReadout()));
     pCmdUI->Enable(TRUE);
+}
+
+void CTavinView::OnUpdateIndicatorLive(CCmdUI* pCmdUI)
+{
+    if (!m_pDoc) {
+        pCmdUI->SetText("");
+        return;
+    }
+    CCmdUI live(pCmdUI->m_nID);
+    m_pDoc->OnUpdateIndicatorLive(&live);
+    CString text = live.m_strText;
+    if (m_viewport.GetFollow() == PlotViewport::Follow::Stopped && !text.empty()) {
+        text[0] = char(std::tolower(static_cast<unsigned char>(text[0])));
+        text = kNotFollowing + text;
+    }
+    pCmdUI->SetText(text);
 }
 
 void CTavinView::TakeStateFrom(const CView& source)
 {
     if (const auto* pPlot = dynamic_cast<const CTavinView*>(&source))
-        SetFitHeight(pPlot->m_bFitHeight);
+        SetFitHeight(pPlot->m_viewport.GetFitHeight());
 }
 
 BOOL CTavinView::OnEraseBkgnd(CDC*)

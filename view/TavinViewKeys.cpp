@@ -4,6 +4,7 @@
 
 #include "framework/DC.h"
 #include "framework/Wnd.h"
+#include "view/TavinViewLayers.h"
 
 #include <algorithm>
 #include <optional>
@@ -27,6 +28,30 @@ std::optional<KeyMove> KeyMoveOf(UINT nChar, bool bControl)
     }
 }
 
+// Scrolls the least that brings the line at one-column x (as the selection keeps it) into
+// the window, if it is not.
+void KeepInSight(CTavinView& view, int x)
+{
+    // The line's columns at the window's zoom (zoomed in a sample takes several, and all of
+    // them come into sight), in the window by the view's own mapping of logical points.
+    const SampleZoom& zoom = view.GetViewport().GetZoom();
+    CClientDC dc(&view);
+    const int index = x - PlotGeometry::kFirstSampleX;
+    const int first = zoom.SampleToX(index);
+    CPoint left {first, 0};
+    CPoint right {std::max(first, zoom.SampleToX(index + 1) - 1), 0};
+    dc.LPtoDP(&left);
+    dc.LPtoDP(&right);
+    CRect client;
+    view.GetClientRect(&client);
+    const int nMove = PlotViewport::ScrollToShow(left.x, right.x, client.left, client.right);
+    if (nMove == 0)
+        return;
+    CPoint scroll = view.GetScrollPosition();
+    scroll.x += nMove;
+    view.ScrollToPosition(scroll);
+}
+
 } // namespace
 
 void CTavinView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -44,31 +69,14 @@ void CTavinView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     KeyMoveResult result;
     for (UINT n = 0; n < nRepCnt; ++n)
-        result = m_selection.MoveByKey(*move, CurrentSelectMode(), m_nCount);
+        result = m_selection.GetMarkers().MoveByKey(*move, SelectModeOf(*m_pDoc), m_nCount);
     // Rebuilt and redrawn as a release does, so the readout follows every key.
-    FinishSelection();
-    KeepInSight(result.x);
-}
-
-void CTavinView::KeepInSight(int x)
-{
-    // The line's columns at the window's zoom (zoomed in a sample takes several, and all of
-    // them come into sight), in the window by the view's own mapping of logical points.
-    CClientDC dc(this);
-    const int index = x - PlotGeometry::kFirstSampleX;
-    const int first = m_zoom.SampleToX(index);
-    CPoint left {first, 0};
-    CPoint right {std::max(first, m_zoom.SampleToX(index + 1) - 1), 0};
-    dc.LPtoDP(&left);
-    dc.LPtoDP(&right);
-    CRect client;
-    GetClientRect(&client);
-    CPoint scroll = GetScrollPosition();
-    if (left.x < client.left)
-        scroll.x += left.x - client.left;
-    else if (right.x >= client.right)
-        scroll.x += right.x - client.right + 1;
-    else
-        return;
-    ScrollToPosition(scroll);
+    UpdateReadout();
+    ApplyExtent();
+    m_buffer.Request(RedrawSamples);
+    Invalidate(TRUE);
+    KeepInSight(*this, result.x);
+    // End on a live plot goes on to the right end, where following starts again.
+    if (*move == KeyMove::Last && m_viewport.GetFollow() != PlotViewport::Follow::None)
+        ScrollToRightEnd(*this);
 }

@@ -3,79 +3,64 @@
 #include "view/TavinView.h"
 
 #include "framework/DC.h"
-#include "view/Readout.h"
+#include "framework/WinApp.h"
+#include "view/TavinViewLayers.h"
 
-int CTavinView::FittedMax() const
+void ScrollToRightEnd(CTavinView& view)
+{
+    CRect client;
+    view.GetClientRect(&client);
+    view.ScrollToPosition(
+        {view.GetViewport().RightEnd(client.Width()), view.GetScrollPosition().y});
+}
+
+void CTavinView::ApplyExtent()
 {
     CRect client;
     GetClientRect(&client);
-    return m_geometry.FittedMax(client.Height());
-}
-
-void CTavinView::ApplyScale()
-{
-    const int nScaledMax = m_bFitHeight ? FittedMax() : m_geometry.GetScaleMax();
-    if (nScaledMax == m_nWindowScaledMax)
+    if (!m_viewport.SetExtent(m_viewport.ScaledMaxFor(m_buffer.GetGeometry(), client.Height()),
+            m_viewport.WidthFor(m_nCount, m_selection.GetLength())))
         return;
-    m_nWindowScaledMax = nScaledMax;
-    m_nExtentY = m_nWindowScaledMax + PlotGeometry::kMarginHeight;
-    // OnDraw sees the buffer's picture has another scale and redraws it whole.
+    // OnDraw sees the buffer's picture has another scale or width and redraws it whole.
     Invalidate(TRUE);
     // Last: new scroll sizes may resize the client, and the resize comes back here.
-    SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
-}
-
-int CTavinView::PictureWidth() const
-{
-    return PlotGeometry::PictureWidth(m_nCount, int(TrimmedReadout(m_strReadout).size()));
-}
-
-int CTavinView::WindowWidth() const
-{
-    return PlotGeometry::PictureWidth(
-        m_zoom.Columns(m_nCount), int(TrimmedReadout(m_strReadout).size()));
+    SetScrollSizes(MM_TEXT, m_viewport.GetExtent());
+    if (m_viewport.GetFollow() == PlotViewport::Follow::Following)
+        ScrollToRightEnd(*this);
 }
 
 CSize CTavinView::GetPictureSize() const
 {
-    return {PictureWidth(), m_geometry.PictureHeight()};
-}
-
-void CTavinView::ApplyPictureWidth()
-{
-    const int nWidth = WindowWidth();
-    if (nWidth == m_nExtentX)
-        return;
-    m_nExtentX = nWidth;
-    Invalidate(TRUE);
-    SetScrollSizes(MM_TEXT, CSize {m_nExtentX, m_nExtentY});
+    return {PlotGeometry::PictureWidth(m_nCount, m_selection.GetLength()),
+        m_buffer.GetGeometry().PictureHeight()};
 }
 
 void CTavinView::SetFitHeight(bool bOn)
 {
-    if (bOn == m_bFitHeight)
+    if (!m_viewport.SetFitHeight(bOn, GetScrollPosition().y))
         return;
-    if (bOn)
-        m_nUnfittedScrollY = GetScrollPosition().y;
-    m_bFitHeight = bOn;
-    ApplyScale();
+    ApplyExtent();
     if (!bOn)
-        ScrollToPosition({GetScrollPosition().x, m_nUnfittedScrollY});
+        ScrollToPosition({GetScrollPosition().x, m_viewport.GetUnfittedScrollY()});
 }
 
 void CTavinView::OnSize(UINT, int, int)
 {
-    if (m_bFitHeight)
-        ApplyScale();
+    if (m_viewport.GetFitHeight())
+        ApplyExtent();
+    if (m_viewport.GetFollow() == PlotViewport::Follow::Following)
+        ScrollToRightEnd(*this);
 }
 
 void CTavinView::OnViewFitHeight()
 {
-    SetFitHeight(!m_bFitHeight);
+    SetFitHeight(!m_viewport.GetFitHeight());
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->WriteProfileInt(kSettingsSection, kFitHeightEntry, m_viewport.GetFitHeight() ? 1 : 0);
 }
 
 void CTavinView::OnUpdateViewFitHeight(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetCheck(m_bFitHeight ? 1 : 0);
+    pCmdUI->SetCheck(m_viewport.GetFitHeight() ? 1 : 0);
     pCmdUI->Enable(TRUE);
 }

@@ -6,9 +6,6 @@
 
 namespace {
 
-// One notch of a mouse wheel; a touchpad sends the same turn in smaller parts.
-constexpr int kWheelNotch = 120;
-
 int ClientWidth(const CTavinView& view)
 {
     CRect client;
@@ -20,40 +17,39 @@ int ClientWidth(const CTavinView& view)
 
 void CTavinView::SetZoom(SampleZoom zoom, int nAnchorX)
 {
-    if (zoom == m_zoom)
+    const SampleZoom from = m_viewport.GetZoom();
+    if (!m_viewport.SetZoom(zoom))
         return;
     const CPoint scroll = GetScrollPosition();
-    const int x = SampleZoom::Rescale(m_zoom, zoom, scroll.x + nAnchorX);
-    m_zoom = zoom;
+    const int x = SampleZoom::Rescale(from, zoom, scroll.x + nAnchorX);
     // OnDraw sees the buffer's picture has another zoom and redraws it whole.
     Invalidate(TRUE);
-    ApplyPictureWidth();
+    ApplyExtent();
     ScrollToPosition({x - nAnchorX, scroll.y});
     // Another sample may now stand under a pointer at rest, whether the plot scrolled or not.
-    if (m_bShowingPointerValue)
-        ShowValueUnderPointer(m_pointerShown);
+    m_pointer.Refresh(*this, m_viewport.GetZoom(), m_nCount, m_pSamples);
 }
 
 void CTavinView::OnViewZoomIn()
 {
-    if (const auto zoom = m_zoom.In())
+    if (const auto zoom = m_viewport.GetZoom().In())
         SetZoom(*zoom, ClientWidth(*this) / 2);
 }
 
 void CTavinView::OnUpdateViewZoomIn(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_zoom.In() ? TRUE : FALSE);
+    pCmdUI->Enable(m_viewport.GetZoom().In() ? TRUE : FALSE);
 }
 
 void CTavinView::OnViewZoomOut()
 {
-    if (const auto zoom = m_zoom.Out(m_nCount, ClientWidth(*this)))
+    if (const auto zoom = m_viewport.GetZoom().Out(m_nCount, ClientWidth(*this)))
         SetZoom(*zoom, ClientWidth(*this) / 2);
 }
 
 void CTavinView::OnUpdateViewZoomOut(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_zoom.Out(m_nCount, ClientWidth(*this)) ? TRUE : FALSE);
+    pCmdUI->Enable(m_viewport.GetZoom().Out(m_nCount, ClientWidth(*this)) ? TRUE : FALSE);
 }
 
 void CTavinView::OnViewActualSize()
@@ -63,7 +59,7 @@ void CTavinView::OnViewActualSize()
 
 void CTavinView::OnUpdateViewActualSize(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_zoom.IsActualSize() ? FALSE : TRUE);
+    pCmdUI->Enable(m_viewport.GetZoom().IsActualSize() ? FALSE : TRUE);
 }
 
 void CTavinView::OnViewFitWidth()
@@ -80,21 +76,21 @@ void CTavinView::OnUpdateViewFitWidth(CCmdUI* pCmdUI)
 BOOL CTavinView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 {
     if (!(nFlags & MK_CONTROL)) {
-        m_nWheelDelta = 0;
+        m_viewport.ResetWheel();
         return FALSE;
     }
-    m_nWheelDelta += zDelta;
-    for (; m_nWheelDelta >= kWheelNotch; m_nWheelDelta -= kWheelNotch) {
-        if (const auto zoom = m_zoom.In())
+    const int nNotches = m_viewport.TakeWheelNotches(zDelta);
+    for (int n = nNotches; n > 0; --n) {
+        if (const auto zoom = m_viewport.GetZoom().In())
             SetZoom(*zoom, pt.x);
     }
-    for (; m_nWheelDelta <= -kWheelNotch; m_nWheelDelta += kWheelNotch) {
-        if (const auto zoom = m_zoom.Out(m_nCount, ClientWidth(*this)))
+    for (int n = nNotches; n < 0; ++n) {
+        if (const auto zoom = m_viewport.GetZoom().Out(m_nCount, ClientWidth(*this)))
             SetZoom(*zoom, pt.x);
     }
     // The scroll may have stayed where it was (at an end) while the samples moved under the
     // pointer.
     if (!(nFlags & MK_LBUTTON))
-        ShowValueUnderPointer(pt);
+        m_pointer.Show(*this, pt, m_viewport.GetZoom(), m_nCount, m_pSamples);
     return TRUE;
 }

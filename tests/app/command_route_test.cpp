@@ -241,8 +241,8 @@ TEST_F(CommandRouteTest, TheViewMenusFourierRunsTheDocumentsHandler)
     CMDIChildWnd* pSecond = Active();
     ASSERT_NE(pSecond, pSource);
     Execute(ID_VIEW_FIT_HEIGHT);
-    ASSERT_TRUE(ViewOf(pSecond)->GetFitHeight());
-    ASSERT_FALSE(ViewOf(pSource)->GetFitHeight());
+    ASSERT_TRUE(ViewOf(pSecond)->GetViewport().GetFitHeight());
+    ASSERT_FALSE(ViewOf(pSource)->GetViewport().GetFitHeight());
 
     const auto chooseFourier = [&] {
         QMenuBar* pBar = Window()->menuBar();
@@ -276,7 +276,7 @@ TEST_F(CommandRouteTest, TheViewMenusFourierRunsTheDocumentsHandler)
         ASSERT_EQ(Documents().size(), nBefore + 1);
         ASSERT_NE(Active(), c.pFrom);
         EXPECT_FALSE(ActiveDoc()->IsSourceData());
-        EXPECT_EQ(ActiveView()->GetFitHeight(), c.bFitHeight);
+        EXPECT_EQ(ActiveView()->GetViewport().GetFitHeight(), c.bFitHeight);
     }
 }
 

@@ -455,8 +455,8 @@ TEST_F(SelectionInAppTest, ClickShowsTheValueAndClampsOnBothSides)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         Click(m_pChild, c.x);
-        EXPECT_EQ(View().GetSingleX(), c.sample + 101);
-        EXPECT_EQ(View().GetReadout(), Value(c.sample));
+        EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), c.sample + 101);
+        EXPECT_EQ(View().GetSelection().GetReadout(), Value(c.sample));
     }
 }
 
@@ -465,26 +465,31 @@ TEST_F(SelectionInAppTest, RangeDraggedBothWaysShowsItsStatistic)
     ChooseFromMenu("&View", ID_SELECT_RANGE);
     Press(m_pChild, 300);
     Move(m_pChild, 250);
-    EXPECT_EQ(View().GetRangeStartX(), 250);
-    EXPECT_EQ(View().GetRangeEndX(), 300);
-    EXPECT_TRUE(View().GetReadout().empty()); // rebuilt on release only
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 250);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), 300);
+    EXPECT_TRUE(View().GetSelection().GetReadout().empty()); // rebuilt on release only
     Move(m_pChild, 350);
-    EXPECT_EQ(View().GetRangeStartX(), 300);
-    EXPECT_EQ(View().GetRangeEndX(), 350);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 300);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), 350);
     Release(m_pChild, 350);
-    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 199, 249, Average(m_values, 199, 249)));
+    EXPECT_EQ(View().GetSelection().GetReadout(),
+        RangeReadout("Average", 199, 249, Average(m_values, 199, 249)));
 
     // Clamped at both ends, dragged past them in either direction.
     Drag(m_pChild, 500, {20, -40});
-    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 0, 399, Average(m_values, 0, 399)));
+    EXPECT_EQ(View().GetSelection().GetReadout(),
+        RangeReadout("Average", 0, 399, Average(m_values, 0, 399)));
     Drag(m_pChild, 500, {1500});
-    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 399, 799, Average(m_values, 399, 799)));
+    EXPECT_EQ(View().GetSelection().GetReadout(),
+        RangeReadout("Average", 399, 799, Average(m_values, 399, 799)));
 
     // RMS and Average switch the readout of the range at once.
     ClickButton(ID_CALC_RMS);
-    EXPECT_EQ(View().GetReadout(), RangeReadout("RMS", 399, 799, Rms(m_values, 399, 799)));
+    EXPECT_EQ(
+        View().GetSelection().GetReadout(), RangeReadout("RMS", 399, 799, Rms(m_values, 399, 799)));
     ChooseFromMenu("&View", ID_CALC_AVERAGE);
-    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 399, 799, Average(m_values, 399, 799)));
+    EXPECT_EQ(View().GetSelection().GetReadout(),
+        RangeReadout("Average", 399, 799, Average(m_values, 399, 799)));
 }
 
 TEST_F(SelectionInAppTest, PressAtTheLastXStartsANewSelection)
@@ -492,16 +497,17 @@ TEST_F(SelectionInAppTest, PressAtTheLastXStartsANewSelection)
     ChooseFromMenu("&View", ID_SELECT_RANGE);
     Drag(m_pChild, 300, {350});
     Drag(m_pChild, 350, {400}); // the press is at the x of the last handled move
-    EXPECT_EQ(View().GetAnchorX(), 350);
-    EXPECT_EQ(View().GetRangeStartX(), 350);
-    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 249, 299, Average(m_values, 249, 299)));
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetAnchorX(), 350);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 350);
+    EXPECT_EQ(View().GetSelection().GetReadout(),
+        RangeReadout("Average", 249, 299, Average(m_values, 249, 299)));
 
     // A click at the x of the last release marks that sample again after a mode switch.
     ClickButton(ID_SELECT_SINGLE);
     Click(m_pChild, 400);
-    EXPECT_EQ(View().GetSingleX(), 400);
-    EXPECT_EQ(View().GetRangeStartX(), -1);
-    EXPECT_EQ(View().GetReadout(), Value(299));
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), 400);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), -1);
+    EXPECT_EQ(View().GetSelection().GetReadout(), Value(299));
 }
 
 TEST_F(SelectionInAppTest, DraggedRangeShowsInTheRangeColour)
@@ -530,15 +536,16 @@ TEST_F(InteractionTest, ShorterSeriesLeavesABlankReadout)
     CMDIChildWnd* pChild = Active();
     ASSERT_LT(1123, ViewportOf(pChild)->width());
     Click(pChild, 1100);
-    EXPECT_EQ(ViewOf(pChild)->GetReadout(), ValueReadout(999, values[999]));
+    EXPECT_EQ(ViewOf(pChild)->GetSelection().GetReadout(), ValueReadout(999, values[999]));
     ClickButton(ID_LOAD_DUMMY_DATA);
     EXPECT_EQ(DocOf(pChild)->GetCount(), 800);
-    EXPECT_EQ(ViewOf(pChild)->GetReadout(), std::string(63, ' '));
+    EXPECT_EQ(ViewOf(pChild)->GetSelection().GetReadout(), std::string(63, ' '));
     Release(pChild, 1100);
-    EXPECT_EQ(ViewOf(pChild)->GetReadout(), std::string(63, ' '));
+    EXPECT_EQ(ViewOf(pChild)->GetSelection().GetReadout(), std::string(63, ' '));
     Click(pChild, 1100); // clamped to the new last sample
-    EXPECT_EQ(ViewOf(pChild)->GetSingleX(), 900);
-    EXPECT_EQ(ViewOf(pChild)->GetReadout(), ValueReadout(799, DocOf(pChild)->GetValue(799)));
+    EXPECT_EQ(ViewOf(pChild)->GetSelection().GetMarkers().GetSingleX(), 900);
+    EXPECT_EQ(ViewOf(pChild)->GetSelection().GetReadout(),
+        ValueReadout(799, DocOf(pChild)->GetValue(799)));
 
     // A range anchored beyond the shorter series.
     Start({path.toStdString()});
@@ -546,13 +553,13 @@ TEST_F(InteractionTest, ShorterSeriesLeavesABlankReadout)
     ChooseFromMenu("&View", ID_SELECT_RANGE);
     Drag(pChild, 1050, {1060});
     ClickButton(ID_LOAD_DUMMY_DATA);
-    EXPECT_EQ(ViewOf(pChild)->GetReadout(), std::string(63, ' '));
+    EXPECT_EQ(ViewOf(pChild)->GetSelection().GetReadout(), std::string(63, ' '));
     Release(pChild, 1060);
-    EXPECT_EQ(ViewOf(pChild)->GetReadout(), std::string(63, ' '));
+    EXPECT_EQ(ViewOf(pChild)->GetSelection().GetReadout(), std::string(63, ' '));
     // A new press starts over within the new series.
     Drag(pChild, 1060, {1100});
-    EXPECT_EQ(ViewOf(pChild)->GetRangeStartX(), 900);
-    EXPECT_EQ(ViewOf(pChild)->GetReadout(),
+    EXPECT_EQ(ViewOf(pChild)->GetSelection().GetMarkers().GetRangeStartX(), 900);
+    EXPECT_EQ(ViewOf(pChild)->GetSelection().GetReadout(),
         RangeReadout("Average", 799, 799, DocOf(pChild)->GetValue(799)));
 }
 
@@ -568,21 +575,24 @@ TEST_F(SelectionInAppTest, TwoWindowsOfOneDocumentKeepSeparateSelections)
     EXPECT_EQ(SubWindowOf(pSecond)->windowTitle(), "testcurve.csv:2");
 
     Click(pSecond, 300);
-    EXPECT_EQ(ViewOf(pSecond)->GetReadout(), Value(199));
-    EXPECT_TRUE(View().GetReadout().empty());
-    EXPECT_EQ(View().GetSingleX(), -1);
+    EXPECT_EQ(ViewOf(pSecond)->GetSelection().GetReadout(), Value(199));
+    EXPECT_TRUE(View().GetSelection().GetReadout().empty());
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), -1);
 
     Activate(m_pChild);
     ChooseFromMenu("&View", ID_SELECT_RANGE);
     Drag(m_pChild, 150, {160});
-    EXPECT_EQ(View().GetReadout(), RangeReadout("Average", 49, 59, Average(m_values, 49, 59)));
-    EXPECT_EQ(ViewOf(pSecond)->GetReadout(), Value(199)); // a single marker, rebuilt as one
+    EXPECT_EQ(View().GetSelection().GetReadout(),
+        RangeReadout("Average", 49, 59, Average(m_values, 49, 59)));
+    EXPECT_EQ(ViewOf(pSecond)->GetSelection().GetReadout(),
+        Value(199)); // a single marker, rebuilt as one
     Activate(pSecond);
     Drag(pSecond, 600, {500});
     ClickButton(ID_CALC_RMS);
-    EXPECT_EQ(View().GetReadout(), RangeReadout("RMS", 49, 59, Rms(m_values, 49, 59)));
     EXPECT_EQ(
-        ViewOf(pSecond)->GetReadout(), RangeReadout("RMS", 399, 499, Rms(m_values, 399, 499)));
+        View().GetSelection().GetReadout(), RangeReadout("RMS", 49, 59, Rms(m_values, 49, 59)));
+    EXPECT_EQ(ViewOf(pSecond)->GetSelection().GetReadout(),
+        RangeReadout("RMS", 399, 499, Rms(m_values, 399, 499)));
 }
 
 // A drag beyond the view's edge scrolls the view toward the pointer at a steady pace, and the
@@ -606,12 +616,13 @@ TEST_F(SelectionInAppTest, DragBeyondTheEdgeScrollsAlong)
     ASSERT_TRUE(QTest::qWaitFor([&] { return pBar->value() >= 40; }, 3000));
     // Steady: whole steps, whatever the distance; the range ends where the pointer is.
     EXPECT_EQ(pBar->value() % 8, 0);
-    EXPECT_EQ(View().GetRangeEndX(), std::min(nCount + 100, pBar->value() + nWidth + 40));
-    EXPECT_EQ(View().GetRangeStartX(), 150);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(),
+        std::min(nCount + 100, pBar->value() + nWidth + 40));
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 150);
     // It runs to the end of the plot and the range end clamps to the last sample.
     ASSERT_TRUE(QTest::qWaitFor([&] { return pBar->value() == pBar->maximum(); }, 10000));
     Move(m_pChild, nWidth + 40);
-    EXPECT_EQ(View().GetRangeEndX(), nCount + 100);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), nCount + 100);
     // Back inside: no more scrolling.
     Move(m_pChild, nWidth / 2);
     const int nStopped = pBar->value();
@@ -619,7 +630,7 @@ TEST_F(SelectionInAppTest, DragBeyondTheEdgeScrollsAlong)
     QTest::qWait(0);
     EXPECT_EQ(pBar->value(), nStopped);
     Release(m_pChild, nWidth / 2);
-    EXPECT_EQ(View().GetRangeEndX(), nStopped + nWidth / 2);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), nStopped + nWidth / 2);
 }
 
 // A press in a window that is not the active one activates it, and the commands then act on
@@ -633,7 +644,7 @@ TEST_F(SelectionInAppTest, PressActivatesItsWindow)
     EXPECT_EQ(ButtonRow(), kEmptyRow);
     Click(m_pChild, 200);
     EXPECT_EQ(Active(), m_pChild);
-    EXPECT_EQ(View().GetReadout(), Value(99));
+    EXPECT_EQ(View().GetSelection().GetReadout(), Value(99));
     EXPECT_EQ(Window()->windowTitle(), "Sorvel - testcurve.csv");
     EXPECT_EQ(ButtonRow(), kSingleRow);
     ClickButton(ID_SELECT_RANGE);
@@ -706,7 +717,7 @@ TEST_F(SelectionInAppTest, FourierFromTheViewMenuOpensTheSpectrumActive)
     CTavinDoc* pSource = DocOf(m_pChild);
     const std::vector<std::uint16_t> samples(
         pSource->GetSamples(), pSource->GetSamples() + pSource->GetCount());
-    const std::string readout = View().GetReadout();
+    const std::string readout = View().GetSelection().GetReadout();
     ASSERT_EQ(readout, RangeReadout("RMS", 99, 159, Rms(m_values, 99, 159)));
 
     ChooseFromMenu("&View", ID_CALC_FOURIER);
@@ -724,7 +735,7 @@ TEST_F(SelectionInAppTest, FourierFromTheViewMenuOpensTheSpectrumActive)
     EXPECT_EQ(Area()->activeSubWindow(), SubWindowOf(pSpectrumWindow));
     // Its view took the spectrum: plotted over 800 samples of maximum 93.
     EXPECT_EQ(ViewOf(pSpectrumWindow)->GetTotalSize(), (CSize {940, 233}));
-    EXPECT_TRUE(ViewOf(pSpectrumWindow)->GetReadout().empty());
+    EXPECT_TRUE(ViewOf(pSpectrumWindow)->GetSelection().GetReadout().empty());
 
     // The source is as it was.
     EXPECT_TRUE(pSource->IsSourceData());
@@ -734,14 +745,14 @@ TEST_F(SelectionInAppTest, FourierFromTheViewMenuOpensTheSpectrumActive)
         samples);
     EXPECT_EQ(pSource->GetSelectMode(), SelectRange);
     EXPECT_EQ(pSource->GetStatLabel(), "RMS");
-    EXPECT_EQ(View().GetRangeStartX(), 200);
-    EXPECT_EQ(View().GetRangeEndX(), 260);
-    EXPECT_EQ(View().GetReadout(), readout);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 200);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), 260);
+    EXPECT_EQ(View().GetSelection().GetReadout(), readout);
 
     // The spectrum window plots and reads out like any other.
     FillArea(pSpectrumWindow);
     Click(pSpectrumWindow, 103);
-    EXPECT_EQ(ViewOf(pSpectrumWindow)->GetReadout(), ValueReadout(2, 45));
+    EXPECT_EQ(ViewOf(pSpectrumWindow)->GetSelection().GetReadout(), ValueReadout(2, 45));
 }
 
 // From the tool bar, on a document never saved; each run gives one more window.

@@ -18,8 +18,11 @@
 #include "res/Resource.h"
 #include "view/TavinView.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -192,6 +195,72 @@ TEST_F(LiveWindowTest, AFifoShowsItsNewestSamplesAndWaitsForItsNextWriter)
     ASSERT_TRUE(WaitFor([&] { return pDoc->GetSamples()[1022] == 1999; }));
     CloseWriter();
     ASSERT_TRUE(WaitFor([&] { return LivePane().find("2 restarts") != CString::npos; }));
+}
+
+// A live window shows the newest samples: fitted to its height and, once the plot is wider
+// than the window, at its right end, where it stays as the data moves. A scroll or a zoom that
+// leaves the right end stops following, and the live pane says so; scrolling back to the right
+// end, or End, follows again.
+TEST_F(LiveWindowTest, TheWindowFollowsTheNewestSamplesUntilScrolledAway)
+{
+    ASSERT_TRUE(StartOnFifo());
+    CTavinDoc* pDoc = ActiveDoc();
+    CTavinView* pView = ActiveView();
+    SubWindowOf(Active())->resize(700, 500);
+    Idle();
+    auto* pArea = dynamic_cast<QAbstractScrollArea*>(ViewportOf(Active())->parentWidget());
+    ASSERT_TRUE(pArea);
+    QScrollBar* pBar = pArea->horizontalScrollBar();
+    const auto atRightEnd = [&] {
+        Idle();
+        return pView->GetScrollPosition().x
+            == pView->GetViewport().RightEnd(pArea->viewport()->width());
+    };
+    const auto following
+        = [&] { return pView->GetViewport().GetFollow() == PlotViewport::Follow::Following; };
+    EXPECT_TRUE(pView->GetViewport().GetFitHeight());
+    WriteAllReading(m_nWriter, Lines(1, 10));
+    ASSERT_TRUE(WaitForCount(pDoc, 10));
+    EXPECT_EQ(pView->GetScrollPosition().x, 0);
+    EXPECT_TRUE(following());
+    // Past the window's width: the newest sample stands at the right, the whole height shown.
+    WriteAllReading(m_nWriter, Lines(11, 1490));
+    ASSERT_TRUE(WaitFor([&] { return pDoc->GetSamples()[1022] == 1500; }));
+    ASSERT_GT(pBar->maximum(), 0);
+    EXPECT_TRUE(atRightEnd());
+    EXPECT_EQ(pBar->value(), pBar->maximum());
+    EXPECT_LT(CTavinView::kFirstSampleX + 1022 - pView->GetScrollPosition().x,
+        pArea->viewport()->width());
+    EXPECT_EQ(pView->GetTotalSize().cy, pArea->viewport()->height());
+    EXPECT_THAT(LivePane(), ::testing::Not(HasSubstr("Scrolled back")));
+
+    // The user scrolls back: the window stays there while the data moves, and says so.
+    pBar->setValue(100);
+    Idle();
+    EXPECT_FALSE(following());
+    EXPECT_THAT(LivePane(), HasSubstr("Scrolled back, "));
+    WriteAllReading(m_nWriter, Lines(1501, 5));
+    ASSERT_TRUE(WaitFor([&] { return pDoc->GetSamples()[1022] == 1505; }));
+    EXPECT_EQ(pBar->value(), 100);
+    // Back at the right end it follows again.
+    pBar->setValue(pBar->maximum());
+    EXPECT_TRUE(atRightEnd());
+    EXPECT_TRUE(following());
+    EXPECT_THAT(LivePane(), ::testing::Not(HasSubstr("Scrolled back")));
+
+    // A zoom keeps the middle of the window, away from the right end; End follows again, at
+    // the zoom, and the window keeps up with the data there.
+    ASSERT_TRUE(Frame()->ExecuteCommand(ID_VIEW_ZOOM_IN));
+    Idle();
+    EXPECT_FALSE(atRightEnd());
+    EXPECT_FALSE(following());
+    QTest::keyClick(pArea->viewport(), Qt::Key_End);
+    EXPECT_TRUE(atRightEnd());
+    EXPECT_TRUE(following());
+    WriteAllReading(m_nWriter, Lines(1506, 5));
+    ASSERT_TRUE(WaitFor([&] { return pDoc->GetSamples()[1022] == 1510; }));
+    EXPECT_TRUE(atRightEnd());
+    EXPECT_EQ(pView->GetViewport().GetZoom().GetStep(), 2);
 }
 
 TEST_F(LiveWindowTest, JunkBytesAndAnEndlessLineNeitherStopNorShiftTheStream)
@@ -403,18 +472,20 @@ TEST_F(LiveWindowTest, PauseFreezesTheSamplesAndTheReadoutWhileTheSourceIsStillR
 
     ASSERT_TRUE(Frame()->ExecuteCommand(ID_SELECT_RANGE));
     ASSERT_TRUE(Frame()->ExecuteCommand(ID_CALC_RMS));
+    // The window follows the newest samples at the right end: samples 2 and 3 lie left of it.
     const int y = 50;
-    pView->OnLButtonDown(MK_LBUTTON, CPoint {CTavinView::kFirstSampleX + 2, y});
-    pView->OnMouseMove(MK_LBUTTON, CPoint {CTavinView::kFirstSampleX + 3, y});
-    pView->OnLButtonUp(0, CPoint {CTavinView::kFirstSampleX + 3, y});
+    const int x = CTavinView::kFirstSampleX - pView->GetScrollPosition().x;
+    pView->OnLButtonDown(MK_LBUTTON, CPoint {x + 2, y});
+    pView->OnMouseMove(MK_LBUTTON, CPoint {x + 3, y});
+    pView->OnLButtonUp(0, CPoint {x + 3, y});
     // Samples 2 and 3 hold 3 and 4: RMS sqrt(12.5).
-    EXPECT_THAT(pView->GetReadout(), HasSubstr("RMS[2 to 3] = 3.54"));
+    EXPECT_THAT(pView->GetSelection().GetReadout(), HasSubstr("RMS[2 to 3] = 3.54"));
 
     // Twenty more push the oldest out: the same positions hold 23 and 24 now.
     WriteAllReading(m_nWriter, Lines(1024, 20));
     ASSERT_TRUE(WaitFor([&] { return pDoc->GetSamples()[1022] == 1043; }));
-    EXPECT_THAT(pView->GetReadout(), HasSubstr("RMS[2 to 3] = 23.51"));
-    EXPECT_EQ(pView->GetRangeStartX(), CTavinView::kFirstSampleX + 2);
+    EXPECT_THAT(pView->GetSelection().GetReadout(), HasSubstr("RMS[2 to 3] = 23.51"));
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetRangeStartX(), CTavinView::kFirstSampleX + 2);
 
     ASSERT_TRUE(Frame()->ExecuteCommand(ID_VIEW_PAUSE));
     EXPECT_TRUE(pDoc->GetLiveFeed()->IsPaused());
@@ -422,13 +493,13 @@ TEST_F(LiveWindowTest, PauseFreezesTheSamplesAndTheReadoutWhileTheSourceIsStillR
     ASSERT_TRUE(WaitFor([&] { return pDoc->GetLiveFeed()->Source().LinesRead() == 1053; }));
     Idle();
     EXPECT_EQ(SamplesOf(*pDoc), Range(21, 1023));
-    EXPECT_THAT(pView->GetReadout(), HasSubstr("RMS[2 to 3] = 23.51"));
+    EXPECT_THAT(pView->GetSelection().GetReadout(), HasSubstr("RMS[2 to 3] = 23.51"));
     EXPECT_THAT(LivePane(), HasSubstr("Paused, "));
 
     ASSERT_TRUE(Frame()->ExecuteCommand(ID_VIEW_PAUSE)); // Resume
     EXPECT_FALSE(pDoc->GetLiveFeed()->IsPaused());
     EXPECT_EQ(SamplesOf(*pDoc), Range(31, 1023));
-    EXPECT_THAT(pView->GetReadout(), HasSubstr("RMS[2 to 3] = 33.50"));
+    EXPECT_THAT(pView->GetSelection().GetReadout(), HasSubstr("RMS[2 to 3] = 33.50"));
     EXPECT_THAT(LivePane(), ::testing::Not(HasSubstr("Paused")));
 }
 

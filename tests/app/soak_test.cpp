@@ -352,16 +352,18 @@ std::string SoakTest::Check()
         // Without a shorter series since, every marker was clamped to the samples there are.
         const bool bShrunk = m_maxCount[pDoc] > n;
         const int nLimit = (bShrunk ? m_maxCount[pDoc] : n) + 100;
-        for (int x : {pView->GetSingleX(), pView->GetAnchorX(), pView->GetRangeStartX(),
-                 pView->GetRangeEndX()}) {
+        for (int x : {pView->GetSelection().GetMarkers().GetSingleX(),
+                 pView->GetSelection().GetMarkers().GetAnchorX(),
+                 pView->GetSelection().GetMarkers().GetRangeStartX(),
+                 pView->GetSelection().GetMarkers().GetRangeEndX()}) {
             if (x != -1 && (x < 101 || x > nLimit))
                 problems << title << ": marker " << x << " outside 101.." << nLimit << "; ";
         }
-        const int start = pView->GetRangeStartX();
-        const int end = pView->GetRangeEndX();
+        const int start = pView->GetSelection().GetMarkers().GetRangeStartX();
+        const int end = pView->GetSelection().GetMarkers().GetRangeEndX();
         if (!bShrunk && start != -1 && end != -1 && start > end)
             problems << title << ": range " << start << ".." << end << "; ";
-        const CString& readout = pView->GetReadout();
+        const CString& readout = pView->GetSelection().GetReadout();
         if (!readout.empty() && readout.size() != 63)
             problems << title << ": readout of " << readout.size() << " characters; ";
         if (readout.find_first_not_of(' ') != CString::npos && readout.compare(0, 6, "Value[") != 0
@@ -369,7 +371,7 @@ std::string SoakTest::Check()
             problems << title << ": readout \"" << readout << "\"; ";
         // As wide as the samples' columns at the window's zoom, or as its readout reaches.
         const int width = PlotGeometry::PictureWidth(
-            pView->GetZoom().Columns(n), int(TrimmedReadout(readout).size()));
+            pView->GetViewport().GetZoom().Columns(n), int(TrimmedReadout(readout).size()));
         if (pView->GetTotalSize() != (CSize {width, pDoc->GetMax() + 140}))
             problems << title << ": the view's extents are not the document's; ";
     }
@@ -433,7 +435,8 @@ std::string SoakTest::Check()
         titles.begin(), titles.end(), [](const QAction* p) { return p->text() == "&Window"; });
     if (bDocumentMenu != (pActive != nullptr))
         problems << (bDocumentMenu ? "the document menu" : "the main menu") << " shows; ";
-    const CString readout = pActive && ViewOf(pActive) ? ViewOf(pActive)->GetReadout() : CString();
+    const CString readout
+        = pActive && ViewOf(pActive) ? ViewOf(pActive)->GetSelection().GetReadout() : CString();
     const CString shown = StatusBar() ? StatusBar()->GetPaneText(1) : CString("(no status bar)");
     if (shown != readout.substr(0, readout.find_last_not_of(' ') + 1))
         problems << "the readout pane shows \"" << shown << "\"; ";

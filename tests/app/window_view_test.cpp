@@ -155,7 +155,7 @@ TEST_F(WindowViewTest, ReadoutPaneFollowsTheActiveViewsReadout)
     Drag({200});
     const std::string value = Trimmed(ValueReadout(99, pDoc->GetValue(99)));
     EXPECT_EQ(ReadoutPane(), value);
-    EXPECT_EQ(ActiveView()->GetReadout(), ValueReadout(99, pDoc->GetValue(99)));
+    EXPECT_EQ(ActiveView()->GetSelection().GetReadout(), ValueReadout(99, pDoc->GetValue(99)));
 
     Frame()->ExecuteCommand(ID_SELECT_RANGE);
     Drag({300, 250, 350});
@@ -229,9 +229,9 @@ TEST_F(WindowViewTest, HoverShowsTheSampleUnderThePointerAndChangesNothingElse)
     QWidget* pViewport = ActiveViewport();
     Drag({300});
     Idle();
-    const CString readout = pView->GetReadout();
-    const int nLastX = pView->GetLastX();
-    ASSERT_EQ(pView->GetSingleX(), 300);
+    const CString readout = pView->GetSelection().GetReadout();
+    const int nLastX = pView->GetSelection().GetMarkers().GetLastX();
+    ASSERT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 300);
 
     PaintCounter paints(pViewport);
     struct Case
@@ -249,10 +249,10 @@ TEST_F(WindowViewTest, HoverShowsTheSampleUnderThePointerAndChangesNothingElse)
     }
     Idle();
     EXPECT_EQ(paints.m_nPaints, 0); // the status bar alone changed
-    EXPECT_EQ(pView->GetSingleX(), 300);
-    EXPECT_EQ(pView->GetRangeStartX(), -1);
-    EXPECT_EQ(pView->GetLastX(), nLastX);
-    EXPECT_EQ(pView->GetReadout(), readout);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 300);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetRangeStartX(), -1);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetLastX(), nLastX);
+    EXPECT_EQ(pView->GetSelection().GetReadout(), readout);
     EXPECT_EQ(ReadoutPane(), Trimmed(readout));
 
     // A scrolled view: logical x = window x + scroll position.
@@ -321,8 +321,8 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
         SCOPED_TRACE(c.name);
         QTest::keyClick(pScrollArea, c.key, c.modifiers);
         Idle();
-        EXPECT_EQ(pView->GetSingleX(), c.sample + 101);
-        EXPECT_EQ(pView->GetReadout(), value(c.sample));
+        EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), c.sample + 101);
+        EXPECT_EQ(pView->GetSelection().GetReadout(), value(c.sample));
         EXPECT_EQ(ReadoutPane(), Trimmed(value(c.sample)));
         EXPECT_EQ(pView->GetScrollPosition().x, c.scrollX);
         EXPECT_EQ(MessagePane(), underPointer());
@@ -339,7 +339,7 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
     Idle();
     QTest::keyClick(pScrollArea, Qt::Key_Right);
     Idle();
-    EXPECT_EQ(pView->GetSingleX(), 501);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 501);
     EXPECT_EQ(pView->GetScrollPosition().x, 501);
     EXPECT_EQ(MessagePane(), underPointer());
     QTest::keyClick(pScrollArea, Qt::Key_Home);
@@ -350,7 +350,7 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
     QTest::keyClick(pScrollArea, Qt::Key_PageDown);
     Idle();
     EXPECT_GT(pView->GetScrollPosition().y, nScrollY);
-    EXPECT_EQ(pView->GetSingleX(), 101);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 101);
 
     // The first key after Select Range starts the range at the marked sample; its free end
     // then crosses the anchor and is kept in sight.
@@ -361,16 +361,16 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
     };
     QTest::keyClick(pScrollArea, Qt::Key_Right, Qt::ControlModifier);
     Idle();
-    EXPECT_EQ(pView->GetSingleX(), -1);
-    EXPECT_EQ(pView->GetReadout(), average(0, 10));
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), -1);
+    EXPECT_EQ(pView->GetSelection().GetReadout(), average(0, 10));
     QTest::keyClick(pScrollArea, Qt::Key_End);
     Idle();
-    EXPECT_EQ(pView->GetReadout(), average(0, 1022));
+    EXPECT_EQ(pView->GetSelection().GetReadout(), average(0, 1022));
     EXPECT_EQ(pView->GetScrollPosition().x, 1123 - nWidth + 1);
     QTest::keyClick(pScrollArea, Qt::Key_Home);
     QTest::keyClick(pScrollArea, Qt::Key_Right);
     Idle();
-    EXPECT_EQ(pView->GetReadout(), average(0, 1));
+    EXPECT_EQ(pView->GetSelection().GetReadout(), average(0, 1));
     EXPECT_EQ(ReadoutPane(), Trimmed(average(0, 1)));
     EXPECT_EQ(pView->GetScrollPosition().x, 101);
 }
@@ -388,7 +388,7 @@ TEST_F(WindowViewTest, ValueUnderAPointerAtRestFollowsEveryScroll)
     pSub->resize(600, 700);
     Idle();
     Drag({300});
-    const CString readout = pView->GetReadout();
+    const CString readout = pView->GetSelection().GetReadout();
     QScrollBar* pBar = qobject_cast<QAbstractScrollArea*>(pScrollArea)->horizontalScrollBar();
     ASSERT_GT(pBar->maximum(), 300);
     const QPoint pointer(118, 150);
@@ -434,8 +434,8 @@ TEST_F(WindowViewTest, ValueUnderAPointerAtRestFollowsEveryScroll)
         EXPECT_NE(pView->GetScrollPosition(), before);
         EXPECT_EQ(MessagePane(), shown());
     }
-    EXPECT_EQ(pView->GetSingleX(), 300);
-    EXPECT_EQ(pView->GetReadout(), readout);
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 300);
+    EXPECT_EQ(pView->GetSelection().GetReadout(), readout);
 
     // Past the pointer's rest: a scroll after it left, or while the button is down, names
     // nothing.
@@ -504,144 +504,6 @@ TEST_F(WindowViewTest, MainWindowFitsTheScreenAndTheMessagePaneStaysReadable)
     EXPECT_GE(pMessage->contentsRect().width(), metrics.horizontalAdvance("Sample 1022: 2000"));
 }
 
-TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInheritsIt)
-{
-    Start("sweep.csv");
-    CMDIChildWnd* pSource = Active();
-    QMdiSubWindow* pSub = SubWindowOf(pSource);
-    pSub->resize(900, 600);
-    Idle();
-    QWidget* pViewport = ActiveViewport();
-    CTavinView* pView = ActiveView();
-    EXPECT_GT(pView->GetTotalSize().cy, pViewport->height());
-
-    ViewItem item = OpenFitItem();
-    EXPECT_TRUE(item.bFound);
-    EXPECT_TRUE(item.bAfterSeparator);
-    EXPECT_TRUE(item.bEnabled);
-    EXPECT_FALSE(item.bCheckMark);
-    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
-    Idle();
-    EXPECT_TRUE(pView->GetFitHeight());
-    EXPECT_TRUE(OpenFitItem().bCheckMark);
-    // The window's whole height, nothing to scroll; the readout pane is unaffected.
-    EXPECT_EQ(pView->GetTotalSize().cy, pViewport->height());
-    Drag({418});
-    EXPECT_EQ(pView->GetSingleX(), 418);
-    EXPECT_EQ(ReadoutPane(), Trimmed(ValueReadout(317, ActiveDoc()->GetValue(317))));
-
-    // Resizing the window rescales.
-    pSub->resize(900, 450);
-    Idle();
-    EXPECT_EQ(pView->GetTotalSize().cy, pViewport->height());
-
-    // A new window of the same document starts with it off; the source keeps it.
-    Frame()->ExecuteCommand(ID_WINDOW_NEW);
-    Idle();
-    CMDIChildWnd* pSecond = Active();
-    ASSERT_NE(pSecond, pSource);
-    EXPECT_FALSE(ActiveView()->GetFitHeight());
-    EXPECT_FALSE(OpenFitItem().bCheckMark);
-    EXPECT_TRUE(pView->GetFitHeight());
-
-    // The spectrum's window starts with the state of the window it came from.
-    Frame()->ExecuteCommand(ID_CALC_FOURIER);
-    Idle();
-    ASSERT_NE(Active(), pSecond);
-    EXPECT_FALSE(ActiveDoc()->IsSourceData());
-    EXPECT_FALSE(ActiveView()->GetFitHeight());
-    Activate(pSource);
-    Frame()->ExecuteCommand(ID_CALC_FOURIER);
-    Idle();
-    CTavinView* pSpectrum = ActiveView();
-    ASSERT_NE(pSpectrum, pView);
-    EXPECT_FALSE(ActiveDoc()->IsSourceData());
-    EXPECT_TRUE(pSpectrum->GetFitHeight());
-    EXPECT_TRUE(OpenFitItem().bCheckMark);
-    EXPECT_EQ(pSpectrum->GetTotalSize().cy, ActiveViewport()->height());
-    // Fourier stays disabled for a spectrum, by the document's rule.
-    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_CALC_FOURIER));
-}
-
-// Zoom in the real window: the keys and the menu step the active window alone, a new window
-// and the spectrum's start at one pixel per sample, and the status bar's value under the
-// pointer names the sample a click there selects.
-TEST_F(WindowViewTest, ZoomKeysStepTheActiveWindowAndThePointerNamesTheClickedSample)
-{
-    Start("sweep.csv");
-    CMDIChildWnd* pSource = Active();
-    SubWindowOf(pSource)->resize(900, 600);
-    Idle();
-    CTavinView* pView = ActiveView();
-    CTavinDoc* pDoc = ActiveDoc();
-    QWidget* pViewport = ActiveViewport();
-    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
-        QTest::keyClick(pViewport, k, modifiers);
-        Idle();
-    };
-    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_VIEW_ACTUAL_SIZE));
-    key(Qt::Key_Plus);
-    EXPECT_EQ(pView->GetZoom().GetStep(), 2);
-    key(Qt::Key_Equal);
-    EXPECT_EQ(pView->GetZoom().GetStep(), 3);
-    key(Qt::Key_Minus);
-    EXPECT_EQ(pView->GetZoom().GetStep(), 2);
-    EXPECT_TRUE(Frame()->IsCommandEnabled(ID_VIEW_ACTUAL_SIZE));
-    EXPECT_TRUE(OpenViewItem(ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++").bAfterSeparator);
-    EXPECT_TRUE(OpenViewItem(ID_VIEW_FIT_WIDTH, "Fit &Width").bEnabled);
-
-    // The pointer's sample and a click's at the same place, at two samples a column and at a
-    // quarter.
-    for (int step : {2, -4}) {
-        SCOPED_TRACE(step);
-        pView->SetZoom(SampleZoom::FromStep(step), 0);
-        Idle();
-        for (int x : {150, 333, 700}) {
-            QTest::mouseMove(pViewport, QPoint(x, 120));
-            const int index = pView->GetZoom().SampleAt(pView->GetScrollPosition().x + x, 1023);
-            EXPECT_EQ(MessagePane(),
-                "Sample " + std::to_string(index) + ": "
-                    + std::to_string(int(pDoc->GetValue(index))));
-            Drag({x});
-            EXPECT_EQ(pView->GetSingleX(), PlotGeometry::kFirstSampleX + index);
-            EXPECT_EQ(ReadoutPane(), Trimmed(ValueReadout(index, pDoc->GetValue(index))));
-        }
-    }
-
-    // A zoom that leaves the plot where it was (it fits the window at both steps) still names
-    // the sample now under a pointer at rest.
-    QTest::mouseMove(pViewport, QPoint(300, 140));
-    key(Qt::Key_Plus);
-    ASSERT_EQ(pView->GetZoom().GetStep(), -3);
-    ASSERT_EQ(pView->GetScrollPosition().x, 0);
-    const int under = pView->GetZoom().SampleAt(300, 1023);
-    EXPECT_EQ(MessagePane(),
-        "Sample " + std::to_string(under) + ": " + std::to_string(int(pDoc->GetValue(under))));
-    // Zoom Out stops once the plot fits the window.
-    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_VIEW_ZOOM_OUT));
-    pView->SetZoom(SampleZoom::FromStep(-4), 0);
-
-    // Each window its own zoom; new ones start at one pixel per sample.
-    Frame()->ExecuteCommand(ID_WINDOW_NEW);
-    Idle();
-    ASSERT_NE(Active(), pSource);
-    EXPECT_TRUE(ActiveView()->GetZoom().IsActualSize());
-    EXPECT_EQ(pView->GetZoom().GetStep(), -4);
-    Activate(pSource);
-    Frame()->ExecuteCommand(ID_CALC_FOURIER);
-    Idle();
-    EXPECT_FALSE(ActiveDoc()->IsSourceData());
-    EXPECT_TRUE(ActiveView()->GetZoom().IsActualSize());
-    Activate(pSource);
-    QTest::keyClick(ActiveViewport(), Qt::Key_0, Qt::ControlModifier);
-    Idle();
-    EXPECT_TRUE(pView->GetZoom().IsActualSize());
-}
-
-} // namespace
-
-namespace {
-
 // XDG_CONFIG_HOME names a scratch folder while it lives: the profile a test keeps reaches no
 // other test.
 class CProfileFolder
@@ -676,6 +538,188 @@ private:
     bool m_bHadOld = false;
 };
 
+TEST_F(WindowViewTest, FitHeightIsACheckedItemOfEachWindowAndTheSpectrumInheritsIt)
+{
+    const CProfileFolder profile;
+    Start("sweep.csv");
+    CMDIChildWnd* pSource = Active();
+    QMdiSubWindow* pSub = SubWindowOf(pSource);
+    pSub->resize(900, 600);
+    Idle();
+    QWidget* pViewport = ActiveViewport();
+    CTavinView* pView = ActiveView();
+    EXPECT_GT(pView->GetTotalSize().cy, pViewport->height());
+
+    ViewItem item = OpenFitItem();
+    EXPECT_TRUE(item.bFound);
+    EXPECT_TRUE(item.bAfterSeparator);
+    EXPECT_TRUE(item.bEnabled);
+    EXPECT_FALSE(item.bCheckMark);
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Idle();
+    EXPECT_TRUE(pView->GetViewport().GetFitHeight());
+    EXPECT_TRUE(OpenFitItem().bCheckMark);
+    // The window's whole height, nothing to scroll; the readout pane is unaffected.
+    EXPECT_EQ(pView->GetTotalSize().cy, pViewport->height());
+    Drag({418});
+    EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 418);
+    EXPECT_EQ(ReadoutPane(), Trimmed(ValueReadout(317, ActiveDoc()->GetValue(317))));
+
+    // Resizing the window rescales.
+    pSub->resize(900, 450);
+    Idle();
+    EXPECT_EQ(pView->GetTotalSize().cy, pViewport->height());
+
+    // A new window takes the choice made last, fitted from its first paint; each window keeps
+    // its own.
+    Frame()->ExecuteCommand(ID_WINDOW_NEW);
+    Idle();
+    CMDIChildWnd* pSecond = Active();
+    ASSERT_NE(pSecond, pSource);
+    EXPECT_TRUE(ActiveView()->GetViewport().GetFitHeight());
+    EXPECT_TRUE(OpenFitItem().bCheckMark);
+    EXPECT_EQ(ActiveView()->GetTotalSize().cy, ActiveViewport()->height());
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Idle();
+    EXPECT_FALSE(ActiveView()->GetViewport().GetFitHeight());
+    EXPECT_FALSE(OpenFitItem().bCheckMark);
+    EXPECT_GT(ActiveView()->GetTotalSize().cy, ActiveViewport()->height());
+    EXPECT_TRUE(pView->GetViewport().GetFitHeight());
+
+    // The spectrum's window starts with the state of the window it came from.
+    Frame()->ExecuteCommand(ID_CALC_FOURIER);
+    Idle();
+    ASSERT_NE(Active(), pSecond);
+    EXPECT_FALSE(ActiveDoc()->IsSourceData());
+    EXPECT_FALSE(ActiveView()->GetViewport().GetFitHeight());
+    Activate(pSource);
+    Frame()->ExecuteCommand(ID_CALC_FOURIER);
+    Idle();
+    CTavinView* pSpectrum = ActiveView();
+    ASSERT_NE(pSpectrum, pView);
+    EXPECT_FALSE(ActiveDoc()->IsSourceData());
+    EXPECT_TRUE(pSpectrum->GetViewport().GetFitHeight());
+    EXPECT_TRUE(OpenFitItem().bCheckMark);
+    EXPECT_EQ(pSpectrum->GetTotalSize().cy, ActiveViewport()->height());
+    // Fourier stays disabled for a spectrum, by the document's rule.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_CALC_FOURIER));
+
+    // The last choice (on, in the spectrum's window) is kept in the profile, where the next
+    // run's windows find it; the spectrum inherited its state and made no choice.
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Idle();
+    m_pApp->SaveStdProfileSettings();
+    EXPECT_TRUE(profile.ProfileText().contains("FitHeight=1"))
+        << profile.ProfileText().toStdString();
+    m_pApp.reset();
+    Idle();
+    Start("pulse.csv");
+    EXPECT_TRUE(ActiveView()->GetViewport().GetFitHeight());
+    EXPECT_TRUE(OpenFitItem().bCheckMark);
+    EXPECT_EQ(ActiveView()->GetTotalSize().cy, ActiveViewport()->height());
+}
+
+// A first start, with nothing in the profile, opens its windows unfitted; a choice switched off
+// stays off in the next run.
+TEST_F(WindowViewTest, FitHeightStartsOffAndAChoiceOffIsKept)
+{
+    const CProfileFolder profile;
+    Start("sweep.csv");
+    EXPECT_FALSE(ActiveView()->GetViewport().GetFitHeight());
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Frame()->ExecuteCommand(ID_VIEW_FIT_HEIGHT);
+    Idle();
+    m_pApp->SaveStdProfileSettings();
+    EXPECT_TRUE(profile.ProfileText().contains("FitHeight=0"))
+        << profile.ProfileText().toStdString();
+    m_pApp.reset();
+    Idle();
+    Start("sweep.csv");
+    EXPECT_FALSE(ActiveView()->GetViewport().GetFitHeight());
+}
+
+// Zoom in the real window: the keys and the menu step the active window alone, a new window
+// and the spectrum's start at one pixel per sample, and the status bar's value under the
+// pointer names the sample a click there selects.
+TEST_F(WindowViewTest, ZoomKeysStepTheActiveWindowAndThePointerNamesTheClickedSample)
+{
+    Start("sweep.csv");
+    CMDIChildWnd* pSource = Active();
+    SubWindowOf(pSource)->resize(900, 600);
+    Idle();
+    CTavinView* pView = ActiveView();
+    CTavinDoc* pDoc = ActiveDoc();
+    QWidget* pViewport = ActiveViewport();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(pViewport, k, modifiers);
+        Idle();
+    };
+    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_VIEW_ACTUAL_SIZE));
+    key(Qt::Key_Plus);
+    EXPECT_EQ(pView->GetViewport().GetZoom().GetStep(), 2);
+    key(Qt::Key_Equal);
+    EXPECT_EQ(pView->GetViewport().GetZoom().GetStep(), 3);
+    key(Qt::Key_Minus);
+    EXPECT_EQ(pView->GetViewport().GetZoom().GetStep(), 2);
+    EXPECT_TRUE(Frame()->IsCommandEnabled(ID_VIEW_ACTUAL_SIZE));
+    EXPECT_TRUE(OpenViewItem(ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++").bAfterSeparator);
+    EXPECT_TRUE(OpenViewItem(ID_VIEW_FIT_WIDTH, "Fit &Width").bEnabled);
+
+    // The pointer's sample and a click's at the same place, at two samples a column and at a
+    // quarter.
+    for (int step : {2, -4}) {
+        SCOPED_TRACE(step);
+        pView->SetZoom(SampleZoom::FromStep(step), 0);
+        Idle();
+        for (int x : {150, 333, 700}) {
+            QTest::mouseMove(pViewport, QPoint(x, 120));
+            const int index
+                = pView->GetViewport().GetZoom().SampleAt(pView->GetScrollPosition().x + x, 1023);
+            EXPECT_EQ(MessagePane(),
+                "Sample " + std::to_string(index) + ": "
+                    + std::to_string(int(pDoc->GetValue(index))));
+            Drag({x});
+            EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(),
+                PlotGeometry::kFirstSampleX + index);
+            EXPECT_EQ(ReadoutPane(), Trimmed(ValueReadout(index, pDoc->GetValue(index))));
+        }
+    }
+
+    // A zoom that leaves the plot where it was (it fits the window at both steps) still names
+    // the sample now under a pointer at rest.
+    QTest::mouseMove(pViewport, QPoint(300, 140));
+    key(Qt::Key_Plus);
+    ASSERT_EQ(pView->GetViewport().GetZoom().GetStep(), -3);
+    ASSERT_EQ(pView->GetScrollPosition().x, 0);
+    const int under = pView->GetViewport().GetZoom().SampleAt(300, 1023);
+    EXPECT_EQ(MessagePane(),
+        "Sample " + std::to_string(under) + ": " + std::to_string(int(pDoc->GetValue(under))));
+    // Zoom Out stops once the plot fits the window.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(ID_VIEW_ZOOM_OUT));
+    pView->SetZoom(SampleZoom::FromStep(-4), 0);
+
+    // Each window its own zoom; new ones start at one pixel per sample.
+    Frame()->ExecuteCommand(ID_WINDOW_NEW);
+    Idle();
+    ASSERT_NE(Active(), pSource);
+    EXPECT_TRUE(ActiveView()->GetViewport().GetZoom().IsActualSize());
+    EXPECT_EQ(pView->GetViewport().GetZoom().GetStep(), -4);
+    Activate(pSource);
+    Frame()->ExecuteCommand(ID_CALC_FOURIER);
+    Idle();
+    EXPECT_FALSE(ActiveDoc()->IsSourceData());
+    EXPECT_TRUE(ActiveView()->GetViewport().GetZoom().IsActualSize());
+    Activate(pSource);
+    QTest::keyClick(ActiveViewport(), Qt::Key_0, Qt::ControlModifier);
+    Idle();
+    EXPECT_TRUE(pView->GetViewport().GetZoom().IsActualSize());
+}
+
+} // namespace
+
+namespace {
+
 // The viewport's pixels of the grid's colour, as the window shows them.
 int GridPixelsShown(QWidget* pViewport)
 {
@@ -703,12 +747,12 @@ TEST_F(WindowViewTest, AxisNumbersAreACheckedItemOfEachWindowAndNewWindowsTakeTh
     EXPECT_FALSE(item.bLast); // the zoom commands follow
     EXPECT_TRUE(item.bEnabled);
     EXPECT_FALSE(item.bCheckMark);
-    EXPECT_FALSE(pView->GetAxisNumbers());
+    EXPECT_FALSE(pView->GetAxes().HasNumbers());
     EXPECT_EQ(GridPixelsShown(ActiveViewport()), 0);
 
     Frame()->ExecuteCommand(ID_VIEW_AXIS_NUMBERS);
     Idle();
-    EXPECT_TRUE(pView->GetAxisNumbers());
+    EXPECT_TRUE(pView->GetAxes().HasNumbers());
     EXPECT_TRUE(OpenAxisItem().bCheckMark);
     EXPECT_GT(GridPixelsShown(ActiveViewport()), 1000);
     // With Fit Height the grid follows the scale, still in view.
@@ -723,13 +767,13 @@ TEST_F(WindowViewTest, AxisNumbersAreACheckedItemOfEachWindowAndNewWindowsTakeTh
     Idle();
     CMDIChildWnd* pSecond = Active();
     ASSERT_NE(pSecond, pFirst);
-    EXPECT_TRUE(ActiveView()->GetAxisNumbers());
+    EXPECT_TRUE(ActiveView()->GetAxes().HasNumbers());
     Frame()->ExecuteCommand(ID_VIEW_AXIS_NUMBERS);
     Idle();
-    EXPECT_FALSE(ActiveView()->GetAxisNumbers());
+    EXPECT_FALSE(ActiveView()->GetAxes().HasNumbers());
     EXPECT_FALSE(OpenAxisItem().bCheckMark);
     EXPECT_EQ(GridPixelsShown(ActiveViewport()), 0);
-    EXPECT_TRUE(pView->GetAxisNumbers());
+    EXPECT_TRUE(pView->GetAxes().HasNumbers());
     // The spectrum's window too takes the last choice, whichever window it came from.
     Activate(pFirst);
     EXPECT_TRUE(OpenAxisItem().bCheckMark);
@@ -737,7 +781,7 @@ TEST_F(WindowViewTest, AxisNumbersAreACheckedItemOfEachWindowAndNewWindowsTakeTh
     Idle();
     ASSERT_NE(Active(), pFirst);
     EXPECT_FALSE(ActiveDoc()->IsSourceData());
-    EXPECT_FALSE(ActiveView()->GetAxisNumbers());
+    EXPECT_FALSE(ActiveView()->GetAxes().HasNumbers());
     Frame()->ExecuteCommand(ID_VIEW_AXIS_NUMBERS);
     Idle();
 
@@ -748,7 +792,7 @@ TEST_F(WindowViewTest, AxisNumbersAreACheckedItemOfEachWindowAndNewWindowsTakeTh
     m_pApp.reset();
     Idle();
     Start("pulse.csv");
-    EXPECT_TRUE(ActiveView()->GetAxisNumbers());
+    EXPECT_TRUE(ActiveView()->GetAxes().HasNumbers());
     EXPECT_TRUE(OpenAxisItem().bCheckMark);
 }
 

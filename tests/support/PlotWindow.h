@@ -74,14 +74,44 @@ public:
         }
         m_pView->ScrollToPosition(kept);
         Paint();
-        const CRect drawn = m_pView->GetDrawnRect();
+        const CRect drawn = m_pView->GetBackBuffer().GetDrawnRect();
         EXPECT_EQ(drawn.top, 0);
-        const QImage image = Pixels(m_pView->GetBackBuffer());
+        const QImage image = Pixels(m_pView->GetBackBuffer().GetSurface());
         const qreal ratio = image.devicePixelRatio();
         return image.copy(0, 0, qRound(drawn.right * ratio), qRound(drawn.bottom * ratio));
     }
     // What the window shows.
     QImage Screen() const { return Viewport()->grab().toImage(); }
+    // The strips that keep the axes in sight with the window scrolled to scroll.
+    PlotAxes::Strips AxisStrips(CPoint scroll) const
+    {
+        return PlotAxes::StripsOf(m_pView->GetBackBuffer().GetGeometry(), scroll,
+            {Viewport()->width(), Viewport()->height()});
+    }
+    // image, the window's size (what it shows, or the same block of its buffer), in RGB32 with
+    // the pixels the axis strips cover at scroll black: the plot's own pixels.
+    QImage OutsideAxisStrips(const QImage& image, CPoint scroll) const
+    {
+        QImage plot = image.convertToFormat(QImage::Format_RGB32);
+        const PlotAxes::Strips strips = AxisStrips(scroll);
+        const qreal ratio = plot.devicePixelRatio();
+        const auto blacken = [&](QRect r) {
+            const QRect device(qRound(r.x() * ratio), qRound(r.y() * ratio),
+                qRound(r.width() * ratio), qRound(r.height() * ratio));
+            for (int y = std::max(0, device.top());
+                 y <= std::min(plot.height() - 1, device.bottom()); ++y)
+                for (int x = std::max(0, device.left());
+                     x <= std::min(plot.width() - 1, device.right()); ++x)
+                    plot.setPixel(x, y, 0xFF000000u);
+        };
+        const int cw = Viewport()->width();
+        const int ch = Viewport()->height();
+        if (strips.bSample)
+            blacken(QRect(0, strips.nSampleTop, cw, ch - strips.nSampleTop));
+        if (strips.bValue)
+            blacken(QRect(0, 0, PlotGeometry::kFirstSampleX, ch));
+        return plot;
+    }
 
     void Press(int x, int y = 100)
     {

@@ -180,7 +180,7 @@ protected:
         const int M = m_doc.GetMax();
         EXPECT_EQ(v.GetTotalSize(), (CSize {N + 140, ch}));
         EXPECT_EQ(w.Area()->verticalScrollBar()->maximum(), 0);
-        const CDC* pBuffer = v.GetBackBuffer();
+        const CDC* pBuffer = v.GetBackBuffer().GetSurface();
         ASSERT_NE(pBuffer, nullptr);
         const double scale = double(ch - 140) / M;
         int nWorst = 0;
@@ -193,7 +193,7 @@ protected:
         }
         // The plot's ink, the maximum label above it and the readout below it, all inside: the
         // buffer holds the picture as far as the window shows it, the whole client.
-        const CRect drawn = v.GetDrawnRect();
+        const CRect drawn = v.GetBackBuffer().GetDrawnRect();
         EXPECT_EQ(drawn.top, 0);
         EXPECT_EQ(drawn.bottom, ch);
         EXPECT_GE(drawn.right, N + 140);
@@ -202,7 +202,7 @@ protected:
         EXPECT_LT(ink.bottom(), ch);
         EXPECT_NE(LogicalInk(pBuffer, QRect(40, 0, 55, 45)), QRect()); // the maximum label
         const QRect readout = LogicalInk(pBuffer, QRect(121, ch - 80, 400, 80));
-        EXPECT_FALSE(v.GetReadout().empty());
+        EXPECT_FALSE(v.GetSelection().GetReadout().empty());
         EXPECT_NE(readout, QRect());
         // The tallest stick reaches the top tick at y = 40.
         EXPECT_EQ(pBuffer->GetPixel(101 + MaxIndex(), 40), kBackground);
@@ -239,7 +239,7 @@ TEST_F(FitHeightTest, SticksAreProportionalAndEverythingIsInView)
         PlotWindow& w = Open({1000, 400});
         w.Click(250);
         ToggleFitHeight(w);
-        EXPECT_TRUE(w.View().GetFitHeight());
+        EXPECT_TRUE(w.View().GetViewport().GetFitHeight());
         ExpectFitted(w, 400);
         // Resizing rescales: lower and higher than the plot's own height.
         for (int ch : {260, 600, 900}) {
@@ -261,7 +261,7 @@ TEST_F(FitHeightTest, AxisNumbersFollowTheScale)
     ToggleFitHeight(w);
     EXPECT_TRUE(w.View().OnCmdMsg(ID_VIEW_AXIS_NUMBERS, nullptr));
     w.Paint();
-    ASSERT_TRUE(w.View().GetAxisNumbers());
+    ASSERT_TRUE(w.View().GetAxes().HasNumbers());
     const int N = m_doc.GetCount();
     const int M = m_doc.GetMax();
     for (int ch : {400, 260, 900}) {
@@ -273,7 +273,7 @@ TEST_F(FitHeightTest, AxisNumbersFollowTheScale)
         geometry.SetScaledMax(geometry.FittedMax(ch));
         const AxisLayout layout = PlaceAxisLabels(geometry, N, M, 0, 0, true);
         ASSERT_GE(layout.valueTicks.size(), 3u);
-        const CDC* pBuffer = w.View().GetBackBuffer();
+        const CDC* pBuffer = w.View().GetBackBuffer().GetSurface();
         ASSERT_NE(pBuffer, nullptr);
         // Right of the last sample, before the axis ends, only the grid rows are drawn.
         const int x = 101 + N + 4;
@@ -308,7 +308,7 @@ TEST_F(FitHeightTest, OffAgainGivesThePixelsOfAViewNeverFitted)
     ToggleFitHeight(w);
     EXPECT_EQ(w.View().GetScrollPosition().y, 0);
     ToggleFitHeight(w);
-    EXPECT_FALSE(w.View().GetFitHeight());
+    EXPECT_FALSE(w.View().GetViewport().GetFitHeight());
     EXPECT_EQ(w.View().GetTotalSize(), (CSize {940, 698}));
     EXPECT_EQ(w.View().GetScrollPosition(), (CPoint {100, 150})); // scrolled as before
     PlotWindow& fresh = Open({700, 400});
@@ -325,19 +325,20 @@ TEST_F(FitHeightTest, MouseSelectsTheSameSampleAtTheSameX)
         SCOPED_TRACE(x);
         w.Click(x);
         const int marked = std::min(std::max(x, 101), 900);
-        EXPECT_EQ(w.View().GetSingleX(), marked);
-        EXPECT_EQ(w.View().GetReadout(), ValueReadout(marked - 101, m_doc.GetValue(marked - 101)));
+        EXPECT_EQ(w.View().GetSelection().GetMarkers().GetSingleX(), marked);
+        EXPECT_EQ(w.View().GetSelection().GetReadout(),
+            ValueReadout(marked - 101, m_doc.GetValue(marked - 101)));
         // Drawn in the single pen at that column, just above the baseline (350 - 100).
         if (m_doc.GetValue(marked - 101) * (350 - 140) / 558 >= 2) {
-            EXPECT_EQ(w.View().GetBackBuffer()->GetPixel(marked, 249), kSingle);
+            EXPECT_EQ(w.View().GetBackBuffer().GetSurface()->GetPixel(marked, 249), kSingle);
         }
     }
     m_doc.OnSelectRange();
     w.Press(300);
     w.Move(250);
     w.Release(250);
-    EXPECT_EQ(w.View().GetRangeStartX(), 250);
-    EXPECT_EQ(w.View().GetRangeEndX(), 300);
+    EXPECT_EQ(w.View().GetSelection().GetMarkers().GetRangeStartX(), 250);
+    EXPECT_EQ(w.View().GetSelection().GetMarkers().GetRangeEndX(), 300);
 }
 
 TEST_F(FitHeightTest, CommandIsCheckedWhileOnAndEachViewHasItsOwn)
@@ -354,7 +355,7 @@ TEST_F(FitHeightTest, CommandIsCheckedWhileOnAndEachViewHasItsOwn)
     CCmdUI on(ID_VIEW_FIT_HEIGHT);
     a.View().OnCmdMsg(ID_VIEW_FIT_HEIGHT, &on);
     EXPECT_EQ(on.m_nCheck, 1);
-    EXPECT_FALSE(b.View().GetFitHeight());
+    EXPECT_FALSE(b.View().GetViewport().GetFitHeight());
     EXPECT_EQ(b.View().GetTotalSize(), (CSize {940, 698}));
     EXPECT_EQ(a.View().GetTotalSize(), (CSize {940, 400}));
     // A new series is fitted at once.

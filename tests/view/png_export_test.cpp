@@ -253,7 +253,7 @@ TEST_P(PngExportPlotTest, ExportIsThePixelsDrawnAndNoLargerThanGnuplots)
     pView->OnMouseMove(MK_LBUTTON, {500, 300});
     pView->OnLButtonUp(0, {500, 300});
     Idle();
-    ASSERT_GE(pView->GetRangeEndX(), 0);
+    ASSERT_GE(pView->GetSelection().GetMarkers().GetRangeEndX(), 0);
     ExpectExportIsTheDrawnPicture(pView);
 }
 INSTANTIATE_TEST_SUITE_P(Plots, PngExportPlotTest,

@@ -194,32 +194,84 @@ TEST(SampleZoomTest, StepsRunInAndOutToTheirEnds)
     EXPECT_FALSE(SampleZoom().Out(0, 200));
 }
 
-TEST(SampleZoomTest, FitWidthTakesTheLargestStepThatFits)
+TEST(SampleZoomTest, FitWidthFillsTheWindowAtAnyRatio)
 {
     struct Case
     {
         int count;
         int width;
-        int step;
+        int columns; // the ratio in lowest terms
+        int samples;
     };
     const Case cases[] = {
-        {1023, 1163, 1}, // exactly
-        {1023, 1162, -2},
-        {1023, 2185, 1},
-        {1023, 2186, 2},
-        {1023, 600, -3}, // 341 + 140
-        {800, 1200, 1},
-        {100, 1200, 8}, // 12 would be 1340
-        {1, 400, 16},
-        {1023, 150, -64}, // 16 + 140 > 150: nothing fits, the farthest step
-        {1023, 10, -64},
+        {1023, 1163, 1, 1}, // exactly
+        {1023, 1162, 1022, 1023},
+        {1023, 2186, 2, 1},
+        {1023, 600, 460, 1023},
+        {800, 1200, 53, 40}, // 1060 / 800
+        {100, 1200, 53, 5},
+        {1, 400, 16, 1}, // at most 16 columns a sample
+        {0, 300, 16, 1},
+        {1023, 156, 16, 1023}, // 16 columns, just above 1/64
+        {1023, 150, 1, 64}, // at least 1/64: wider than the window
+        {1023, 10, 1, 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " samples in " + std::to_string(c.width));
         const SampleZoom fit = SampleZoom::FitWidth(c.count, c.width);
-        EXPECT_EQ(fit.GetStep(), c.step);
+        EXPECT_EQ(fit.GetColumns(), c.columns);
+        EXPECT_EQ(fit.GetSamples(), c.samples);
+        const bool bBounded = (c.columns == 16 && c.samples == 1) || c.samples == 64;
+        if (!bBounded) {
+            EXPECT_EQ(fit.PlotWidth(c.count), c.width);
+        }
         if (fit.In()) {
             EXPECT_GT(fit.In()->PlotWidth(c.count), c.width);
+        }
+    }
+    // A ratio that is a step of the table is that step; others are none.
+    EXPECT_EQ(SampleZoom::FitWidth(1023, 2186).GetStep(), 2);
+    EXPECT_EQ(SampleZoom::FitWidth(1023, 150).GetStep(), -64);
+    EXPECT_EQ(SampleZoom::FitWidth(1023, 600).GetStep(), 0);
+    // Zoom In and Out go from a ratio between the steps to the next step either way.
+    EXPECT_EQ(SampleZoom::FitWidth(1023, 600).In()->GetStep(), -2);
+    EXPECT_EQ(SampleZoom::FitWidth(1023, 600).Out(1023, 599)->GetStep(), -3);
+    EXPECT_EQ(SampleZoom::FitWidth(800, 1200).In()->GetStep(), 2);
+}
+
+// At any ratio the columns share the samples out in order, each sample in one column zoomed
+// out and every column one sample's zoomed in; a position maps back to the sample its column
+// stands for (zoomed out the first), and a sample's columns are those that show it.
+TEST(SampleZoomTest, EveryRatioPlacesEverySampleOnce)
+{
+    for (const auto& [count, width] : std::vector<std::pair<int, int>> {
+             {1023, 1162}, {1023, 600}, {1023, 900}, {800, 1200}, {100, 1200}, {7, 150}}) {
+        SCOPED_TRACE(std::to_string(count) + " samples in " + std::to_string(width));
+        const SampleZoom zoom = SampleZoom::FitWidth(count, width);
+        const int nColumns = zoom.Columns(count);
+        int next = 0;
+        for (int c = 0; c < nColumns; ++c) {
+            const SampleZoom::SampleRange shown = zoom.SamplesOfColumn(c, count);
+            ASSERT_LT(shown.first, shown.end) << "column " << c;
+            if (zoom.IsZoomedIn()) {
+                ASSERT_TRUE(shown.first == next - 1 || shown.first == next) << "column " << c;
+                next = shown.end;
+            } else {
+                ASSERT_EQ(shown.first, next) << "column " << c;
+                next = shown.end;
+            }
+            EXPECT_EQ(zoom.XToSampleX(kFirst + c), kFirst + shown.first);
+            EXPECT_EQ(zoom.SampleAt(kFirst + c, count), shown.first);
+        }
+        EXPECT_EQ(next, count);
+        EXPECT_EQ(zoom.SamplesOfColumn(nColumns, count).first, count);
+        for (int i = 0; i < count; ++i) {
+            const ColumnSpan columns = zoom.ColumnsOf({kFirst + i, kFirst + i});
+            ASSERT_EQ(columns.first, zoom.SampleToX(i));
+            for (int x = columns.first; x <= columns.last; ++x) {
+                const SampleZoom::SampleRange shown = zoom.SamplesOfColumn(x - kFirst, count);
+                ASSERT_TRUE(shown.first <= i && i < shown.end) << "sample " << i;
+            }
         }
     }
 }

@@ -520,8 +520,8 @@ TEST_F(WindowExportTest, ExportMenuWritesTheWholePlotAsTheBatchDoes)
     // The window shows 500 x 400 units; the file has the whole plot.
     const VectorPicture picture = DecodeSvg(ReadAll(svg), Baseline());
     ExpectSticks(picture, m_samples, -1, 40, 90);
-    EXPECT_TRUE(picture.texts.contains(m_pView->GetReadout().c_str()));
-    EXPECT_TRUE(m_pView->GetReadout().rfind("RMS[40 to 90]", 0) == 0);
+    EXPECT_TRUE(picture.texts.contains(m_pView->GetSelection().GetReadout().c_str()));
+    EXPECT_TRUE(m_pView->GetSelection().GetReadout().rfind("RMS[40 to 90]", 0) == 0);
 
     const QString csv = m_dir.filePath("window.CSV");
     Export(csv);
@@ -538,9 +538,9 @@ TEST_F(WindowExportTest, ExportMenuWritesTheWholePlotAsTheBatchDoes)
         m_pView->ScrollToPosition({0, y});
         m_pArea->viewport()->repaint();
     }
-    EXPECT_EQ(m_pView->GetDrawnRect().top, 0);
-    EXPECT_GE(m_pView->GetDrawnRect().bottom, image.height());
-    const CDC* pBuffer = m_pView->GetBackBuffer();
+    EXPECT_EQ(m_pView->GetBackBuffer().GetDrawnRect().top, 0);
+    EXPECT_GE(m_pView->GetBackBuffer().GetDrawnRect().bottom, image.height());
+    const CDC* pBuffer = m_pView->GetBackBuffer().GetSurface();
     ASSERT_NE(pBuffer, nullptr);
     int nDifferent = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -709,7 +709,7 @@ TEST_F(WindowExportTest, PrintingToAPdfFileDrawsVectors)
         nNonZero += v != 0;
     // Every stick, the axes and the ticks, scaled to the page.
     EXPECT_GE(nSegments, nNonZero + 4);
-    EXPECT_EQ(pView->GetBufferSize(), (CSize {0, 0}));
+    EXPECT_EQ(pView->GetBackBuffer().GetSize(), (PlotGeometry::Size {0, 0}));
 
     // The print command that skips the dialog, through the shown window; a dialog would fail.
     bool bDialog = false;
@@ -811,7 +811,7 @@ TEST_F(WindowExportTest, ShortSeriesReadoutIsWholeInEveryPictureAndOnThePage)
     m_pArea->viewport()->repaint();
     DragRange(3, 48);
     const char* const pszReadout = "Average[3 to 48] = 1025.50";
-    ASSERT_EQ(m_pView->GetReadout(), PaddedReadout(pszReadout));
+    ASSERT_EQ(m_pView->GetSelection().GetReadout(), PaddedReadout(pszReadout));
     // 12 units a character from x = 121, as the labels are placed.
     const int nWidth = 121 + 12 * int(std::strlen(pszReadout));
     const int nHeight = 1049 + 140;
@@ -969,9 +969,9 @@ TEST_F(WindowExportTest, AxisNumbersInTheWindowAreThePixelsOfTheExport)
     const QImage dragged(png);
     ASSERT_EQ(dragged.size(), image.size());
     EXPECT_NE(dragged, image);
-    const CDC* pBuffer = m_pView->GetBackBuffer();
+    const CDC* pBuffer = m_pView->GetBackBuffer().GetSurface();
     ASSERT_NE(pBuffer, nullptr);
-    ASSERT_GE(m_pView->GetDrawnRect().bottom, dragged.height());
+    ASSERT_GE(m_pView->GetBackBuffer().GetDrawnRect().bottom, dragged.height());
     int nDifferent = 0;
     int nGrid = 0;
     for (int y = 0; y < dragged.height(); ++y)

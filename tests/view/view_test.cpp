@@ -95,12 +95,12 @@ TEST_F(PlotTest, EmptyDocumentShowsOnlyBackground)
 {
     PlotWindow& w = Open({300, 200});
     EXPECT_EQ(w.View().GetTotalSize(), (CSize {140, 140}));
-    EXPECT_EQ(w.View().GetRedraw(), 0);
+    EXPECT_EQ(w.View().GetBackBuffer().GetRedraw(), 0);
     EXPECT_EQ(InkBox(w.Screen(), QRect(0, 0, 300, 200), ToRgb(kBackground)), QRect());
-    EXPECT_TRUE(w.View().GetReadout().empty());
+    EXPECT_TRUE(w.View().GetSelection().GetReadout().empty());
     w.Click(150);
-    EXPECT_EQ(w.View().GetSingleX(), -1);
-    EXPECT_TRUE(w.View().GetReadout().empty());
+    EXPECT_EQ(w.View().GetSelection().GetMarkers().GetSingleX(), -1);
+    EXPECT_TRUE(w.View().GetSelection().GetReadout().empty());
 }
 
 TEST_F(PlotTest, TestCurveGeometry)
@@ -168,16 +168,17 @@ TEST_F(PlotTest, BufferIsMadeLargerAndKeptWithinItsBand)
 {
     m_doc.GenerateDummyData();
     PlotWindow& w = Open({600, 400});
-    EXPECT_EQ(w.View().GetBufferSize(), (CSize {1140, 898}));
-    const CDC* pBuffer = w.View().GetBackBuffer();
+    EXPECT_EQ(w.View().GetBackBuffer().GetSize(), (PlotGeometry::Size {1140, 898}));
+    const CDC* pBuffer = w.View().GetBackBuffer().GetSurface();
     w.SetClient({1000, 700});
     w.Paint();
-    EXPECT_EQ(w.View().GetBufferSize(), (CSize {1140, 898}));
-    EXPECT_EQ(w.View().GetRedraw(), 0);
+    EXPECT_EQ(w.View().GetBackBuffer().GetSize(), (PlotGeometry::Size {1140, 898}));
+    EXPECT_EQ(w.View().GetBackBuffer().GetRedraw(), 0);
     w.SetClient({1200, 700});
     w.Paint();
-    EXPECT_EQ(w.View().GetBufferSize(), (CSize {1400, 900}));
-    EXPECT_EQ(w.View().GetBackBuffer(), pBuffer); // the surface stays, the bitmap is new
+    EXPECT_EQ(w.View().GetBackBuffer().GetSize(), (PlotGeometry::Size {1400, 900}));
+    EXPECT_EQ(
+        w.View().GetBackBuffer().GetSurface(), pBuffer); // the surface stays, the bitmap is new
     // Redrawn as far as the window shows: the plot is there and the new part is background.
     const QImage b = w.Buffer();
     EXPECT_EQ(b.size(), QSize(1200, 700));
@@ -192,10 +193,10 @@ TEST_F(PlotTest, BufferOfASmallPlotFollowsTheClient)
     SetSamples(values);
     PlotWindow& w = Open({1000, 800});
     EXPECT_EQ(w.View().GetTotalSize(), (CSize {150, 240}));
-    EXPECT_EQ(w.View().GetBufferSize(), (CSize {1200, 1000}));
+    EXPECT_EQ(w.View().GetBackBuffer().GetSize(), (PlotGeometry::Size {1200, 1000}));
     w.SetClient({700, 800});
     w.Paint();
-    EXPECT_EQ(w.View().GetBufferSize(), (CSize {900, 1000}));
+    EXPECT_EQ(w.View().GetBackBuffer().GetSize(), (PlotGeometry::Size {900, 1000}));
 }
 
 TEST_F(PlotTest, WindowLargerThanThePlotShowsBackground)
@@ -237,11 +238,11 @@ TEST_F(PlotTest, LowerMaximumAfterAnUpdateLeavesNothingOfTheOldPlot)
         values[std::size_t(i)] = std::uint16_t(10 * i);
     SetSamples(values);
     Update();
-    EXPECT_EQ(w.View().GetBufferSize(), (CSize {1200, 900})); // kept
+    EXPECT_EQ(w.View().GetBackBuffer().GetSize(), (PlotGeometry::Size {1200, 900})); // kept
     // The same picture as a view that never saw the old plot (its readout aside: the old
     // marker lies beyond the new samples, so it shows blank).
     PlotWindow& fresh = Open({1000, 700});
-    EXPECT_EQ(w.View().GetReadout(), BlankReadout());
+    EXPECT_EQ(w.View().GetSelection().GetReadout(), BlankReadout());
     EXPECT_TRUE(w.Buffer() == fresh.Buffer());
 }
 
@@ -278,12 +279,16 @@ TEST_F(PlotTest, ScrollingCopiesFromTheBufferWithoutDrawing)
     w.View().ScrollToPosition({500, 350});
     EXPECT_EQ(w.View().GetScrollPosition(), (CPoint {500, 350}));
     const QImage screen = w.Screen();
-    EXPECT_EQ(w.View().GetRedraw(), 0);
+    EXPECT_EQ(w.View().GetBackBuffer().GetRedraw(), 0);
     EXPECT_TRUE(w.Buffer() == before);
-    EXPECT_TRUE(screen == before.copy(500, 350, 400, 300).convertToFormat(screen.format()));
+    // The plot's own pixels, and the axes kept in sight over it.
+    EXPECT_TRUE(w.OutsideAxisStrips(screen, {500, 350})
+        == w.OutsideAxisStrips(before.copy(500, 350, 400, 300), {500, 350}));
+    EXPECT_TRUE(w.AxisStrips({500, 350}).bValue);
+    EXPECT_FALSE(w.AxisStrips({500, 350}).bSample); // the baseline shows at row 248
     // A press at window x 100 is logical x 600 there.
     w.Click(100);
-    EXPECT_EQ(w.View().GetSingleX(), 600);
+    EXPECT_EQ(w.View().GetSelection().GetMarkers().GetSingleX(), 600);
     CClientDC dc(&w.View());
     EXPECT_EQ(dc.GetViewportOrg(), (CPoint {-500, -350}));
 }
@@ -331,7 +336,8 @@ TEST_F(PlotTest, HiddenWindowPrintsTheWholePlot)
     CPrintInfo info;
     info.m_strPrinterName = dir.filePath("hidden.PDF").toStdString();
     EXPECT_TRUE(pView->PrintDirect(&info));
-    EXPECT_EQ(pView->GetBufferSize(), (CSize {0, 0})); // the page takes the drawing itself
+    EXPECT_EQ(pView->GetBackBuffer().GetSize(),
+        (PlotGeometry::Size {0, 0})); // the page takes the drawing itself
     EXPECT_TRUE(QFile::exists(dir.filePath("hidden.PDF")));
 }
 
@@ -347,7 +353,7 @@ TEST_F(PlotTest, PreviewShowsTheSticksInTheirPensColoursSolid)
     w.Press(401);
     w.Move(1000);
     w.Release(1000);
-    ASSERT_EQ(w.View().GetRangeStartX(), 401);
+    ASSERT_EQ(w.View().GetSelection().GetMarkers().GetRangeStartX(), 401);
     const QRgb normal = ToRgb(kNormal);
     const QRgb range = ToRgb(kRange);
     std::vector<QImage> shown;
@@ -437,7 +443,7 @@ TEST_F(PlotTest, PreviewPaintsThroughOnDrawAndKeepsItsState)
     EXPECT_EQ(AfxGetPreviewPages(), 1);
     AfxSavePrintPreviewState(settings);
     EXPECT_EQ(settings.value("Settings/PreviewPages").toInt(), 1);
-    EXPECT_EQ(w.View().GetRedraw(), 0);
+    EXPECT_EQ(w.View().GetBackBuffer().GetRedraw(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -473,19 +479,19 @@ TEST_F(SelectionTest, PressesAreClampedToTheSamples)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "press at " << c.x);
         m_pWindow->Click(c.x);
-        EXPECT_EQ(View().GetSingleX(), c.marked);
-        EXPECT_EQ(View().GetLastX(), c.x);
-        EXPECT_EQ(View().GetReadout(), Value(c.marked - 101));
+        EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), c.marked);
+        EXPECT_EQ(View().GetSelection().GetMarkers().GetLastX(), c.x);
+        EXPECT_EQ(View().GetSelection().GetReadout(), Value(c.marked - 101));
     }
 }
 
 TEST_F(SelectionTest, ClickShowsTheValuePaddedTo63)
 {
     m_pWindow->Press(200);
-    EXPECT_TRUE(View().GetReadout().empty()); // a press never rebuilds the readout
-    EXPECT_EQ(View().GetRedraw(), 0);
+    EXPECT_TRUE(View().GetSelection().GetReadout().empty()); // a press never rebuilds the readout
+    EXPECT_EQ(View().GetBackBuffer().GetRedraw(), 0);
     m_pWindow->Release(200);
-    const CString& readout = View().GetReadout();
+    const CString& readout = View().GetSelection().GetReadout();
     EXPECT_EQ(readout.size(), 63u);
     EXPECT_EQ(readout.rfind("Value[99] = ", 0), 0u);
     EXPECT_EQ(readout, Value(99));
@@ -527,7 +533,7 @@ TEST_F(SelectionTest, ReadoutUsesADecimalPointInAnyLocale)
     m_pWindow->Release(103);
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_STREQ(check, "1,50"); // printf would have followed the locale
-    EXPECT_EQ(View().GetReadout(), Stat("Average", 0, 2));
+    EXPECT_EQ(View().GetSelection().GetReadout(), Stat("Average", 0, 2));
 }
 
 TEST_F(SelectionTest, RangeGrowsFromItsAnchorEitherWay)
@@ -535,14 +541,14 @@ TEST_F(SelectionTest, RangeGrowsFromItsAnchorEitherWay)
     m_doc.OnSelectRange();
     m_pWindow->Press(300);
     m_pWindow->Move(250);
-    EXPECT_EQ(View().GetRangeStartX(), 250);
-    EXPECT_EQ(View().GetRangeEndX(), 300);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 250);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), 300);
     m_pWindow->Move(350);
-    EXPECT_EQ(View().GetRangeStartX(), 300);
-    EXPECT_EQ(View().GetRangeEndX(), 350);
-    EXPECT_TRUE(View().GetReadout().empty()); // not during the drag
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 300);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), 350);
+    EXPECT_TRUE(View().GetSelection().GetReadout().empty()); // not during the drag
     m_pWindow->Release(350);
-    EXPECT_EQ(View().GetReadout(), Stat("Average", 199, 249));
+    EXPECT_EQ(View().GetSelection().GetReadout(), Stat("Average", 199, 249));
     const QImage b = m_pWindow->Buffer();
     EXPECT_EQ(b.pixel(299, 597), ToRgb(kNormal));
     EXPECT_EQ(b.pixel(300, 597), ToRgb(kRange));
@@ -554,13 +560,13 @@ TEST_F(SelectionTest, AnchorComparisonUsesTheUnclampedX)
 {
     m_doc.OnSelectRange();
     m_pWindow->Press(40);
-    EXPECT_EQ(View().GetAnchorX(), 101);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetAnchorX(), 101);
     m_pWindow->Move(60);
-    EXPECT_EQ(View().GetRangeStartX(), 101);
-    EXPECT_EQ(View().GetRangeEndX(), 101);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 101);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), 101);
     m_pWindow->Move(150);
-    EXPECT_EQ(View().GetRangeStartX(), 101);
-    EXPECT_EQ(View().GetRangeEndX(), 150);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 101);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), 150);
 }
 
 TEST_F(SelectionTest, MovesInTheMarginAreHandledAndSameXMovesAreDropped)
@@ -568,13 +574,13 @@ TEST_F(SelectionTest, MovesInTheMarginAreHandledAndSameXMovesAreDropped)
     m_pWindow->Press(40);
     for (int x : {41, 42, 43}) {
         QTest::mouseMove(m_pWindow->Viewport(), QPoint(x, 100));
-        EXPECT_EQ(View().GetLastX(), x);
-        EXPECT_EQ(View().GetRedraw(), CTavinView::RedrawSamples);
+        EXPECT_EQ(View().GetSelection().GetMarkers().GetLastX(), x);
+        EXPECT_EQ(View().GetBackBuffer().GetRedraw(), CTavinView::RedrawSamples);
         m_pWindow->Paint();
-        EXPECT_EQ(View().GetSingleX(), 101);
+        EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), 101);
     }
     QTest::mouseMove(m_pWindow->Viewport(), QPoint(43, 300)); // vertical only
-    EXPECT_EQ(View().GetRedraw(), 0);
+    EXPECT_EQ(View().GetBackBuffer().GetRedraw(), 0);
     m_pWindow->Release(43, 300);
 }
 
@@ -585,29 +591,30 @@ TEST_F(SelectionTest, PressAtTheLastXStartsANewRange)
     m_pWindow->Move(350);
     m_pWindow->Release(350);
     m_pWindow->Press(350); // the x of the last handled move
-    EXPECT_EQ(View().GetAnchorX(), 350);
-    EXPECT_EQ(View().GetRangeStartX(), 350);
-    EXPECT_EQ(View().GetRangeEndX(), 350);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetAnchorX(), 350);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 350);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), 350);
     m_pWindow->Move(400);
     m_pWindow->Release(400);
-    EXPECT_EQ(View().GetRangeStartX(), 350);
-    EXPECT_EQ(View().GetReadout(), Stat("Average", 249, 299));
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 350);
+    EXPECT_EQ(View().GetSelection().GetReadout(), Stat("Average", 249, 299));
 }
 
 TEST_F(SelectionTest, ModeSwitchClearsTheOtherKindOfMarkerAtTheNextPress)
 {
     m_pWindow->Click(200);
     m_doc.OnSelectRange();
-    EXPECT_EQ(View().GetSingleX(), 200); // the mode command notifies no view
+    EXPECT_EQ(
+        View().GetSelection().GetMarkers().GetSingleX(), 200); // the mode command notifies no view
     m_pWindow->Press(300);
-    EXPECT_EQ(View().GetSingleX(), -1);
-    EXPECT_EQ(View().GetRangeStartX(), 300);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), -1);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 300);
     m_pWindow->Release(300);
     m_doc.OnSelectSingle();
     m_pWindow->Click(310);
-    EXPECT_EQ(View().GetRangeStartX(), -1);
-    EXPECT_EQ(View().GetRangeEndX(), -1);
-    EXPECT_EQ(View().GetSingleX(), 310);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), -1);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), -1);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), 310);
 }
 
 TEST_F(SelectionTest, ReleaseOutsideTheViewStillEndsTheDrag)
@@ -615,23 +622,23 @@ TEST_F(SelectionTest, ReleaseOutsideTheViewStillEndsTheDrag)
     m_pWindow->Press(200);
     m_pWindow->Move(-50);
     m_pWindow->Release(-50);
-    EXPECT_EQ(View().GetSingleX(), 101);
-    EXPECT_EQ(View().GetReadout(), Value(0));
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), 101);
+    EXPECT_EQ(View().GetSelection().GetReadout(), Value(0));
 }
 
 TEST_F(SelectionTest, MarkersBeyondAShorterSeriesGiveABlankReadout)
 {
     m_pWindow->Click(850);
-    EXPECT_EQ(View().GetReadout(), Value(749));
+    EXPECT_EQ(View().GetSelection().GetReadout(), Value(749));
     std::vector<std::uint16_t> values(100, 7);
     SetSamples(values);
     Update();
-    EXPECT_EQ(View().GetReadout(), BlankReadout());
-    EXPECT_EQ(View().GetSingleX(), 850); // markers survive the update
+    EXPECT_EQ(View().GetSelection().GetReadout(), BlankReadout());
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), 850); // markers survive the update
     m_pWindow->Release(850); // a release alone rebuilds from the old marker
-    EXPECT_EQ(View().GetReadout(), BlankReadout());
+    EXPECT_EQ(View().GetSelection().GetReadout(), BlankReadout());
     m_pWindow->Click(150);
-    EXPECT_EQ(View().GetReadout(), Value(49));
+    EXPECT_EQ(View().GetSelection().GetReadout(), Value(49));
 
     // A range from an anchor beyond the samples, stretched after the series got shorter.
     m_doc.GenerateDummyData();
@@ -642,21 +649,21 @@ TEST_F(SelectionTest, MarkersBeyondAShorterSeriesGiveABlankReadout)
     Update();
     m_pWindow->Move(850); // start = anchor 800, end clamped to 200
     m_pWindow->Release(850);
-    EXPECT_EQ(View().GetRangeStartX(), 800);
-    EXPECT_EQ(View().GetRangeEndX(), 200);
-    EXPECT_EQ(View().GetReadout(), BlankReadout());
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), 800);
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetRangeEndX(), 200);
+    EXPECT_EQ(View().GetSelection().GetReadout(), BlankReadout());
 }
 
 TEST_F(SelectionTest, TwoViewsKeepSeparateSelections)
 {
     PlotWindow& other = Open({900, 700});
     m_pWindow->Click(200);
-    EXPECT_EQ(other.View().GetSingleX(), -1);
-    EXPECT_TRUE(other.View().GetReadout().empty());
+    EXPECT_EQ(other.View().GetSelection().GetMarkers().GetSingleX(), -1);
+    EXPECT_TRUE(other.View().GetSelection().GetReadout().empty());
     other.Click(300);
-    EXPECT_EQ(View().GetSingleX(), 200);
-    EXPECT_EQ(View().GetReadout(), Value(99));
-    EXPECT_EQ(other.View().GetReadout(), Value(199));
+    EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), 200);
+    EXPECT_EQ(View().GetSelection().GetReadout(), Value(99));
+    EXPECT_EQ(other.View().GetSelection().GetReadout(), Value(199));
     EXPECT_EQ(m_pWindow->Buffer().pixel(300, 597), ToRgb(kNormal));
     EXPECT_EQ(other.Buffer().pixel(300, 597), ToRgb(kSingle));
 }
@@ -671,10 +678,10 @@ TEST_F(SelectionTest, AverageAndRmsSwitchTheReadoutAtOnce)
         w->Release(160);
     }
     m_doc.OnCalcRms();
-    EXPECT_EQ(View().GetReadout(), Stat("RMS", 49, 59));
-    EXPECT_EQ(other.View().GetReadout(), Stat("RMS", 49, 59));
+    EXPECT_EQ(View().GetSelection().GetReadout(), Stat("RMS", 49, 59));
+    EXPECT_EQ(other.View().GetSelection().GetReadout(), Stat("RMS", 49, 59));
     m_doc.OnCalcAverage();
-    EXPECT_EQ(View().GetReadout(), Stat("Average", 49, 59));
+    EXPECT_EQ(View().GetSelection().GetReadout(), Stat("Average", 49, 59));
 }
 
 // Drag steps repaint only the lines whose pen changed; the buffer must end up as a full
@@ -714,7 +721,7 @@ TEST_F(SelectionTest, PartialPaintsShowTheBuffer)
         QTest::mouseMove(viewport, QPoint(x, 100));
         m_pWindow->Flush();
     }
-    EXPECT_EQ(View().GetRedraw(), 0);
+    EXPECT_EQ(View().GetBackBuffer().GetRedraw(), 0);
     const QImage shown = m_pWindow->Shown().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(1200, 800));
     EXPECT_TRUE(shown == m_pWindow->Buffer().copy(0, 0, 1200, 800));
@@ -730,8 +737,9 @@ TEST_F(SelectionTest, PartialPaintsShowTheBuffer)
 // layer through the surface's plain operations, in their order, with the literal geometry.
 QImage LineByLineRedraw(const CTavinView& view, const CTavinDoc& doc)
 {
-    const CSize size = view.GetBufferSize();
-    const CDC* pBuffer = view.GetBackBuffer();
+    const PlotGeometry::Size buffer = view.GetBackBuffer().GetSize();
+    const CSize size {buffer.width, buffer.height};
+    const CDC* pBuffer = view.GetBackBuffer().GetSurface();
     CDC dc;
     dc.CreateCompatibleDC(const_cast<CDC*>(pBuffer));
     CBitmap bitmap;
@@ -762,17 +770,18 @@ QImage LineByLineRedraw(const CTavinView& view, const CTavinDoc& doc)
     CPen range(PS_SOLID, 1, kRange);
     for (int x = 101; x <= N + 100; ++x) {
         dc.MoveTo(x, B);
-        if (x == view.GetSingleX())
+        if (x == view.GetSelection().GetMarkers().GetSingleX())
             dc.SelectObject(&single);
-        else if (view.GetRangeStartX() <= x && x <= view.GetRangeEndX())
+        else if (view.GetSelection().GetMarkers().GetRangeStartX() <= x
+            && x <= view.GetSelection().GetMarkers().GetRangeEndX())
             dc.SelectObject(&range);
         else
             dc.SelectObject(&normal);
         dc.LineTo(x, B - doc.GetSamples()[x - 101]);
     }
-    dc.TextOut(121, B + 26, view.GetReadout());
+    dc.TextOut(121, B + 26, view.GetSelection().GetReadout());
     // As far as the view's buffer holds the picture.
-    const CRect drawn = view.GetDrawnRect();
+    const CRect drawn = view.GetBackBuffer().GetDrawnRect();
     return Pixels(&dc).copy(0, 0, drawn.right, drawn.bottom);
 }
 
@@ -782,16 +791,16 @@ TEST_F(PlotTest, NarrowerPlotLeavesNoOldLinesBeyondTheFill)
 {
     SetSamples(std::vector<std::uint16_t>(900, 300));
     PlotWindow& w = Open({1000, 500});
-    const CSize size = w.View().GetBufferSize();
-    ASSERT_EQ(size.cx, 1240);
+    const PlotGeometry::Size size = w.View().GetBackBuffer().GetSize();
+    ASSERT_EQ(size.width, 1240);
     w.SetClient({850, 500});
     SetSamples(std::vector<std::uint16_t>(100, 300));
     Update();
     w.SetClient({1000, 500});
     w.Paint();
-    ASSERT_EQ(w.View().GetBufferSize(), size); // the same buffer all along
+    ASSERT_EQ(w.View().GetBackBuffer().GetSize(), size); // the same buffer all along
     const QImage buffer = w.Buffer();
-    EXPECT_EQ(InkBox(buffer, QRect(240, 0, 1000, size.cy), ToRgb(kBackground)), QRect());
+    EXPECT_EQ(InkBox(buffer, QRect(240, 0, 1000, size.height), ToRgb(kBackground)), QRect());
     EXPECT_TRUE(buffer == LineByLineRedraw(w.View(), m_doc));
 }
 
@@ -808,14 +817,15 @@ TEST_F(PlotTest, RowsAreDrawnAsTheyComeIntoView)
     SetSamples(values);
     m_doc.OnSelectRange();
     PlotWindow& w = Open({500, 300});
-    const CRect first = w.View().GetDrawnRect();
+    const CRect first = w.View().GetBackBuffer().GetDrawnRect();
     EXPECT_EQ(first.top, 0);
     EXPECT_EQ(first.bottom, 300);
     EXPECT_GE(first.right, 500);
     w.Press(150);
     w.Move(400);
     w.Release(400);
-    EXPECT_EQ(w.View().GetDrawnRect(), first); // the drag draws within the rows drawn
+    EXPECT_EQ(
+        w.View().GetBackBuffer().GetDrawnRect(), first); // the drag draws within the rows drawn
     std::vector<std::pair<CPoint, QImage>> shown;
     for (const CPoint to :
         {CPoint {0, 37}, CPoint {140, 400}, CPoint {0, 1200}, CPoint {0, 0}, CPoint {60, 100000}}) {
@@ -828,8 +838,8 @@ TEST_F(PlotTest, RowsAreDrawnAsTheyComeIntoView)
     EXPECT_TRUE(whole == LineByLineRedraw(w.View(), m_doc));
     for (const auto& [at, pixels] : shown) {
         SCOPED_TRACE(testing::Message() << "at " << at.x << ", " << at.y);
-        EXPECT_TRUE(pixels.convertToFormat(QImage::Format_RGB32)
-            == whole.copy(at.x, at.y, 500, 300).convertToFormat(QImage::Format_RGB32));
+        EXPECT_TRUE(w.OutsideAxisStrips(pixels, at)
+            == w.OutsideAxisStrips(whole.copy(at.x, at.y, 500, 300), at));
     }
 }
 
