@@ -25,10 +25,14 @@ if [ "${1:-}" = "--fix" ]; then
     clang-format -i "${files[@]}"
     exit 0
 fi
-differ=()
-for f in "${files[@]}"; do
-    clang-format "$f" | cmp -s - "$f" || differ+=("$f")
-done
+# One clang-format process for every file: it names each place that differs.
+report=$(clang-format --dry-run --Werror "${files[@]}" 2>&1) && status=0 || status=$?
+mapfile -t differ < <(printf '%s\n' "$report" \
+    | sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
+if [ "$status" -ne 0 ] && [ ${#differ[@]} -eq 0 ]; then
+    printf '%s\n' "$report" >&2 # clang-format failed otherwise
+    exit 1
+fi
 if [ ${#differ[@]} -ne 0 ]; then
     echo "These files differ from .clang-format's layout (scripts/check-format.sh --fix):" >&2
     printf '  %s\n' "${differ[@]}" >&2

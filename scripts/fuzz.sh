@@ -3,18 +3,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Fuzzes the sample file reader with libFuzzer (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer) for SECONDS seconds, starting from the bundled examples and the
-# test fixtures. Exits non-zero when the fuzzer finds a crash, a sanitizer report, a leak, a
-# broken invariant or an input that exhausts memory; the input is kept in
-# build-fuzz/artifacts/.
-#   scripts/fuzz.sh 60       what CI runs
-#   scripts/fuzz.sh 3600     a longer run by hand
+# UndefinedBehaviorSanitizer) for SECONDS seconds in JOBS processes (default 2), starting from
+# the bundled examples and the test fixtures. Exits non-zero when the fuzzer finds a crash, a
+# sanitizer report, a leak, a broken invariant or an input that exhausts memory; the input is
+# kept in build-fuzz/artifacts/.
+#   scripts/fuzz.sh 30       what CI runs: 2 processes for 30 s, a minute of fuzzing
+#   scripts/fuzz.sh 3600 8   a longer run by hand
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-60}
-case "$seconds" in
-    '' | *[!0-9]*) echo "usage: $0 SECONDS" >&2; exit 2 ;;
+seconds=${1:-30}
+jobs=${2:-2}
+case "$seconds$jobs" in
+    '' | *[!0-9]*) echo "usage: $0 SECONDS [JOBS]" >&2; exit 2 ;;
 esac
 
 scripts/install-deps.sh
@@ -35,5 +36,5 @@ mkdir -p "$dir/artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-"$dir/fuzz/fuzz_reader" -max_total_time="$seconds" -rss_limit_mb=512 -max_len=65536 \
-    -timeout=10 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$corpus"
+"$dir/fuzz/fuzz_reader" -fork="$jobs" -max_total_time="$seconds" -rss_limit_mb=512 \
+    -max_len=65536 -timeout=10 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$corpus"

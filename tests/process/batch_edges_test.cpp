@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -154,6 +155,8 @@ char StateOf(pid_t pid)
 // signal's name, and the other worker's export arrives.
 TEST_F(BatchEdgesTest, WorkerKilledOutrightLeavesNothingAndIsNamedWithItsSignal)
 {
+    // The workers and their states are found in /proc: without it they would wait stopped.
+    ASSERT_EQ(::access("/proc/self/task", F_OK), 0) << "no /proc: the workers cannot be found";
     m_scratch.Write("x/a.csv", kThreeSamples);
     m_scratch.Write("x/b.csv", "4\n5\n");
     pid_t killed = 0;
@@ -169,8 +172,7 @@ TEST_F(BatchEdgesTest, WorkerKilledOutrightLeavesNothingAndIsNamedWithItsSignal)
         while (!bothStopped() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (!bothStopped()) {
-            for (pid_t worker : ChildrenOf(pid))
-                ::kill(worker, SIGKILL);
+            ::kill(-pid, SIGKILL); // the program leads the group its workers are in
             FAIL() << "the workers did not both stop before putting their files in place";
         }
         killed = workers[0];

@@ -302,7 +302,6 @@ TEST_F(BatchFilesTest, InterruptStopsEveryWorkerAndLeavesNoTemporaryFile)
         SCOPED_TRACE(bWholeGroup ? "SIGINT to the group" : "SIGTERM to the starting process");
         pid_t group = 0;
         RunOptions options;
-        options.bNewProcessGroup = true;
         options.whileRunning = [&](pid_t pid) {
             group = pid;
             // Once the workers are busy writing.

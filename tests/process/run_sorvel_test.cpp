@@ -7,8 +7,11 @@
 #include "ScratchFolder.h"
 
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -138,6 +141,49 @@ TEST(RunSorvelTest, WindowSystemIsTheOptionsOwn)
         EXPECT_EQ(run.nExitCode, 1);
         EXPECT_EQ(run.strErr.find("no display") == std::string::npos, c.bWindow) << run.strErr;
     }
+}
+
+// Two workers that stop before putting their files in place (the tests' build stops them) keep
+// the run from ever ending, and hold its output pipes open. At the time-out, and when the
+// process object goes without Finish, the run ends with every process it started, and the
+// reader does not wait on the pipes: no member of its group is left, stopped or as a zombie.
+// None of it needs /proc.
+TEST(RunSorvelTest, AStuckRunEndsWithEveryProcessItStarted)
+{
+    CScratch scratch;
+    ASSERT_TRUE(scratch.IsValid());
+    scratch.Write("a.csv", "1\n2\n");
+    scratch.Write("b.csv", "3\n4\n");
+    ASSERT_EQ(::mkdirat(scratch.Fd(), "o", 0755), 0);
+    RunOptions options;
+    options.strWorkingDirectory = scratch.Path();
+    options.environment.push_back({"SORVEL_TEST_STOP_BEFORE_RENAME", "1"});
+    options.nTimeoutMs = 1000;
+    const std::vector<std::string> args {"a.csv", "b.csv", "--export", "o/{stem}.png", "-j", "2"};
+    const auto groupIsGone = [](pid_t group) {
+        errno = 0;
+        return ::kill(-group, 0) == -1 && errno == ESRCH;
+    };
+
+    pid_t group = -1;
+    SorvelRun run;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            CSorvelProcess process(args, options);
+            group = process.Pid();
+            run = process.Finish();
+        },
+        "the program did not end within 1000 ms");
+    ASSERT_GT(group, 0);
+    EXPECT_TRUE(run.bTimedOut);
+    EXPECT_TRUE(groupIsGone(group));
+
+    {
+        CSorvelProcess process(args, options);
+        group = process.Pid();
+        ASSERT_GT(group, 0);
+    }
+    EXPECT_TRUE(groupIsGone(group));
 }
 
 } // namespace

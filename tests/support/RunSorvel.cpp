@@ -12,11 +12,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/close_range.h>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -63,17 +66,42 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     return pointers;
 }
 
-// Reads both pipes to their ends, so that the program never waits on a full one.
-void Drain(int nOut, int nErr, std::string* pOut, std::string* pErr)
+// How long the program's group may outlive it, and its output stay open after the group.
+constexpr int kLeftoverMs = 10000;
+constexpr int kHeldOpenMs = 2000;
+
+bool Readable(const pollfd& fd)
 {
-    pollfd fds[2] = {{nOut, POLLIN, 0}, {nErr, POLLIN, 0}};
+    return fd.fd >= 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+// Reads both pipes to their ends, so that the program never waits on a full one. Once nStop
+// is readable, what is still to come must come within kHeldOpenMs: a pipe still open then is
+// held by a process outside the program's group; it is closed and *pHeldOpen set.
+void Drain(int nOut, int nErr, int nStop, std::string* pOut, std::string* pErr,
+    std::atomic<bool>* pHeldOpen)
+{
+    pollfd fds[3] = {{nOut, POLLIN, 0}, {nErr, POLLIN, 0}, {nStop, POLLIN, 0}};
     std::string* targets[2] = {pOut, pErr};
     int nOpen = (nOut >= 0) + (nErr >= 0);
+    std::optional<Clock::time_point> deadline;
     while (nOpen > 0) {
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+        int nWaitMs = -1;
+        if (deadline) {
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+            if (left.count() <= 0) {
+                pHeldOpen->store(true);
+                break;
+            }
+            nWaitMs = static_cast<int>(left.count()) + 1;
+        }
+        if (::poll(fds, deadline ? 2 : 3, nWaitMs) < 0 && errno != EINTR)
             break;
+        if (!deadline && Readable(fds[2]))
+            deadline = Clock::now() + std::chrono::milliseconds(kHeldOpenMs);
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+            if (!Readable(fds[i]))
                 continue;
             char buffer[4096];
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -86,16 +114,26 @@ void Drain(int nOut, int nErr, std::string* pOut, std::string* pErr)
             }
         }
     }
-    for (const pollfd& fd : fds)
-        if (fd.fd >= 0)
-            ::close(fd.fd);
+    for (int i = 0; i < 2; ++i)
+        if (fds[i].fd >= 0)
+            ::close(fds[i].fd);
 }
 
-void WriteAndClose(int nFd, const std::string& bytes)
+// Writes bytes to the non-blocking nFd, then closes it; stops early when nStop is readable
+// or the reader has gone.
+void WriteAndClose(int nFd, int nStop, const std::string& bytes)
 {
     for (std::size_t nDone = 0; nDone < bytes.size();) {
+        pollfd fds[2] = {{nFd, POLLOUT, 0}, {nStop, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[1].revents & POLLIN)
+            break;
         const ssize_t n = ::write(nFd, bytes.data() + nDone, bytes.size() - nDone);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             break;
@@ -109,6 +147,11 @@ void WriteAndClose(int nFd, const std::string& bytes)
 CSorvelProcess::CSorvelProcess(const std::vector<std::string>& args, const RunOptions& options)
     : m_nTimeoutMs(options.nTimeoutMs)
 {
+    // Workers whose program has ended become this process's children instead of init's, so
+    // that EndTheRest can reap them by their group: an init that reaps nothing (in a
+    // container) would otherwise keep them in the group as zombies.
+    static const bool bSubreaper = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+    (void)bSubreaper;
     std::string config = options.strConfigHome;
     if (config.empty()) {
         m_pOwnConfig = std::make_unique<CScratch>();
@@ -127,16 +170,25 @@ CSorvelProcess::CSorvelProcess(const std::vector<std::string>& args, const RunOp
     const bool bCaptureOut = options.stdoutMode == Stdout::Capture;
     const bool bCaptureErr = options.nStderr < 0;
     const bool bErrPipe = bCaptureErr && !options.bStderrTerminal;
+    const auto closeAll = [&] {
+        for (int* pFd :
+            {&out[0], &out[1], &err[0], &err[1], &in[0], &in[1], &m_stop[0], &m_stop[1]})
+            if (*pFd >= 0)
+                ::close(std::exchange(*pFd, -1));
+    };
     if ((bCaptureOut && ::pipe2(out, O_CLOEXEC) != 0) || (bErrPipe && ::pipe2(err, O_CLOEXEC) != 0)
-        || (options.stdinBytes && ::pipe2(in, O_CLOEXEC) != 0)) {
+        || (options.stdinBytes && ::pipe2(in, O_CLOEXEC) != 0) || ::pipe2(m_stop, O_CLOEXEC) != 0) {
         ADD_FAILURE() << "no pipe for the program: " << std::strerror(errno);
+        closeAll();
         return;
     }
     // The terminal's other end is read like a pipe: the read fails (EIO) once the last writer
     // has closed it.
     if (bCaptureErr && options.bStderrTerminal
         && ::openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0) {
-        ADD_FAILURE() << "no terminal for the program: " << std::strerror(errno);
+        ADD_FAILURE() << "no pseudo-terminal for the program's standard error: "
+                      << std::strerror(errno);
+        closeAll();
         return;
     }
     const int nNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -150,8 +202,7 @@ CSorvelProcess::CSorvelProcess(const std::vector<std::string>& args, const RunOp
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (options.bNewProcessGroup)
-            ::setpgid(0, 0);
+        ::setpgid(0, 0);
         if (options.umask)
             ::umask(*options.umask);
         ::dup2(nStdin, 0);
@@ -178,48 +229,71 @@ CSorvelProcess::CSorvelProcess(const std::vector<std::string>& args, const RunOp
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
-    if (options.bNewProcessGroup && m_pid > 0)
+    if (m_pid > 0)
         ::setpgid(m_pid, m_pid); // as well as in the child, so that it holds whichever runs first
-    ::close(nNull);
-    for (int nFd : {out[1], err[1], in[0]})
-        if (nFd >= 0)
-            ::close(nFd);
+    if (nNull >= 0)
+        ::close(nNull);
+    for (int* pFd : {&out[1], &err[1], &in[0]})
+        if (*pFd >= 0)
+            ::close(std::exchange(*pFd, -1));
     if (m_pid < 0) {
         ADD_FAILURE() << "the program did not start: " << std::strerror(errno);
-        for (int nFd : {out[0], err[0], in[1]})
-            if (nFd >= 0)
-                ::close(nFd);
+        closeAll();
         return;
     }
-    m_reader = std::thread(Drain, out[0], err[0], &m_result.strOut, &m_result.strErr);
+    m_pHeldOpen = std::make_shared<std::atomic<bool>>(false);
+    m_reader = std::thread(
+        Drain, out[0], err[0], m_stop[0], &m_result.strOut, &m_result.strErr, m_pHeldOpen.get());
     if (options.stdinBytes) {
         // A program that stops reading must not end this process with SIGPIPE.
         ::signal(SIGPIPE, SIG_IGN);
-        m_writer = std::thread(WriteAndClose, in[1], *options.stdinBytes);
+        ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+        m_writer = std::thread(WriteAndClose, in[1], m_stop[0], *options.stdinBytes);
     }
 }
 
 CSorvelProcess::~CSorvelProcess()
 {
     if (m_pid > 0 && !m_bReaped) {
-        ::kill(m_pid, SIGKILL);
+        // Still unreaped, so the group's id is still this process's.
+        ::kill(-m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
+        m_bReaped = true;
+        EndTheRest();
     }
-    if (m_reader.joinable())
-        m_reader.join();
-    if (m_writer.joinable())
-        m_writer.join();
+    StopTheStreams();
+    for (int nFd : m_stop)
+        if (nFd >= 0)
+            ::close(nFd);
 }
 
 bool CSorvelProcess::WaitUntilStopped()
 {
+    if (m_pid <= 0 || m_bReaped)
+        return false;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_nTimeoutMs);
     int nStatus = 0;
-    if (m_bReaped || ::waitpid(m_pid, &nStatus, WUNTRACED) != m_pid)
+    pid_t nWaited = 0;
+    while ((nWaited = ::waitpid(m_pid, &nStatus, WNOHANG | WUNTRACED)) == 0) {
+        if (Clock::now() > deadline) {
+            ADD_FAILURE() << "the program did not stop within " << m_nTimeoutMs << " ms";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (nWaited != m_pid)
         return false;
     if (WIFSTOPPED(nStatus))
         return true;
     Record(nStatus);
+    EndTheRest();
     return false;
+}
+
+void CSorvelProcess::Kill()
+{
+    if (m_pid > 0 && !m_bReaped)
+        ::kill(-m_pid, SIGKILL); // not reaped yet: the group's id is still this process's
 }
 
 SorvelRun CSorvelProcess::Finish()
@@ -230,19 +304,59 @@ SorvelRun CSorvelProcess::Finish()
         while (::waitpid(m_pid, &nStatus, WNOHANG) == 0) {
             if (Clock::now() > deadline) {
                 m_result.bTimedOut = true;
-                ::kill(m_pid, SIGKILL);
+                // Not reaped yet, so the group's id is still this process's.
+                ::kill(-m_pid, SIGKILL);
                 ::waitpid(m_pid, &nStatus, 0);
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         Record(nStatus);
+        EndTheRest();
     }
+    StopTheStreams();
+    if (m_pHeldOpen && m_pHeldOpen->exchange(false))
+        ADD_FAILURE() << "the program's output was still open " << kHeldOpenMs
+                      << " ms after it and its process group had ended";
+    return m_result;
+}
+
+// Once the program is reaped: the members of its group must end within kLeftoverMs; those
+// that do not fail the test and are killed. (While any member lives, its group's id is not
+// reused, so the signal cannot reach another process.)
+void CSorvelProcess::EndTheRest()
+{
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kLeftoverMs);
+    const auto reapOrphans = [this] {
+        siginfo_t info {};
+        while (::waitid(P_PGID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG) == 0
+            && info.si_pid != 0)
+            info = {};
+    };
+    bool bKilled = false;
+    for (reapOrphans(); ::kill(-m_pid, 0) == 0; reapOrphans()) {
+        if (Clock::now() > deadline) {
+            if (bKilled)
+                break; // killed, but not yet gone (or not this process's to reap)
+            ADD_FAILURE() << "processes the program started were still running " << kLeftoverMs
+                          << " ms after it ended; they are killed";
+            ::kill(-m_pid, SIGKILL);
+            bKilled = true;
+            deadline = Clock::now() + std::chrono::milliseconds(kHeldOpenMs);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Tells the reader and the writer that the run is over, and waits for them.
+void CSorvelProcess::StopTheStreams()
+{
+    if (m_stop[1] >= 0)
+        ::close(std::exchange(m_stop[1], -1)); // the read end sees the end: readable
     if (m_reader.joinable())
         m_reader.join();
     if (m_writer.joinable())
         m_writer.join();
-    return m_result;
 }
 
 void CSorvelProcess::Record(int nStatus)
@@ -261,13 +375,21 @@ void CSorvelProcess::Record(int nStatus)
 SorvelRun RunSorvel(const std::vector<std::string>& args, const RunOptions& options)
 {
     CSorvelProcess process(args, options);
-    if (options.whileRunning && process.Pid() > 0)
+    if (options.whileRunning && process.Pid() > 0) {
+        const bool bFailedBefore = ::testing::Test::HasFatalFailure();
         options.whileRunning(process.Pid());
+        if (!bFailedBefore && ::testing::Test::HasFatalFailure())
+            process.Kill();
+    }
     return process.Finish();
 }
 
 bool WaitUntilOpen(pid_t pid, const std::string& path, int nTimeoutMs)
 {
+    if (::access("/proc/self/fd", F_OK) != 0) {
+        ADD_FAILURE() << "no /proc: the program's open files cannot be seen";
+        return false;
+    }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(nTimeoutMs);
     const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
     while (Clock::now() < deadline) {

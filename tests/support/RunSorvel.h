@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,18 +78,22 @@ struct RunOptions
     std::vector<std::pair<int, rlim_t>> limits;
     // Its umask; none: this process's.
     std::optional<mode_t> umask;
-    // Whether it leads a process group of its own (whose id is its pid), as a shell's job does.
-    bool bNewProcessGroup = false;
     // For RunSorvel: called once the process runs, with its id (to wait for a state and send a
     // signal).
     std::function<void(pid_t)> whileRunning;
-    // A run that takes longer (counted from Finish) is killed and fails the test.
+    // A run that takes longer (counted from Finish) is killed and fails the test. So does a
+    // wait for it to stop that takes longer (WaitUntilStopped).
     int nTimeoutMs = 60000;
 };
 
 // The built program started with args; the caller may signal it, then Finish. It starts with
-// default signal dispositions, an empty signal mask and no descriptors but its three streams.
-// A process that is not finished is killed with the object.
+// default signal dispositions, an empty signal mask and no descriptors but its three streams,
+// as the leader of a process group of its own (whose id is its pid), as a shell's job does;
+// the processes it starts (its workers) are in that group.
+// Nothing it started outlives the object: at the time-out, and when the object goes without
+// Finish, the whole group is killed. Members of the group still running a few seconds after
+// the program ended, and output still held open after that, fail the test and are ended
+// (killed, or no longer read). No wait here needs /proc.
 class CSorvelProcess
 {
 public:
@@ -99,25 +104,36 @@ public:
 
     // Its process id; -1 when it could not be started.
     pid_t Pid() const { return m_pid; }
-    // Waits until it has stopped (SIGSTOP); false when it ended instead.
+    // Waits until it has stopped (SIGSTOP); false (and a failure at the time-out) when it
+    // ended instead or did not stop in time.
     bool WaitUntilStopped();
+    // Kills it and its group at once (Finish then reaps it).
+    void Kill();
     // Waits for its end (killing it at the time-out) and returns how it ended.
     SorvelRun Finish();
 
 private:
     void Record(int nStatus);
+    void EndTheRest();
+    void StopTheStreams();
 
     pid_t m_pid = -1;
     bool m_bReaped = false;
     int m_nTimeoutMs = 0;
     std::unique_ptr<CScratch> m_pOwnConfig; // the run's own profile folder, if it has one
+    // Written once the program and its group have ended: the reader then takes what is left
+    // and stops, the writer stops at once.
+    int m_stop[2] = {-1, -1};
+    std::shared_ptr<std::atomic<bool>> m_pHeldOpen; // set by the reader when it had to stop
     std::thread m_reader;
     std::thread m_writer;
     SorvelRun m_result;
 };
 
-// Runs the built program with args to its end.
+// Runs the built program with args to its end; killed at once when whileRunning fails fatally
+// (an ASSERT in it), rather than left to the time-out.
 SorvelRun RunSorvel(const std::vector<std::string>& args, const RunOptions& options = {});
 
 // Whether process pid has path open (by its /proc descriptors); waits up to nTimeoutMs for it.
+// Without /proc it fails the test at once.
 bool WaitUntilOpen(pid_t pid, const std::string& path, int nTimeoutMs = 20000);
