@@ -229,7 +229,7 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
     }
     if (m_pending != Pending::None) {
         if (bFlag && flag != "h" && flag != "help" && flag != "?") {
-            BadUsage(PendingNeeds() + ", not " + m_strArgument);
+            BadUsage(PendingNeeds() + ", not " + AfxDisplayName(m_strArgument));
             m_pending = Pending::None;
         } else if (!bFlag) {
             TakeValue(param);
@@ -240,7 +240,7 @@ void CBatchCommandLine::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
     } else if (IsBatchFlag(flag) && IsPrintSwitchWaiting()) {
         // The print switch would otherwise never learn that its file is missing.
         m_bAnyBatchOption = true;
-        BadUsage("--print and --print-to need a file name, not " + m_strArgument);
+        BadUsage("--print and --print-to need a file name, not " + AfxDisplayName(m_strArgument));
     } else if (bFlag
         && (flag == "dummy" || flag == "fourier" || flag == "rms" || flag == "average"
             || flag == "readout" || flag == "value" || flag == "strict")) {
@@ -369,7 +369,8 @@ void CBatchCommandLine::TakeValue(const CString& value)
     } else if (pending == Pending::Jobs) {
         const std::optional<int> jobs = ParseIndex(value);
         if (!jobs || *jobs == 0) {
-            BadUsage("--jobs: \"" + value + "\" is not a number of jobs (a whole number from 1)");
+            BadUsage("--jobs: \"" + AfxDisplayName(value)
+                + "\" is not a number of jobs (a whole number from 1)");
             return;
         }
         m_nJobs = *jobs;

@@ -157,7 +157,8 @@ void CTavinApp::OnFileExportFigure()
     CString strError;
     std::vector<CString> notes;
     if (!ExportFigure(pView, figure, path, &strError, &notes)) {
-        AfxMessageBox("Cannot write \"" + path + "\": " + strError + ".", MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            "Cannot write \"" + AfxDisplayName(path) + "\": " + strError + ".", MB_ICONEXCLAMATION);
         return;
     }
     for (const CString& note : notes)

@@ -7,6 +7,7 @@
 #include "framework/FileDialog.h"
 #include "framework/WinApp.h"
 #include "framework/core/AfxRes.h"
+#include "framework/core/FileName.h"
 #include "res/Resource.h"
 #include "view/PlotExport.h"
 #include "view/Readout.h"
@@ -144,5 +145,6 @@ void CTavinView::OnFileExport()
         return;
     CString strError;
     if (!ExportPlot(this, path, &strError))
-        AfxMessageBox("Cannot write \"" + path + "\": " + strError + ".", MB_ICONEXCLAMATION);
+        AfxMessageBox(
+            "Cannot write \"" + AfxDisplayName(path) + "\": " + strError + ".", MB_ICONEXCLAMATION);
 }

@@ -159,7 +159,8 @@ BOOL CDocument::LoadFromStream(std::istream& stream, LPCTSTR lpszName)
 {
     m_strOpenError.clear();
     const auto fail = [this, lpszName](const char* prefix, const char* reason) {
-        m_strOpenError = CString(prefix) + " \"" + (lpszName ? lpszName : "") + "\": " + reason;
+        m_strOpenError
+            = CString(prefix) + " \"" + AfxDisplayName(lpszName ? lpszName : "") + "\": " + reason;
         return FALSE;
     };
     const char* const notToItsEnd = "the file could not be read to its end.";

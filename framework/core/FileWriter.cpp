@@ -3,6 +3,7 @@
 #include "framework/core/FileWriter.h"
 
 #include "framework/core/File.h"
+#include "framework/core/FileName.h"
 #include "framework/core/FileWriterSeam.h"
 #include "framework/core/TempFileTable.h"
 #include "framework/core/WritePath.h"
@@ -157,7 +158,7 @@ CString FolderProblem(const CString& folder, int nError)
     if (shown.size() > 1 && shown.back() == '/')
         shown.pop_back();
     if (bMissing)
-        return "the folder \"" + shown + "\" does not exist";
+        return "the folder \"" + AfxDisplayName(shown) + "\" does not exist";
     return ErrnoText(nError);
 }
 

@@ -165,7 +165,7 @@ void CCommandLineInfo::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
             return;
         }
         if (m_pending != Pending::None) {
-            BadUsage("a file name is missing before " + m_strArgument);
+            BadUsage("a file name is missing before " + AfxDisplayName(m_strArgument));
         } else if (flag == "p" || flag == "print") {
             m_pending = Pending::PrintFile;
         } else if (flag == "pt" || flag == "print-to") {
@@ -173,10 +173,10 @@ void CCommandLineInfo::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
         } else if (flag == "dde" || flag == "automation" || flag == "embedding") {
             // Switches of other systems' shells: nothing to do here.
         } else {
-            BadUsage("unknown option " + m_strArgument
+            BadUsage("unknown option " + AfxDisplayName(m_strArgument)
                 + " (a file whose name starts with '-' "
                   "can be named ./"
-                + m_strArgument + ", or after --)");
+                + AfxDisplayName(m_strArgument) + ", or after --)");
         }
     } else {
         switch (m_pending) {
@@ -201,7 +201,8 @@ void CCommandLineInfo::ParseParam(const CString& param, BOOL bFlag, BOOL bLast)
                 m_files.push_back(param);
                 m_nShellCommand = FileOpen;
             } else {
-                BadUsage("only one file can be printed (\"" + param + "\" is one too many)");
+                BadUsage("only one file can be printed (\"" + AfxDisplayName(param)
+                    + "\" is one too many)");
             }
             break;
         }

@@ -68,8 +68,8 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         const CShellRunScope shellRun;
         if (AfxIsPdfFileName(rCmdInfo.m_strPrinterName)
             && AfxIsSameFile(rCmdInfo.m_strPrinterName, rCmdInfo.m_strFileName)) {
-            AfxMessageBox("Cannot print \"" + rCmdInfo.m_strFileName + "\" on \""
-                    + rCmdInfo.m_strPrinterName
+            AfxMessageBox("Cannot print \"" + AfxDisplayName(rCmdInfo.m_strFileName) + "\" on \""
+                    + AfxDisplayName(rCmdInfo.m_strPrinterName)
                     + "\": it is the input file; it is never overwritten.",
                 MB_OK | MB_ICONEXCLAMATION);
             SetExitCode(2);
@@ -99,7 +99,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         if (!bPrinted) {
             CString message = "Cannot print \"" + AfxDisplayName(rCmdInfo.m_strFileName) + "\"";
             if (!rCmdInfo.m_strPrinterName.empty())
-                message += " on \"" + rCmdInfo.m_strPrinterName + "\"";
+                message += " on \"" + AfxDisplayName(rCmdInfo.m_strPrinterName) + "\"";
             if (!info.m_strError.empty())
                 message += ": " + info.m_strError;
             AfxMessageBox(message + ".", MB_OK | MB_ICONEXCLAMATION);

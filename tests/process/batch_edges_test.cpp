@@ -375,6 +375,36 @@ TEST_F(BatchEdgesTest, ReadoutTableEscapesControlBytesInNames)
     EXPECT_THAT(named.strErr, Not(HasSubstr("\xC2")));
 }
 
+// Every message that quotes what was typed escapes it as the names are escaped: an option, a
+// value, a file past the one to print, a missing export folder. A raw CSI or ESC would drive
+// the terminal the message is read on.
+TEST_F(BatchEdgesTest, MessagesEscapeWhatWasTyped)
+{
+    const std::string odd = "q\xC2\x9B\x1B\\";
+    const std::string shown = "q\\xC2\\x9B\\x1B\\\\";
+    m_scratch.Write("a.csv", kThreeSamples);
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string strExpected;
+    };
+    const std::vector<Case> cases = {
+        {{"a.csv", "--export", "gone" + odd + "/{stem}.png"},
+            "the folder \"gone" + shown + "\" does not exist"},
+        {{"a.csv", "--jobs", odd}, "--jobs: \"" + shown + "\" is not a number"},
+        {{"--x" + odd}, "unknown option --x" + shown + " ("},
+        {{"--print", "a.csv", odd}, "(\"" + shown + "\" is one too many)"},
+        {{"a.csv", "--single", "--x" + odd}, ", not --x" + shown},
+    };
+    for (const Case& c : cases) {
+        const SorvelRun result = Run(c.args);
+        EXPECT_NE(result.nExitCode, 0) << c.strExpected;
+        EXPECT_THAT(result.strErr, HasSubstr(c.strExpected));
+        EXPECT_THAT(result.strErr, Not(HasSubstr("\xC2"))) << c.strExpected;
+        EXPECT_THAT(result.strErr, Not(HasSubstr("\x1B"))) << c.strExpected;
+    }
+}
+
 // -j above the processors available runs as many workers as there are processors.
 TEST(BatchJobsTest, WorkersAreCappedAtTheProcessorsAvailable)
 {
