@@ -46,6 +46,11 @@ void CBatchFindings::AddSelection(const CString& strOption, const CString& strUs
     m_findings.push_back(strOption + " reaches past the last sample: the readout used " + strUsed);
 }
 
+void CBatchFindings::AddFigureNote(const CString& strShownPath, const CString& strNote)
+{
+    m_findings.push_back(strShownPath + ": " + strNote);
+}
+
 CString CBatchFindings::Text() const
 {
     CString text;

@@ -9,7 +9,8 @@
 
 // What a batch run changed in the numbers of one FILE or frame, in words: the lines read as 0
 // or read only up to their integer, a file cut at its 1023rd sample, a selection past the last
-// sample. A run says them all in one line, a warning, or with --strict the FILE's error.
+// sample; and what it changed in a figure's texts. A run says them all in one line, a warning, or
+// with --strict the FILE's error.
 class CBatchFindings
 {
 public:
@@ -21,6 +22,9 @@ public:
     // --single or --range (strOption, as typed: "--range 100:250") reached past the last
     // sample; strUsed says what the readout took instead ("samples 100 to 199").
     void AddSelection(const CString& strOption, const CString& strUsed);
+    // A figure's layout had to change a text for it to fit (FigureScene::notes), exporting to
+    // strShownPath.
+    void AddFigureNote(const CString& strShownPath, const CString& strNote);
 
     bool IsEmpty() const { return m_findings.empty(); }
     // Whether a selection reached past the last sample, which every frame of a source would

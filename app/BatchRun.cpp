@@ -348,18 +348,18 @@ int CBatchRun::Select(const CBatchCommandLine& cmdLine)
     return ExitOk;
 }
 
-int CBatchRun::ReportFindings(const CBatchCommandLine& cmdLine)
+int CBatchRun::ReportFindings(const CBatchCommandLine& cmdLine, const CBatchFindings& findings)
 {
     m_bFindingsFailed = false;
-    if (m_findings.IsEmpty())
+    if (findings.IsEmpty())
         return ExitOk;
     const CString start = m_app.GetAppName() + ": " + m_strFindingsName;
     if (cmdLine.m_bStrict) {
-        m_output.Err(start + "--strict: " + m_findings.Text() + "\n");
+        m_output.Err(start + "--strict: " + findings.Text() + "\n");
         m_bFindingsFailed = true;
         return ExitFileError;
     }
-    m_output.Err(start + "warning: " + m_findings.Text() + "\n");
+    m_output.Err(start + "warning: " + findings.Text() + "\n");
     return ExitOk;
 }
 
@@ -397,15 +397,28 @@ int CBatchRun::ApplyStatistic(const CBatchCommandLine& cmdLine)
 int CBatchRun::Export(const CString& strPath, const CBatchCommandLine& cmdLine)
 {
     const FigureSettings& figure = cmdLine.m_figure;
+    // A text the figure's layout cut to fit is a finding like the reading's: a warning once the
+    // figure is written, or with --strict the FILE's error before anything is written.
+    const CString shown = AfxDisplayName(strPath);
+    const auto findingsOf = [&](const std::vector<CString>& notes) {
+        CBatchFindings findings;
+        for (const CString& note : notes)
+            findings.AddFigureNote(shown, note);
+        return findings;
+    };
+    if (figure.IsFigure() && cmdLine.m_bStrict) {
+        const bool bRaster = AfxFileExtension(strPath) == ".png";
+        if (ReportFindings(
+                cmdLine, findingsOf(BuildViewFigure(*ActiveView(), figure, bRaster).notes))
+            != ExitOk)
+            return ExitFileError;
+    }
     CString strError;
     std::vector<CString> notes;
     const bool bWritten = figure.IsFigure()
         ? ExportFigure(ActiveView(), figure, strPath, &strError, &notes)
         : ExportPlot(ActiveView(), strPath, &strError);
-    // A figure written with a text cut to fit says so; the run still succeeds.
-    for (const CString& note : notes)
-        Fail(ExitOk, "warning: " + AfxDisplayName(strPath) + ": " + note);
     if (!bWritten)
-        return Fail(ExitFileError, "cannot write \"" + AfxDisplayName(strPath) + "\": " + strError);
-    return ExitOk;
+        return Fail(ExitFileError, "cannot write \"" + shown + "\": " + strError);
+    return ReportFindings(cmdLine, findingsOf(notes));
 }

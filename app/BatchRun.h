@@ -103,7 +103,11 @@ private:
     int Fail(int nStatus, const CString& message) const;
     // Says the FILE's or frame's findings in one line on standard error: a warning, or with
     // --strict its error (ExitFileError, before anything is printed or written for it).
-    int ReportFindings(const CBatchCommandLine& cmdLine);
+    int ReportFindings(const CBatchCommandLine& cmdLine)
+    {
+        return ReportFindings(cmdLine, m_findings);
+    }
+    int ReportFindings(const CBatchCommandLine& cmdLine, const CBatchFindings& findings);
     void CloseDocuments();
 
     CTavinDoc* ActiveDocument() const { return m_pDoc; }

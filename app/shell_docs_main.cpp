@@ -9,6 +9,7 @@
 //   sorvel_shell_docs zsh OUT                 the zsh completion function
 
 #include "app/TavinApp.h"
+#include "document/SerialSettings.h"
 #include "framework/CommandLineInfo.h"
 #include "framework/ManPage.h"
 #include "framework/ShellCompletion.h"
@@ -16,6 +17,7 @@
 #include "framework/core/FileName.h"
 #include "framework/core/Resources.h"
 #include "res/SorvelResources.h"
+#include "view/FigureSettings.h"
 
 #include <cstdio>
 #include <fstream>
@@ -40,6 +42,8 @@ CCompletion SorvelCompletion(const CString& command)
             {"jobs", {{CValueCompletion::Count, ""}}},
             {"print", {samples}},
             {"print-to", {samples, {CValueCompletion::Printers, "pdf"}}},
+            {"style", {{CValueCompletion::Words, "", kFigureStyleNames}}},
+            {"baud", {{CValueCompletion::Words, "", SupportedBaudsText()}}},
         }};
 }
 

@@ -49,6 +49,14 @@ bool IsSupportedBaud(unsigned long nBaud)
     return FindSpeed(nBaud) != nullptr;
 }
 
+std::string SupportedBaudsText()
+{
+    std::string text;
+    for (const Speed& speed : kSpeeds)
+        text += (text.empty() ? "" : " ") + std::to_string(speed.nBaud);
+    return text;
+}
+
 CSerialSettings::CSerialSettings(int nFd, std::unique_ptr<Saved> pSaved)
     : m_nFd(nFd)
     , m_pSaved(std::move(pSaved))

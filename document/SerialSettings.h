@@ -8,6 +8,8 @@
 // Whether nBaud is one of the speeds a serial port can be set to (50 to 4000000 bits per
 // second, the rates termios names).
 bool IsSupportedBaud(unsigned long nBaud);
+// Those speeds, slowest first, separated by spaces: "50 75 ... 4000000".
+std::string SupportedBaudsText();
 
 // A terminal set to raw 8N1 at a given speed: eight data bits, no parity, one stop bit, no
 // flow control, no line editing or translation, the modem lines ignored, reads returning

@@ -114,4 +114,8 @@ void CTavinDoc::SetRate(double dRate)
 {
     m_dRate = std::isfinite(dRate) && dRate > 0 ? dRate : 0;
     UpdateAllViews(nullptr);
+    for (const LiveSpectrum& spectrum : m_liveSpectra) {
+        if (!spectrum.alive.expired())
+            spectrum.pDoc->SetRate(m_dRate);
+    }
 }

@@ -103,7 +103,8 @@ public:
     BOOL IsSourceData() const { return m_bSourceData == 1; }
 
     // Samples per second (View > Sample Rate...), 0 for none: the axes then count samples and
-    // bins; with one, seconds and hertz. A spectrum takes its source's rate when it is made.
+    // bins; with one, seconds and hertz. A spectrum takes its source's rate when it is made,
+    // and a live spectrum each later one too (its bins are its source's frequencies).
     // SetRate notifies the views; a rate that is not finite or not above 0 is none.
     double GetRate() const { return m_dRate; }
     void SetRate(double dRate);

@@ -20,9 +20,11 @@ struct CValueCompletion
         AnyFile, // every file and folder: a device, a FIFO, a growing log
         Count, // 1 up to the processors available
         Printers, // the printers lpstat lists, and files as Files
+        Words, // the words of strWords, separated by spaces ("paper window")
     } kind
         = Nothing;
     CString strExtensions;
+    CString strWords = {};
 };
 
 struct CCompletion

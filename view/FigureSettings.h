@@ -60,6 +60,8 @@ std::optional<double> ParseFigureFontSize(const std::string& text, std::string* 
 std::optional<int> ParseFigureDpi(const std::string& text, std::string* pstrError);
 std::optional<double> ParseFigureRate(const std::string& text, std::string* pstrError);
 std::optional<FigureStyle> ParseFigureStyle(const std::string& text, std::string* pstrError);
+// The names ParseFigureStyle takes, separated by spaces.
+constexpr const char* kFigureStyleNames = "paper window";
 // Text for a title: nullopt when it is not UTF-8 or holds a control character.
 std::optional<std::string> ParseFigureText(const std::string& text, std::string* pstrError);
 

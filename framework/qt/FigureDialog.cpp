@@ -140,21 +140,11 @@ private:
     QComboBox* m_pFormat;
 };
 
-// The scene at the preview's size, on a white margin.
+// The scene at the preview's size.
 QPixmap PreviewOf(const FigureScene& scene)
 {
-    if (!(scene.width > 0 && scene.height > 0))
-        return {};
-    const double scale = kPreviewSide / std::max(scene.width, scene.height);
-    const int w = std::max(1, int(scene.width * scale));
-    const int h = std::max(1, int(scene.height * scale));
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        AfxPaintFigure(painter, scene, QRectF(0, 0, w, h));
-    }
-    return QPixmap::fromImage(image);
+    const QImage image = AfxFigurePreviewImage(scene, kPreviewSide);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
 void PrintOn(QPrinter& printer, const FigureScene& scene)

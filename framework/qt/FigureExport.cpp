@@ -103,6 +103,22 @@ bool DrawPng(const FigureScene& scene, QIODevice& file, CString* pstrError)
 
 } // namespace
 
+QImage AfxFigurePreviewImage(const FigureScene& scene, int nLongerSide)
+{
+    if (!(scene.width > 0 && scene.height > 0) || nLongerSide <= 0)
+        return {};
+    const double scale = nLongerSide / std::max(scene.width, scene.height);
+    const int w = std::max(1, int(scene.width * scale));
+    const int h = std::max(1, int(scene.height * scale));
+    QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    AfxPaintFigure(painter, scene, QRectF(0, 0, w, h), true);
+    return image;
+}
+
 CString AfxFigureFontFamily()
 {
     return "DejaVu Sans";
@@ -115,7 +131,8 @@ double AfxFigureTextWidth(const CString& strUtf8, double size)
         * size / kFontPixels;
 }
 
-void AfxPaintFigure(QPainter& painter, const FigureScene& scene, const QRectF& target)
+void AfxPaintFigure(
+    QPainter& painter, const FigureScene& scene, const QRectF& target, bool bCrispLines)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -130,6 +147,10 @@ void AfxPaintFigure(QPainter& painter, const FigureScene& scene, const QRectF& t
     // numbers (FigureLayout.cpp): the PDF engine writes those without decimals, which makes
     // a stick plot's page a third smaller.
     painter.save();
+    // Device pixels per scene unit, across.
+    const double pixelsPerUnit = target.width() / scene.width;
+    if (bCrispLines)
+        painter.setRenderHint(QPainter::Antialiasing, false);
     painter.scale(0.01, 0.01);
     // Lines of one colour and width that follow each other are one call: a stick plot's
     // thousand sticks are one path in a PDF.
@@ -146,7 +167,8 @@ void AfxPaintFigure(QPainter& painter, const FigureScene& scene, const QRectF& t
                 std::round(line.x2 * 100), std::round(line.y2 * 100)));
         }
         pen.setColor(AfxColor(first.colour));
-        pen.setWidthF(first.width * 100);
+        // Width 0 is Qt's one-pixel cosmetic pen.
+        pen.setWidthF(bCrispLines && first.width * pixelsPerUnit < 1 ? 0 : first.width * 100);
         painter.setPen(pen);
         painter.drawLines(batch);
     }

@@ -42,6 +42,8 @@ CString BashValue(const CValueCompletion& value)
                "\"$cur\"))\n"
                "        _filedir '@("
             + value.strExtensions + ")'";
+    case CValueCompletion::Words:
+        return "COMPREPLY=($(compgen -W '" + value.strWords + "' -- \"$cur\"))";
     }
     return {};
 }
@@ -86,6 +88,8 @@ CString ZshValue(const CValueCompletion& value, const CString& name)
     case CValueCompletion::Printers:
         return ":" + message + ":{compadd -- ${${(f)\"$(lpstat -a 2>/dev/null)\"}%% *}; " + files
             + "}";
+    case CValueCompletion::Words:
+        return ":" + message + ":(" + value.strWords + ")";
     }
     return {};
 }

@@ -563,6 +563,36 @@ TEST_F(LiveWindowTest, FourierOnALiveDocumentOpensASpectrumThatFollowsIt)
     EXPECT_EQ(SamplesOf(*pSpectrum), frozen);
 }
 
+// A live spectrum's bins are its source's frequencies: a rate set on the source later, paused
+// or not, reaches the spectrum's axes too, and a spectrum closed before leaves nothing behind.
+TEST_F(LiveWindowTest, ARateSetOnALiveSourceLaterReachesItsSpectra)
+{
+    ASSERT_TRUE(StartOnFifo());
+    CTavinDoc* pSource = ActiveDoc();
+    WriteAllReading(m_nWriter, Lines(1, 16));
+    ASSERT_TRUE(WaitForCount(pSource, 16));
+    pSource->SetRate(1000);
+    ASSERT_TRUE(Frame()->ExecuteCommand(ID_CALC_FOURIER));
+    CTavinDoc* pFirst = ActiveDoc();
+    ASSERT_NE(pFirst, pSource);
+    EXPECT_EQ(pFirst->GetRate(), 1000);
+
+    pSource->SetRate(48000);
+    EXPECT_EQ(pFirst->GetRate(), 48000);
+    pSource->OnViewPause();
+    pSource->SetRate(0);
+    EXPECT_EQ(pFirst->GetRate(), 0);
+    pSource->OnViewPause();
+
+    CTavinDoc* pSecond = pSource->OpenSpectrumDocument();
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_NE(pSecond, pFirst);
+    pFirst->OnCloseDocument();
+    Idle();
+    pSource->SetRate(250);
+    EXPECT_EQ(pSecond->GetRate(), 250);
+}
+
 // The window that goes away is a reader that vanishes: the writer's next write fails (no
 // hang), and the program goes on.
 TEST_F(LiveWindowTest, ClosingTheWindowLetsTheWriterSeeTheReaderGone)

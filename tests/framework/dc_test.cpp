@@ -16,6 +16,7 @@
 #include "framework/qt/DCPaintDevice.h"
 #include "framework/qt/DCRaster.h"
 #include "framework/qt/DCSvg.h"
+#include "framework/qt/FigurePainter.h"
 #include "framework/qt/ViewHost.h"
 
 #include <QImage>
@@ -746,3 +747,37 @@ TEST(SvgSurfaceTest, LinesAndSticksLieOnTheRasterPixels)
 }
 
 } // namespace
+
+// The export dialog's preview shows a figure far smaller than it is: 100 sticks a third of a
+// preview pixel wide are each drawn dark, not as a faint grey, and a line wider than a pixel
+// keeps its width.
+TEST(FigurePreview, DrawsSticksThinnerThanAPixelInTheirColour)
+{
+    FigureScene scene;
+    scene.width = scene.widthPt = 252;
+    scene.height = scene.heightPt = 168;
+    scene.background = RGB(255, 255, 255);
+    for (int i = 0; i < 100; ++i) {
+        const double x = 20 + 2.2 * i;
+        scene.lines.push_back({x, 150, x, 30, 0.2, RGB(0, 0, 0)});
+    }
+    scene.lines.push_back({240, 150, 240, 30, 3, RGB(0, 0, 0)});
+    const QImage image = AfxFigurePreviewImage(scene, 420);
+    ASSERT_EQ(image.width(), 420);
+    const double scale = 420.0 / 252;
+    const auto darkest = [&](int column) {
+        int nDarkest = 255;
+        for (int y = int(40 * scale); y < int(140 * scale); ++y)
+            nDarkest = std::min(nDarkest, qGray(image.pixel(column, y)));
+        return nDarkest;
+    };
+    for (int i = 0; i < 100; ++i) {
+        const int column = int(std::floor((20 + 2.2 * i) * scale));
+        EXPECT_LT(std::min({darkest(column - 1), darkest(column), darkest(column + 1)}), 64)
+            << "stick " << i;
+    }
+    int nWide = 0;
+    for (int x = int(236 * scale); x < int(244 * scale); ++x)
+        nWide += darkest(x) < 64;
+    EXPECT_GE(nWide, 4);
+}

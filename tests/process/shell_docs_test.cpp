@@ -249,6 +249,10 @@ TEST(BuiltCompletion, OffersTheFilesAndValuesEachPlaceTakes)
         {{"sorvel", "--print-to", ""}, {"run.csv", "RUN2.CSV", "runs"}},
         {{"sorvel", "--print-to", "run.csv", "p"}, {"page.pdf"}},
         {{"sorvel", "--", "-"}, {}},
+        {{"sorvel", "--style", ""}, {"paper", "window"}},
+        {{"sorvel", "--style=p"}, {"paper"}},
+        {{"sorvel", "--style", "paper", ""}, {"run.csv", "RUN2.CSV", "runs"}},
+        {{"sorvel", "--baud", "11"}, {"110", "115200", "1152000"}},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -294,6 +298,8 @@ TEST(BuiltCompletion, CompletesInZshAsInBash)
         {"sorvel --export=pl", "sorvel --export=plot.png"},
         {"sorvel --export pl", "sorvel --export plot.png"},
         {"sorvel --print ru", "sorvel --print run.csv"},
+        {"sorvel --style pa", "sorvel --style paper"},
+        {"sorvel --baud 460", "sorvel --baud 460800"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZshCompleted(folder, c.typed), c.completed) << c.typed;

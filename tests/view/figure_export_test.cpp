@@ -282,6 +282,34 @@ TEST(FigureExportTest, TooSmallFailsAndTooLongTitlesAreCut)
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
+// A text cut to fit is one of the run's findings: a warning line naming the FILE and the
+// figure, and with --strict the FILE's error with nothing written, in every figure format.
+TEST(FigureExportTest, ACutTextIsAFindingThatStrictMakesAnError)
+{
+    CScratch scratch;
+    for (const char* format : {"pdf", "svg", "png"}) {
+        const QString out = QString::fromStdString(scratch / (std::string("cut.") + format));
+        const std::vector<QString> args {kSweep, QStringLiteral("--size"),
+            QStringLiteral("40x30mm"), QStringLiteral("--title"), QString(60, QChar('W')),
+            QStringLiteral("--export"), out};
+        ProcessResult result = RunFigure(args);
+        EXPECT_EQ(result.nExitCode, 0) << format << result.strErr.toStdString();
+        EXPECT_TRUE(result.strErr.contains(
+            QStringLiteral("sweep.csv: warning: ") + out + QStringLiteral(": the title \"")))
+            << format << result.strErr.toStdString();
+        EXPECT_TRUE(QFile::exists(out)) << format;
+        QFile::remove(out);
+
+        std::vector<QString> strict = args;
+        strict.push_back(QStringLiteral("--strict"));
+        result = RunFigure(strict);
+        EXPECT_EQ(result.nExitCode, 1) << format << result.strErr.toStdString();
+        EXPECT_TRUE(result.strErr.contains(QStringLiteral("sweep.csv: --strict: ") + out))
+            << format << result.strErr.toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << format;
+    }
+}
+
 // --title and --style paper are the figure's; a window style such as fusion stays Qt's, as
 // -title does with one dash.
 TEST(FigureExportTest, TitleAndStyleReachTheProgram)
