@@ -239,14 +239,3 @@ std::string FigureNumberText(double value)
         = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     return std::string(buffer, result.ptr);
 }
-
-std::string FigureSizeText(const FigureSize& size)
-{
-    return FigureNumberText(size.width) + "x" + FigureNumberText(size.height)
-        + FigureUnitName(size.unit);
-}
-
-const char* FigureStyleName(FigureStyle style)
-{
-    return style == FigureStyle::Paper ? "paper" : "window";
-}

@@ -65,7 +65,5 @@ constexpr const char* kFigureStyleNames = "paper window";
 // Text for a title: nullopt when it is not UTF-8 or holds a control character.
 std::optional<std::string> ParseFigureText(const std::string& text, std::string* pstrError);
 
-// The settings' own text of a size ("89x60mm"), a number ("8.9"), the style ("paper").
-std::string FigureSizeText(const FigureSize& size);
+// The settings' own text of a number ("8.9").
 std::string FigureNumberText(double value);
-const char* FigureStyleName(FigureStyle style);
