@@ -88,6 +88,14 @@ bool FigureSettings::IsFigure() const
         || style != FigureStyle::Window;
 }
 
+const char* FigureSizeFormatError(const FigureSettings& settings, const std::string& extension)
+{
+    if (settings.size && settings.size->unit == FigureUnit::Px && extension != ".png")
+        return "a size in px is for PNG figures; give SVG and PDF figures a size in mm, cm, in "
+               "or pt";
+    return nullptr;
+}
+
 double FigurePointsPerUnit(FigureUnit unit)
 {
     switch (unit) {

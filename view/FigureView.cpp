@@ -42,9 +42,8 @@ BOOL ExportFigure(CTavinView* pView, const FigureSettings& settings, const CStri
     if (!CheckExportTarget(pView, strPath, strError))
         return FALSE;
     const CString suffix = AfxFileExtension(strPath);
-    if (settings.size && settings.size->unit == FigureUnit::Px && suffix != ".png") {
-        strError = "a size in px is for PNG figures; give SVG and PDF figures a size in mm, cm, "
-                   "in or pt";
+    if (const char* pszWhy = FigureSizeFormatError(settings, suffix)) {
+        strError = pszWhy;
         return FALSE;
     }
     const FigureScene scene = BuildViewFigure(*pView, settings, suffix == ".png");
