@@ -419,9 +419,8 @@ void CBatchCommandLine::CheckCombination()
         else if (extension != ".png" && extension != ".svg" && extension != ".pdf")
             BadUsage("the figure options (--size, --font-size, --dpi, --xlabel, --ylabel, "
                      "--title, --rate, --style) need --export OUT ending .png, .svg or .pdf");
-        else if (m_figure.size && m_figure.size->unit == FigureUnit::Px && extension != ".png")
-            BadUsage("--size: a size in px is for PNG figures; give SVG and PDF figures a size "
-                     "in mm, cm, in or pt");
+        else if (const char* pszWhy = FigureSizeFormatError(m_figure, extension))
+            BadUsage(CString("--size: ") + pszWhy);
         else if (m_figure.dpi != 0 && extension != ".png")
             BadUsage("--dpi is for PNG figures: SVG and PDF figures are vectors");
     }

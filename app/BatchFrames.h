@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 // The frames of a live source for a batch run: consecutive runs of kFrameSamples samples, each
 // made of samples read after the previous frame's. Reading waits for the source (polling its

@@ -117,21 +117,10 @@ PY
 
 # gnuplot's pdfcairo terminal drawing the same figure.
 if command -v gnuplot > /dev/null; then
-    cat > plot.gp <<'GP'
-set terminal pdfcairo size 3.50394in,2.36220in font "DejaVu Sans,8" fontscale 1
-set output 'g.pdf'
-unset key
-set title "Sweep"
-set xlabel "Time (s)"
-set ylabel "Value"
-set xrange [0:1.022]
-set yrange [0:2000]
-plot 'sweep.csv' using ($0/1000):1 with impulses lc rgb "black"
-GP
-    gnuplot plot.gp
+    gnuplot -e "out='g.pdf'" "$root/bench/sweep_figure.gp"
     hyperfine -N --warmup 3 --runs "$runs" \
         -n "sorvel figure pdf" "$sorvel sweep.csv ${figure[*]} --ylabel Value --title Sweep --export s.pdf" \
-        -n "gnuplot pdfcairo" "gnuplot plot.gp"
+        -n "gnuplot pdfcairo" "gnuplot -e \"out='g.pdf'\" $root/bench/sweep_figure.gp"
     ls -l s.pdf g.pdf sweep.svg sweep.png | awk '{ print $5, $9 }'
 else
     echo "gnuplot is not installed (apt-get install gnuplot-nox): no side-by-side timing"

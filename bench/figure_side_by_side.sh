@@ -22,18 +22,7 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 "$sorvel" sweep.csv --size 89x60mm --font-size 8 --rate 1000 --style paper \
     --title "Sweep" --ylabel "Value" --export sorvel.pdf
 
-cat > plot.gp <<'GP'
-set terminal pdfcairo size 3.50394in,2.36220in font "DejaVu Sans,8" fontscale 1
-set output 'gnuplot.pdf'
-unset key
-set title "Sweep"
-set xlabel "Time (s)"
-set ylabel "Value"
-set xrange [0:1.022]
-set yrange [0:2000]
-plot 'sweep.csv' using ($0/1000):1 with impulses lc rgb "black"
-GP
-gnuplot plot.gp
+gnuplot -e "out='gnuplot.pdf'" "$root/bench/sweep_figure.gp"
 
 /usr/bin/python3 - <<'PY'
 import matplotlib

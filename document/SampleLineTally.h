@@ -8,7 +8,7 @@
 
 // The lines of a reading whose sample is not all their text said (LineFlaw), by kind: how
 // many, and the number of the first (lines counted from 1). A reading that changed nothing
-// leaves it clean.
+// leaves every count at 0.
 struct SampleLineTally
 {
     std::uint64_t nNotInteger = 0;
@@ -27,5 +27,4 @@ struct SampleLineTally
                 nFirstTrailing = nLine;
         }
     }
-    bool IsClean() const { return nNotInteger == 0 && nTrailing == 0; }
 };

@@ -32,7 +32,7 @@ public:
     // Called after the message loop ends; writes the profile back. Returns the exit status.
     virtual int ExitInstance();
 
-    // The profile lives in QSettings under this organisation and the application's name.
+    // The profile lives under this organisation and the application's name.
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
     // Loads the recent-file list (at most nMaxMRU entries) and the print-preview state.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);

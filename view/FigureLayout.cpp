@@ -396,16 +396,18 @@ FigureScene LayOutFigure(const FigureSettings& settings, const FigureData& data,
         scene.texts.push_back(MakeText(x, xNumberBaseline, m.s, FigureAnchor::Centre, false,
             colours.text, tick.label, width(tick.label), m));
     }
-    // The axes' titles and the readout, centred on the frame where they fit.
-    if (!xTitle.empty()) {
-        const std::string asked = xTitle;
-        xTitle = Fit(xTitle, W - 2 * m.margin, width, &bCut);
-        note("the x axis's title", asked);
-        const double w = width(xTitle);
+    // The axes' titles and the readout, centred on the frame where they fit; a line under the
+    // frame is cut to the figure's width.
+    const auto underFrame = [&](const std::string& asked, const char* what, double baseline) {
+        const std::string text = Fit(asked, W - 2 * m.margin, width, &bCut);
+        note(what, asked);
+        const double w = width(text);
         const double x = Clamp((frameL + frameR) / 2, w, m.margin, W - m.margin);
-        scene.texts.push_back(MakeText(
-            x, xTitleBaseline, m.s, FigureAnchor::Centre, false, colours.text, xTitle, w, m));
-    }
+        scene.texts.push_back(
+            MakeText(x, baseline, m.s, FigureAnchor::Centre, false, colours.text, text, w, m));
+    };
+    if (!xTitle.empty())
+        underFrame(xTitle, "the x axis's title", xTitleBaseline);
     if (!yTitle.empty()) {
         yTitle = Fit(yTitle, frameB + half - m.margin, width, &bCut);
         note("the value axis's title", *settings.yLabel);
@@ -414,15 +416,8 @@ FigureScene LayOutFigure(const FigureSettings& settings, const FigureData& data,
         scene.texts.push_back(MakeText(
             yTitleBaseline, y, m.s, FigureAnchor::Centre, true, colours.text, yTitle, w, m));
     }
-    if (!readout.empty()) {
-        const std::string asked = readout;
-        readout = Fit(readout, W - 2 * m.margin, width, &bCut);
-        note("the readout", asked);
-        const double w = width(readout);
-        const double x = Clamp((frameL + frameR) / 2, w, m.margin, W - m.margin);
-        scene.texts.push_back(MakeText(
-            x, readoutBaseline, m.s, FigureAnchor::Centre, false, colours.text, readout, w, m));
-    }
+    if (!readout.empty())
+        underFrame(readout, "the readout", readoutBaseline);
     // A vector figure's places to a hundredth of a point, far below what a printer resolves:
     // its files then hold short numbers (a PDF's thousand sticks are a third smaller).
     if (!bRaster) {

@@ -88,6 +88,14 @@ bool FigureSettings::IsFigure() const
         || style != FigureStyle::Window;
 }
 
+const char* FigureSizeFormatError(const FigureSettings& settings, const std::string& extension)
+{
+    if (settings.size && settings.size->unit == FigureUnit::Px && extension != ".png")
+        return "a size in px is for PNG figures; give SVG and PDF figures a size in mm, cm, in "
+               "or pt";
+    return nullptr;
+}
+
 double FigurePointsPerUnit(FigureUnit unit)
 {
     switch (unit) {
@@ -238,15 +246,4 @@ std::string FigureNumberText(double value)
     const auto result
         = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     return std::string(buffer, result.ptr);
-}
-
-std::string FigureSizeText(const FigureSize& size)
-{
-    return FigureNumberText(size.width) + "x" + FigureNumberText(size.height)
-        + FigureUnitName(size.unit);
-}
-
-const char* FigureStyleName(FigureStyle style)
-{
-    return style == FigureStyle::Paper ? "paper" : "window";
 }

@@ -38,6 +38,10 @@ struct FigureSettings
     bool operator==(const FigureSettings&) const = default;
 };
 
+// Why a figure with these settings cannot be written to a file ending extension (".png",
+// ".svg", ".pdf"): a size in px is for PNG figures alone. nullptr when it can.
+const char* FigureSizeFormatError(const FigureSettings& settings, const std::string& extension);
+
 // The limits the parsers keep to: a side from 1 pt (or 1 px) to 2 m, a font from 2 to 72
 // points, 36 to 2400 dots per inch, a rate above 0 and at most 1e12 samples per second.
 constexpr double kFigureMaxSideMm = 2000;
@@ -65,7 +69,5 @@ constexpr const char* kFigureStyleNames = "paper window";
 // Text for a title: nullopt when it is not UTF-8 or holds a control character.
 std::optional<std::string> ParseFigureText(const std::string& text, std::string* pstrError);
 
-// The settings' own text of a size ("89x60mm"), a number ("8.9"), the style ("paper").
-std::string FigureSizeText(const FigureSize& size);
+// The settings' own text of a number ("8.9").
 std::string FigureNumberText(double value);
-const char* FigureStyleName(FigureStyle style);

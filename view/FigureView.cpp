@@ -5,8 +5,8 @@
 #include "document/TavinDoc.h"
 #include "framework/FigureExport.h"
 #include "framework/core/FileName.h"
-#include "framework/core/FileWriter.h"
 #include "view/FigureLayout.h"
+#include "view/PlotExport.h"
 #include "view/Readout.h"
 #include "view/TavinView.h"
 
@@ -39,19 +39,11 @@ BOOL ExportFigure(CTavinView* pView, const FigureSettings& settings, const CStri
 {
     CString strIgnored;
     CString& strError = pstrError ? *pstrError : strIgnored;
-    if (!pView || !pView->GetDocument()) {
-        strError = "there is no plot to export";
+    if (!CheckExportTarget(pView, strPath, strError))
         return FALSE;
-    }
-    const CString& strOwn = pView->GetDocument()->GetPathName();
-    if (!strOwn.empty() && AfxIsSameFile(strPath, strOwn)) {
-        strError = "it is the document's own file, which is never overwritten";
-        return FALSE;
-    }
     const CString suffix = AfxFileExtension(strPath);
-    if (settings.size && settings.size->unit == FigureUnit::Px && suffix != ".png") {
-        strError = "a size in px is for PNG figures; give SVG and PDF figures a size in mm, cm, "
-                   "in or pt";
+    if (const char* pszWhy = FigureSizeFormatError(settings, suffix)) {
+        strError = pszWhy;
         return FALSE;
     }
     const FigureScene scene = BuildViewFigure(*pView, settings, suffix == ".png");

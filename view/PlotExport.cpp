@@ -25,10 +25,8 @@ CString PlotSamplesText(const CTavinView& view)
     return text;
 }
 
-BOOL ExportPlot(CTavinView* pView, const CString& strPath, CString* pstrError)
+BOOL CheckExportTarget(const CTavinView* pView, const CString& strPath, CString& strError)
 {
-    CString strIgnored;
-    CString& strError = pstrError ? *pstrError : strIgnored;
     if (!pView || !pView->GetDocument()) {
         strError = "there is no plot to export";
         return FALSE;
@@ -38,6 +36,15 @@ BOOL ExportPlot(CTavinView* pView, const CString& strPath, CString* pstrError)
         strError = "it is the document's own file, which is never overwritten";
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL ExportPlot(CTavinView* pView, const CString& strPath, CString* pstrError)
+{
+    CString strIgnored;
+    CString& strError = pstrError ? *pstrError : strIgnored;
+    if (!CheckExportTarget(pView, strPath, strError))
+        return FALSE;
     if (AfxFileExtension(strPath) == ".csv")
         return AfxWriteTextFile(strPath, PlotSamplesText(*pView), &strError);
     return AfxExportViewPicture(pView, pView->GetPictureSize(), strPath, &strError);

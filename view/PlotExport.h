@@ -9,6 +9,11 @@ class CTavinView;
 // The file dialog's filter of the formats ExportPlot writes.
 extern const char* const kPlotExportFilter;
 
+// The checks every export of pView to strPath makes before it writes: there is a document, and
+// strPath is not the document's own file, which is never overwritten. FALSE, with strError
+// telling why, when the export must not go on.
+BOOL CheckExportTarget(const CTavinView* pView, const CString& strPath, CString& strError);
+
 // The document's samples as text: one decimal number a line.
 CString PlotSamplesText(const CTavinView& view);
 

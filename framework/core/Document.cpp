@@ -11,8 +11,6 @@
 #include "framework/core/View.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <istream>
 #include <new>

@@ -5,9 +5,7 @@
 #include "framework/core/CmdTarget.h"
 #include "framework/core/File.h"
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <utility>
 #include <vector>

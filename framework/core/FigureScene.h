@@ -20,7 +20,7 @@ struct FigureBox
     double Height() const { return bottom - top; }
 };
 
-// A straight segment with flat ends, nWidth units wide about it.
+// A straight segment with flat ends, width units wide about it.
 struct FigureLine
 {
     double x1 = 0;

@@ -28,23 +28,13 @@ void AppendExact(CString& out, double v)
     out.append(buffer, result.ptr);
 }
 
-void AppendColour(CString& out, COLORREF c)
-{
-    static const char digits[] = "0123456789abcdef";
-    out += '#';
-    for (const int v : {GetRValue(c), GetGValue(c), GetBValue(c)}) {
-        out += digits[v >> 4];
-        out += digits[v & 15];
-    }
-}
-
 void AppendLines(CString& out, const std::vector<FigureLine>& lines)
 {
     std::size_t i = 0;
     while (i < lines.size()) {
         const FigureLine& first = lines[i];
         out += "<path fill=\"none\" stroke=\"";
-        AppendColour(out, first.colour);
+        AfxAppendSvgColour(out, first.colour);
         out += "\" stroke-width=\"";
         AppendNumber(out, first.width);
         out += "\" d=\"";
@@ -81,7 +71,7 @@ void AppendText(CString& out, const FigureText& text)
     out += "\" font-size=\"";
     AppendNumber(out, text.size);
     out += "\" fill=\"";
-    AppendColour(out, text.colour);
+    AfxAppendSvgColour(out, text.colour);
     out += '"';
     if (text.anchor == FigureAnchor::Centre)
         out += " text-anchor=\"middle\"";
@@ -121,7 +111,7 @@ CString AfxFigureSvg(const FigureScene& scene)
     out += AfxXmlEscape(
         scene.strFontFamily.empty() ? CString("sans-serif") : scene.strFontFamily + ", sans-serif");
     out += "\">\n<rect width=\"100%\" height=\"100%\" fill=\"";
-    AppendColour(out, scene.background);
+    AfxAppendSvgColour(out, scene.background);
     out += "\"/>\n";
     AppendLines(out, scene.lines);
     for (const FigureText& text : scene.texts)

@@ -44,16 +44,6 @@ void AppendNumber(CString& out, double v)
     out.append(buffer, result.ptr);
 }
 
-void AppendColour(CString& out, COLORREF c)
-{
-    static const char digits[] = "0123456789abcdef";
-    out += '#';
-    for (const int v : {GetRValue(c), GetGValue(c), GetBValue(c)}) {
-        out += digits[v >> 4];
-        out += digits[v & 15];
-    }
-}
-
 bool IsXmlChar(std::uint32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
@@ -113,6 +103,16 @@ CString CssFamily(const CString& strFamily)
 }
 
 } // namespace
+
+void AfxAppendSvgColour(CString& out, COLORREF c)
+{
+    static const char digits[] = "0123456789abcdef";
+    out += '#';
+    for (const int v : {GetRValue(c), GetGValue(c), GetBValue(c)}) {
+        out += digits[v >> 4];
+        out += digits[v & 15];
+    }
+}
 
 CString AfxXmlEscape(const CString& strUtf8)
 {
@@ -198,7 +198,7 @@ void CSvgWriter::FillRect(int x, int y, int w, int h, COLORREF c)
     m_strOut += "\" height=\"";
     AppendNumber(m_strOut, h);
     m_strOut += "\" fill=\"";
-    AppendColour(m_strOut, c);
+    AfxAppendSvgColour(m_strOut, c);
     m_strOut += "\"/>\n";
 }
 
@@ -208,7 +208,7 @@ void CSvgWriter::Line(double x1, double y1, double x2, double y2, COLORREF c, in
     if (!m_bPathOpen || m_crPath != c || m_nPathWidth != nWidth) {
         ClosePath();
         m_strOut += "<path fill=\"none\" stroke=\"";
-        AppendColour(m_strOut, c);
+        AfxAppendSvgColour(m_strOut, c);
         m_strOut += "\" stroke-width=\"";
         AppendNumber(m_strOut, nWidth);
         m_strOut += "\" d=\"";
@@ -242,7 +242,7 @@ void CSvgWriter::Text(int x, int yTop, const CString& strUtf8, COLORREF crText, 
         m_strOut += "<filter id=\"bk";
         AppendNumber(m_strOut, nFilter);
         m_strOut += "\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"><feFlood flood-color=\"";
-        AppendColour(m_strOut, crBack);
+        AfxAppendSvgColour(m_strOut, crBack);
         m_strOut += "\"/><feComposite in=\"SourceGraphic\"/></filter>\n";
     }
     m_strOut += "<text x=\"";
@@ -250,7 +250,7 @@ void CSvgWriter::Text(int x, int yTop, const CString& strUtf8, COLORREF crText, 
     m_strOut += "\" y=\"";
     AppendNumber(m_strOut, yTop + m_nAscent);
     m_strOut += "\" fill=\"";
-    AppendColour(m_strOut, crText);
+    AfxAppendSvgColour(m_strOut, crText);
     m_strOut += "\" filter=\"url(#bk";
     AppendNumber(m_strOut, nFilter);
     m_strOut += ")\" xml:space=\"preserve\">";

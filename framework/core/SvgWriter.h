@@ -41,6 +41,9 @@ private:
     std::vector<COLORREF> m_backgrounds;
 };
 
+// Appends c as an SVG colour: '#' and six lower-case hex digits.
+void AfxAppendSvgColour(CString& out, COLORREF c);
+
 // Text for XML content or a double-quoted attribute: & < > " ' escaped; a character XML 1.0
 // does not allow, and each byte that does not begin a well-formed UTF-8 sequence, become
 // U+FFFD.

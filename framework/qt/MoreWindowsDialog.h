@@ -18,7 +18,6 @@ public:
 
     // The row chosen, or -1.
     int ChosenRow() const;
-    QListWidget* List() const { return m_pList; }
 
     // Shows the dialog and returns the row chosen, or -1 when the user cancels.
     static int Choose(const QStringList& titles, int nCurrent, QWidget* pParent);

@@ -6,6 +6,7 @@
 // figures and a spectrum take.
 
 #include "AppTestSupport.h"
+#include "ExportedFiles.h"
 #include "RunSorvelQt.h"
 #include "ScratchFolder.h"
 #include "app/FigureCommands.h"
@@ -25,19 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A PDF file without its creation time, the one part that differs between two runs.
-QByteArray WithoutCreationDate(const QByteArray& pdf)
-{
-    static const QRegularExpression date(QStringLiteral("/CreationDate \\([^)]*\\)"));
-    return QString::fromLatin1(pdf).remove(date).toLatin1();
-}
 
 class FigureWindowTest : public AppFixture
 {

@@ -8,6 +8,7 @@
 // test's own folder.
 #include "RunSorvel.h"
 #include "ScratchFolder.h"
+#include "ScratchRunTest.h"
 
 #include "app/BatchCommandLine.h"
 
@@ -32,7 +33,7 @@ using ::testing::Not;
 
 constexpr const char* kThreeSamples = "1\n2\n3\n";
 
-class BatchEdgesTest : public ::testing::Test
+class BatchEdgesTest : public CScratchRunTest
 {
 protected:
     void SetUp() override
@@ -41,14 +42,6 @@ protected:
         for (const char* folder : {"o", "x", "y"})
             ASSERT_EQ(::mkdirat(m_scratch.Fd(), folder, 0755), 0);
     }
-
-    SorvelRun Run(const std::vector<std::string>& args, RunOptions options = {}) const
-    {
-        options.nWorkingDirectory = m_scratch.Fd();
-        return RunSorvel(args, options);
-    }
-
-    CScratch m_scratch;
 };
 
 // Standard input redirected from a file is that file: no export may replace it, whichever FILE

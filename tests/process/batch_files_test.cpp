@@ -6,6 +6,7 @@
 // Ctrl+C with worker processes. The built program runs as a process in the test's own folder.
 #include "RunSorvel.h"
 #include "ScratchFolder.h"
+#include "ScratchRunTest.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,19 +25,13 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-class BatchFilesTest : public ::testing::Test
+class BatchFilesTest : public CScratchRunTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_scratch.IsValid());
         ASSERT_EQ(::mkdirat(m_scratch.Fd(), "out", 0755), 0);
-    }
-
-    SorvelRun Run(const std::vector<std::string>& args, RunOptions options = {}) const
-    {
-        options.nWorkingDirectory = m_scratch.Fd();
-        return RunSorvel(args, options);
     }
 
     // File k holds 4 + k % 5 samples, each of value k: its RMS over 0..3 is k.
@@ -51,8 +46,6 @@ protected:
     }
 
     std::set<std::string> Outputs() const { return m_scratch.Entries("out"); }
-
-    CScratch m_scratch;
 };
 
 TEST_F(BatchFilesTest, OutputOrderMessagesAndStatusAreThoseOfOneJobWhateverJobsSay)

@@ -8,6 +8,7 @@
 #include "PseudoTerminal.h"
 #include "RunSorvel.h"
 #include "ScratchFolder.h"
+#include "ScratchRunTest.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ std::string ReadLine(int nFd)
     return line;
 }
 
-class BatchFollowTest : public ::testing::Test
+class BatchFollowTest : public CScratchRunTest
 {
 protected:
     void SetUp() override
@@ -84,14 +85,6 @@ protected:
         ASSERT_TRUE(m_scratch.IsValid());
         ASSERT_EQ(::mkdirat(m_scratch.Fd(), "out", 0755), 0);
     }
-
-    SorvelRun Run(const std::vector<std::string>& args, RunOptions options = {}) const
-    {
-        options.nWorkingDirectory = m_scratch.Fd();
-        return RunSorvel(args, options);
-    }
-
-    CScratch m_scratch;
 };
 
 // Each frame is the next 1023 lines, and its steps give what the same lines in a file give.

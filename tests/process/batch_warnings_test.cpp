@@ -7,6 +7,7 @@
 // as a process in the test's own folder.
 #include "RunSorvel.h"
 #include "ScratchFolder.h"
+#include "ScratchRunTest.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ std::string Count(int nFrom, int nTo)
     return lines;
 }
 
-class BatchWarningsTest : public ::testing::Test
+class BatchWarningsTest : public CScratchRunTest
 {
 protected:
     void SetUp() override
@@ -44,14 +45,6 @@ protected:
         // Clean however it is written: CR LF, a byte-order mark, blanks around, signs, zeros.
         m_scratch.Write("clean.csv", "\xEF\xBB\xBF 7\r\n-0\t\r\n+12  \r\n0002000\n5");
     }
-
-    SorvelRun Run(const std::vector<std::string>& args, RunOptions options = {}) const
-    {
-        options.nWorkingDirectory = m_scratch.Fd();
-        return RunSorvel(args, options);
-    }
-
-    CScratch m_scratch;
 };
 
 struct WarningCase

@@ -10,6 +10,7 @@
 #include "Feeder.h"
 #include "RunSorvel.h"
 #include "ScratchFolder.h"
+#include "ScratchRunTest.h"
 #include "document/TavinDoc.h"
 #include "framework/BusyWork.h"
 #include "framework/MultiDocTemplate.h"
@@ -47,19 +48,10 @@ std::set<std::string> Names(std::initializer_list<const char*> names)
     return {names.begin(), names.end()};
 }
 
-class HostileBatchTest : public ::testing::Test
+class HostileBatchTest : public CScratchRunTest
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_scratch.IsValid()); }
-
-    SorvelRun Run(const std::vector<std::string>& args, RunOptions options = {}) const
-    {
-        if (options.nWorkingDirectory < 0)
-            options.nWorkingDirectory = m_scratch.Fd();
-        return RunSorvel(args, options);
-    }
-
-    CScratch m_scratch;
 };
 
 struct NameCase

@@ -4,6 +4,7 @@
 // Figures as the program writes them: each format's size, text sizes and the words' boxes,
 // a PNG's columns, and the figure options' usage errors.
 
+#include "ExportedFiles.h"
 #include "RunSorvelQt.h"
 #include "ScratchFolder.h"
 
@@ -24,12 +25,6 @@
 namespace {
 
 const QString kSweep = QStringLiteral(SORVEL_EXAMPLES_DIR "/sweep.csv");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct Word
 {

@@ -5,6 +5,7 @@
 // the program's export (as a process and from a window's File > Export...) and by printing,
 // compared with the samples and the selection's colours.
 
+#include "ExportedFiles.h"
 #include "PlotTestSupport.h"
 #include "RunSorvelQt.h"
 #include "document/TavinDoc.h"
@@ -209,19 +210,6 @@ QString PdfText(const QString& path)
     if (!process.waitForFinished(30000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A PDF file without its creation time, the one part that differs between two runs.
-QByteArray WithoutCreationDate(QByteArray pdf)
-{
-    static const QRegularExpression date(QStringLiteral("/CreationDate \\([^)]*\\)"));
-    return QString::fromLatin1(pdf).remove(date).toLatin1();
 }
 
 // The PDF file's first page as pdftoppm renders it at nDpi, or a null image without the tool.
