@@ -25,6 +25,7 @@ import argparse
 import bisect
 import ctypes
 import errno
+import math
 import os
 import pty
 import statistics
@@ -208,19 +209,27 @@ def measure_latency(args, screen, display, kind, rate, folder):
     latencies = []  # (edge time, latency)
     lost = 0
     next_edge = max(gen.edge_times, default=0) + 1
+    # An edge counts only once the probe has seen the level before it: after a lost edge the
+    # screen still shows the level the following edge brings, and a match then would be no
+    # change at all, measured as a latency of about nothing.
+    seen_before = False
     end = time.perf_counter() + args.seconds
     while time.perf_counter() < end:
         gen.step()
         if next_edge in gen.edge_times:
             high = screen.stick_columns(x, y, STRIP) == STRIP
             now = time.perf_counter()
-            if high == (next_edge % 2 == 1):
+            if high != (next_edge % 2 == 1):
+                seen_before = True
+            elif seen_before:
                 latencies.append((gen.edge_times[next_edge], now - gen.edge_times[next_edge]))
                 next_edge += 1
-            elif next_edge + 1 in gen.edge_times:
+                continue
+            if next_edge + 1 in gen.edge_times:
                 # The next edge is written already: this one can no longer be told apart.
                 lost += 1
                 next_edge += 1
+                seen_before = False
         time.sleep(0.0005)
     backlog = len(gen.pending)
     proc.terminate()
@@ -291,8 +300,15 @@ def measure_cpu_and_memory(args, display, folder):
 
 
 def percentile(values, p):
+    """The p-th percentile, or NaN where no edge was measured (every one lost)."""
+    if not values:
+        return math.nan
     values = sorted(values)
     return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
+
+
+def ratio(a, b):
+    return a / b if b and not math.isnan(b) else math.nan
 
 
 def main():
@@ -326,13 +342,14 @@ def main():
                 p95 = percentile(ms, 95)
                 summary[(kind, rate)] = (percentile(ms, 50), p95)
                 print(f"{kind:6} {rate:8} {len(ms):6} {percentile(ms, 50):7.1f} {p95:7.1f} "
-                      f"{max(ms):7.1f} {percentile(ms[:tenth], 95):14.1f} "
+                      f"{max(ms, default=math.nan):7.1f} {percentile(ms[:tenth], 95):14.1f} "
                       f"{percentile(ms[-tenth:], 95):13.1f} {lost:5} {backlog:10}")
         for rate in (1000, 100000):
             for kind in ("pty", "file"):
                 p50, p95 = summary[(kind, rate)]
                 f50, f95 = summary[("fifo", rate)]
-                print(f"{kind}/fifo at {rate} lines/s: p50 {p50 / f50:.2f}x, p95 {p95 / f95:.2f}x")
+                print(f"{kind}/fifo at {rate} lines/s: p50 {ratio(p50, f50):.2f}x, "
+                      f"p95 {ratio(p95, f95):.2f}x")
         cpu, rss, peak, lines = measure_cpu_and_memory(args, args.display, folder)
         for name, share in cpu.items():
             print(f"CPU at 100000 lines/s, {name}: {share * 100:.1f}% of one core")
