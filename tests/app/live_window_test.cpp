@@ -201,6 +201,34 @@ TEST_F(LiveWindowTest, AFifoShowsItsNewestSamplesAndWaitsForItsNextWriter)
 // than the window, at its right end, where it stays as the data moves. A scroll or a zoom that
 // leaves the right end stops following, and the live pane says so; scrolling back to the right
 // end, or End, follows again.
+// A file already longer than the window when it is followed: the window opens at its right end,
+// and its scroll bar shows it there (its thumb at the right, where a click on the right arrow
+// has nowhere to go).
+TEST_F(LiveWindowTest, AFileLongerThanTheWindowOpensWithItsScrollBarAtTheRightEnd)
+{
+    std::string lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += std::to_string(i % 1000) + "\n";
+    m_scratch.Write("big.log", lines);
+    const CString strLog = m_scratch / "big.log";
+    ASSERT_TRUE(Start({"--follow", strLog}));
+    CTavinDoc* pDoc = ActiveDoc();
+    ASSERT_TRUE(pDoc && pDoc->IsLive());
+    ASSERT_TRUE(WaitFor([&] { return pDoc->GetCount() == 1023; }));
+    Idle();
+    SubWindowOf(Active())->resize(700, 500);
+    Idle();
+    CTavinView* pView = ActiveView();
+    auto* pArea = dynamic_cast<QAbstractScrollArea*>(ViewportOf(Active())->parentWidget());
+    ASSERT_TRUE(pArea);
+    QScrollBar* pBar = pArea->horizontalScrollBar();
+    ASSERT_GT(pBar->maximum(), 0);
+    EXPECT_EQ(pBar->maximum(), pView->GetTotalSize().cx - pArea->viewport()->width());
+    EXPECT_EQ(pBar->value(), pBar->maximum());
+    EXPECT_EQ(pBar->sliderPosition(), pBar->value());
+    EXPECT_EQ(pView->GetScrollPosition().x, pBar->value());
+}
+
 TEST_F(LiveWindowTest, TheWindowFollowsTheNewestSamplesUntilScrolledAway)
 {
     ASSERT_TRUE(StartOnFifo());
