@@ -9,15 +9,9 @@
 # kept in build-fuzz/artifacts/.
 #   scripts/fuzz.sh 30       what CI runs: 2 processes for 30 s, a minute of fuzzing
 #   scripts/fuzz.sh 3600 8   a longer run by hand
-#   scripts/fuzz.sh --build-only   builds the fuzzer and runs nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_only=0
-if [ "${1:-}" = "--build-only" ]; then
-    build_only=1
-    shift
-fi
 seconds=${1:-30}
 jobs=${2:-2}
 case "$seconds$jobs" in
@@ -30,7 +24,6 @@ dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVEL_FUZZ=ON \
     -DSORVEL_BUILD_TESTS=OFF -DSORVEL_BUILD_BENCHMARKS=OFF
 cmake --build "$dir" --parallel "$(nproc)" --target fuzz_reader
-[ $build_only = 1 ] && exit 0
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT

@@ -6,24 +6,13 @@
 #   scripts/test.sh              release build in build/, then its Debian package built and
 #                                checked (scripts/check-package.sh)
 #   scripts/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
-#   --build-only                 (with either) builds the tree and runs nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-sanitize=0
-build_only=0
-for arg in "$@"; do
-    case $arg in
-        --sanitize) sanitize=1 ;;
-        --build-only) build_only=1 ;;
-        *) echo "usage: $0 [--sanitize] [--build-only]" >&2; exit 2 ;;
-    esac
-done
 scripts/install-deps.sh
 
 dir=build
 args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVEL_BUILD_TESTS=ON -DSORVEL_BUILD_BENCHMARKS=ON)
-if [ $sanitize = 1 ]; then
+if [ "${1:-}" = "--sanitize" ]; then
     dir=build-asan
     args=(-DCMAKE_BUILD_TYPE=Debug -DSORVEL_SANITIZE=ON -DSORVEL_BUILD_TESTS=ON -DSORVEL_BUILD_BENCHMARKS=OFF)
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -31,14 +20,13 @@ if [ $sanitize = 1 ]; then
     export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp
 fi
 jobs=$(nproc)
-# Ninja keeps every core busy to the last link and starts quicker than make; a tree made with
-# another generator keeps it.
+# Ninja where it is installed (scripts/install-deps.sh installs it): its .ninja_log has every
+# compile's time. A tree made with another generator keeps it.
 if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
     args+=(-G Ninja)
 fi
 cmake -S . -B "$dir" "${args[@]}"
 cmake --build "$dir" --parallel "$jobs"
-[ $build_only = 1 ] && exit 0
 ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 600
 if [ "$dir" = build ]; then
     scripts/check-package.sh "$dir"
