@@ -12,7 +12,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake make pkg-config
+    g++ cmake make ninja-build pkg-config
     qt6-base-dev libgl-dev libx11-dev
     libfftw3-dev libmpfr-dev libgmp-dev zlib1g-dev
     fonts-dejavu-core

@@ -20,6 +20,11 @@ if [ "${1:-}" = "--sanitize" ]; then
     export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp
 fi
 jobs=$(nproc)
+# Ninja where it is installed (scripts/install-deps.sh installs it): its .ninja_log has every
+# compile's time. A tree made with another generator keeps it.
+if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+    args+=(-G Ninja)
+fi
 cmake -S . -B "$dir" "${args[@]}"
 cmake --build "$dir" --parallel "$jobs"
 ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 600
