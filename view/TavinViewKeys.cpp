@@ -29,7 +29,9 @@ std::optional<KeyMove> KeyMoveOf(UINT nChar, bool bControl)
 }
 
 // Scrolls the least that brings the line at one-column x (as the selection keeps it) into
-// the window, if it is not.
+// the window, if it is not. In sight means right of the value axis's strip: while the window
+// is scrolled right the strip covers its first kFirstSampleX columns, so a line is brought to
+// the strip's right edge, or the window all the way back to its left end.
 void KeepInSight(CTavinView& view, int x)
 {
     // The line's columns at the window's zoom (zoomed in a sample takes several, and all of
@@ -44,7 +46,8 @@ void KeepInSight(CTavinView& view, int x)
     dc.LPtoDP(&right);
     CRect client;
     view.GetClientRect(&client);
-    const int nMove = PlotViewport::ScrollToShow(left.x, right.x, client.left, client.right);
+    const int nMove = PlotViewport::ScrollToShow(
+        left.x, right.x, client.left + PlotGeometry::kFirstSampleX, client.right);
     if (nMove == 0)
         return;
     CPoint scroll = view.GetScrollPosition();

@@ -314,8 +314,9 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
             1123 - nWidth + 1},
         {"Ctrl+Right at the last sample", Qt::Key_Right, Qt::ControlModifier, 1022,
             1123 - nWidth + 1},
-        {"Home scrolls back to the first sample", Qt::Key_Home, Qt::NoModifier, 0, 101},
-        {"Left at the first sample", Qt::Key_Left, Qt::NoModifier, 0, 101},
+        {"Home scrolls back to the left end, the first sample clear of the axis strip",
+            Qt::Key_Home, Qt::NoModifier, 0, 0},
+        {"Left at the first sample", Qt::Key_Left, Qt::NoModifier, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,7 +330,8 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
     }
 
     // Scrolled away from the marker, the next key brings it back by the least scroll, and that
-    // scroll is all: the key is not the window's too.
+    // scroll is all: the key is not the window's too. The line comes to the right of the value
+    // axis's strip, which covers the first 101 columns while the window is scrolled right.
     QScrollBar* pBar = pScrollArea->horizontalScrollBar();
     pBar->setValue(0);
     Drag({500});
@@ -340,7 +342,7 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
     QTest::keyClick(pScrollArea, Qt::Key_Right);
     Idle();
     EXPECT_EQ(pView->GetSelection().GetMarkers().GetSingleX(), 501);
-    EXPECT_EQ(pView->GetScrollPosition().x, 501);
+    EXPECT_EQ(pView->GetScrollPosition().x, 501 - 101);
     EXPECT_EQ(MessagePane(), underPointer());
     QTest::keyClick(pScrollArea, Qt::Key_Home);
     Idle();
@@ -372,7 +374,7 @@ TEST_F(WindowViewTest, KeysMoveTheSelectionAndKeepItInSight)
     Idle();
     EXPECT_EQ(pView->GetSelection().GetReadout(), average(0, 1));
     EXPECT_EQ(ReadoutPane(), Trimmed(average(0, 1)));
-    EXPECT_EQ(pView->GetScrollPosition().x, 101);
+    EXPECT_EQ(pView->GetScrollPosition().x, 0);
 }
 
 // The plot moving under a pointer at rest, by any scroll, names the sample now under it, clamped

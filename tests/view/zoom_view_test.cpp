@@ -527,7 +527,9 @@ TEST_F(ZoomTest, AxisNumbersAtAZoomAreWhatAFullRedrawDraws)
 
 // The keys at a zoom: End brings the last sample's columns just into sight, Home the first
 // sample's, and a marker or a range's free end moved past either edge of the window scrolls
-// it by the least that shows all of the moved sample's columns.
+// it by the least that shows all of the moved sample's columns. While the window is scrolled
+// right, the value axis's strip covers its first kFirst columns: a sample is in sight right of
+// it, and Home scrolls back to the left end.
 TEST_F(ZoomTest, KeysKeepTheMovedSampleInSightAtEveryZoom)
 {
     m_values = Samples(1023);
@@ -543,7 +545,7 @@ TEST_F(ZoomTest, KeysKeepTheMovedSampleInSightAtEveryZoom)
     const auto expectInSight = [&](int i, const char* what) {
         const int first = ClientX(i);
         const int last = std::max(first, ClientX(i + 1) - 1);
-        EXPECT_GE(first, 0) << what << " sample " << i;
+        EXPECT_GE(first, View().GetScrollPosition().x > 0 ? kFirst : 0) << what << " sample " << i;
         EXPECT_LT(last, width) << what << " sample " << i;
         return std::pair {first, last};
     };
@@ -562,7 +564,8 @@ TEST_F(ZoomTest, KeysKeepTheMovedSampleInSightAtEveryZoom)
         }
         key(Qt::Key_Home);
         EXPECT_EQ(View().GetSelection().GetMarkers().GetSingleX(), kFirst);
-        EXPECT_EQ(expectInSight(0, "Home").first, 0);
+        EXPECT_EQ(expectInSight(0, "Home").first, kFirst);
+        EXPECT_EQ(View().GetScrollPosition().x, 0);
         // Forward by tens across several windows, then back by ones: every key shows its
         // sample, and a scroll puts it at the edge it crossed.
         int marked = 0;
@@ -585,8 +588,8 @@ TEST_F(ZoomTest, KeysKeepTheMovedSampleInSightAtEveryZoom)
             const int end = marked - n - 1;
             ASSERT_EQ(View().GetSelection().GetMarkers().GetRangeStartX(), kFirst + end);
             const int first = expectInSight(end, "Left").first;
-            if (View().GetScrollPosition().x != before) {
-                EXPECT_EQ(first, 0) << "sample " << end;
+            if (View().GetScrollPosition().x != before && View().GetScrollPosition().x != 0) {
+                EXPECT_EQ(first, kFirst) << "sample " << end;
             }
         }
     }
