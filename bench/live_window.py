@@ -189,10 +189,19 @@ def measure_latency(args, screen, display, kind, rate, folder):
     gen = Generator(fd, rate)
     # Until the plot has been high once and the window has settled.
     run_for(gen, 1.5)
+    # The high level's row: the highest row found over a second. At 100,000 lines/s the plot's
+    # 1023 samples are 10 ms of the stream, so most snapshots show one level only; one taken in a
+    # low quarter finds the low level's top (its markers are too thin to count), and a probe
+    # there sees both levels as high, so that every edge is lost.
     y = None
-    while y is None and time.perf_counter() - gen.start < 8:
-        run_for(gen, 0.05)
-        y = screen.high_row(args.width, args.height)
+    found_at = None
+    while time.perf_counter() - gen.start < 8 and (
+            found_at is None or time.perf_counter() - found_at < 1.0):
+        run_for(gen, 0.02)
+        row = screen.high_row(args.width, args.height)
+        if row is not None:
+            found_at = found_at or time.perf_counter()
+            y = row if y is None else min(y, row)
     # The newest column: the rightmost that shows a high stick at any moment over a second.
     newest = None
     watch_end = time.perf_counter() + 1.0
