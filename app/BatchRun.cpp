@@ -43,14 +43,22 @@ CWriteTarget InputTargetOf(const CString& name)
     return target;
 }
 
-CString ReasonText(CTavinDoc::CommandBlock block)
+// What gives a document samples: a FILE that holds some, when one was named (an empty one was),
+// or --dummy.
+CString NoSamplesAdvice(const CTavinDoc& doc)
+{
+    return doc.GetPathName().empty() ? "name a sample file or add --dummy"
+                                     : "the file holds no sample; --dummy fills it";
+}
+
+CString ReasonText(const CTavinDoc& doc, CTavinDoc::CommandBlock block)
 {
     switch (block) {
     case CTavinDoc::CommandBlock::Spectrum:
         return "the document is a spectrum (made by --fourier), which offers none of the "
                "document's commands";
     case CTavinDoc::CommandBlock::NoSamples:
-        return "the document has no samples (name a sample file or add --dummy)";
+        return "the document has no samples (" + NoSamplesAdvice(doc) + ")";
     case CTavinDoc::CommandBlock::NotRangeSelection:
         return "no range selection is in force";
     case CTavinDoc::CommandBlock::InForce:
@@ -307,7 +315,7 @@ int CBatchRun::Command(UINT nID, const char* pszOption, const char* pszCommand)
     if (Execute(nID))
         return ExitOk;
     const CTavinDoc* pDoc = ActiveDocument();
-    const CString reason = pDoc ? ReasonText(pDoc->WhyDisabled(nID)) : "no document is open";
+    const CString reason = pDoc ? ReasonText(*pDoc, pDoc->WhyDisabled(nID)) : "no document is open";
     return Fail(
         ExitUsage, CString(pszOption) + ": the " + pszCommand + " command is disabled: " + reason);
 }
@@ -329,8 +337,8 @@ int CBatchRun::Select(const CBatchCommandLine& cmdLine)
     }
     if (ActiveDocument()->GetCount() == 0)
         return Fail(ExitUsage,
-            CString(pszOption)
-                + ": the document has no samples to select (name a sample file or add --dummy)");
+            CString(pszOption) + ": the document has no samples to select ("
+                + NoSamplesAdvice(*ActiveDocument()) + ")");
     if (bSingle)
         Click(cmdLine.m_nSingle, cmdLine.m_nSingle);
     else

@@ -171,9 +171,14 @@ TEST_F(BatchTest, UsageErrorsExitTwoNamingTheOptionAndWriteNothing)
 TEST_F(BatchTest, DisabledCommandsAndImpossibleSelectionsExitTwoSayingWhy)
 {
     Write(QStringLiteral("in.csv"), kSixSamples);
+    Write(QStringLiteral("empty.csv"), "");
     const std::vector<UsageCase> cases = {
         {{"--fourier"}, "--fourier: the Fourier command is disabled: the document has no samples"},
-        {{"--single", "0"}, "--single: the document has no samples"},
+        {{"--single", "0"}, "--single: the document has no samples to select (name a sample file"},
+        // A FILE was named: the advice is about the FILE, not about naming one.
+        {{"empty.csv", "--single", "0"},
+            "--single: the document has no samples to select (the file holds no sample; --dummy"},
+        {{"empty.csv", "--range", "0:1"}, "disabled: the document has no samples (the file holds"},
         {{"--range", "0:1", "--rms"},
             "--range: the Select Range command is disabled: the document has no samples"},
         {{"in.csv", "--fourier", "--range", "1:2"},
