@@ -333,6 +333,17 @@ protected:
         return run;
     }
 
+    // The port's settings are what they were before the program touched it.
+    void ExpectPortAsBefore() const
+    {
+        termios after {};
+        ASSERT_EQ(::tcgetattr(m_nProbe, &after), 0);
+        EXPECT_EQ(after.c_lflag, m_before.c_lflag);
+        EXPECT_EQ(after.c_iflag, m_before.c_iflag);
+        EXPECT_EQ(after.c_cflag, m_before.c_cflag);
+        EXPECT_EQ(::cfgetispeed(&after), ::cfgetispeed(&m_before));
+    }
+
     int m_nMaster = -1;
     int m_nProbe = -1;
     std::string m_strPort;
@@ -348,12 +359,7 @@ TEST_F(SerialPortTest, IsReadRawAndGivenBackAsItWas)
         [&](pid_t, int nOutput) { firstLine = ReadLine(nOutput); });
     EXPECT_EQ(run.nExitCode, 0) << run.strErr;
     EXPECT_EQ(firstLine, "Value[1022] = 1234.00");
-    termios after {};
-    ASSERT_EQ(::tcgetattr(m_nProbe, &after), 0);
-    EXPECT_EQ(after.c_lflag, m_before.c_lflag);
-    EXPECT_EQ(after.c_iflag, m_before.c_iflag);
-    EXPECT_EQ(after.c_cflag, m_before.c_cflag);
-    EXPECT_EQ(::cfgetispeed(&after), ::cfgetispeed(&m_before));
+    ExpectPortAsBefore();
 }
 
 TEST_F(SerialPortTest, UnpluggedMidFrameFailsTheRunInWords)
@@ -380,12 +386,7 @@ TEST_F(SerialPortTest, IsGivenBackWhenASignalEndsTheRun)
         const SorvelRun run = RunOnPort({"--frames", "5", "--readout"}, "1\n2\n",
             [&](pid_t pid, int) { ::kill(pid, nSignal); });
         EXPECT_EQ(run.nSignal, nSignal) << run.strErr;
-        termios after {};
-        ASSERT_EQ(::tcgetattr(m_nProbe, &after), 0);
-        EXPECT_EQ(after.c_lflag, m_before.c_lflag);
-        EXPECT_EQ(after.c_iflag, m_before.c_iflag);
-        EXPECT_EQ(after.c_cflag, m_before.c_cflag);
-        EXPECT_EQ(::cfgetispeed(&after), ::cfgetispeed(&m_before));
+        ExpectPortAsBefore();
     }
 }
 

@@ -200,6 +200,20 @@ struct ReadoutCase
     const char* pszErr = "";
 };
 
+// Each case's run (run(args)) exits 0 with its readout on standard output and its words on
+// standard error: none for a clean run.
+template <class Run> void ExpectReadouts(const std::vector<ReadoutCase>& cases, const Run& run)
+{
+    for (const ReadoutCase& readout : cases) {
+        const QStringList args = ArgsOf(readout.args);
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const auto result = run(args);
+        EXPECT_EQ(result.nExitCode, 0) << result.strErr;
+        EXPECT_EQ(result.strOut, readout.pszReadout);
+        EXPECT_EQ(result.strErr, readout.pszErr);
+    }
+}
+
 TEST_F(BatchTest, ReadoutOfEachSelectionAndStatisticInAnyOrderOfOptions)
 {
     Write(QStringLiteral("in.csv"), kSixSamples);
@@ -246,15 +260,7 @@ TEST_F(BatchTest, ReadoutOfEachSelectionAndStatisticInAnyOrderOfOptions)
         {{"cosine.csv", "--fourier", "--single", "6", "--readout"}, "Value[6] = 499.00\n"},
         {{"--single", "2", "--fourier", "cosine.csv", "--readout"}, "Value[2] = 500.00\n"},
     };
-    for (const ReadoutCase& readout : cases) {
-        const QStringList args = ArgsOf(readout.args);
-        SCOPED_TRACE(args.join(' ').toStdString());
-        const RunResult result = Run(args);
-        EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-        EXPECT_EQ(result.strOut, readout.pszReadout);
-        // A clean run is quiet.
-        EXPECT_EQ(result.strErr, readout.pszErr);
-    }
+    ExpectReadouts(cases, [this](const QStringList& args) { return Run(args); });
 }
 
 // The readout's number alone, for a table of runs: every kind of readout, one FILE or several
@@ -278,14 +284,7 @@ TEST_F(BatchTest, ValuePrintsTheReadoutsNumberAlone)
         {{"in.csv", "other.csv", "--range", "3:4", "--rms", "--value", "--readout", "-j", "2"},
             "in.csv\tRMS[3 to 4] = 3.54\t3.54\nother.csv\tRMS[3 to 4] = 1581.14\t1581.14\n"},
     };
-    for (const ReadoutCase& readout : cases) {
-        const QStringList args = ArgsOf(readout.args);
-        SCOPED_TRACE(args.join(' ').toStdString());
-        const RunResult result = Run(args);
-        EXPECT_EQ(result.nExitCode, 0) << result.strErr;
-        EXPECT_EQ(result.strOut, readout.pszReadout);
-        EXPECT_EQ(result.strErr, readout.pszErr);
-    }
+    ExpectReadouts(cases, [this](const QStringList& args) { return Run(args); });
 }
 
 TEST_F(BatchTest, CsvExportReadsBackToTheSameSamples)
